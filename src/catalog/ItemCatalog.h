@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrok {
+
+class FileSystem;
+
+enum class ItemCategory : std::uint8_t { ARMOR = 0, CONTAINER = 1, DRUG = 2, WEAPON = 3, AMMO = 4, MISC = 5, KEY = 6 };
+
+inline constexpr int kCategoryCount = 7;
+inline constexpr int kCatalogCapacity = 1000; // record 0 never holds an item
+inline constexpr int kMaxItemCount = 999;
+
+// The word that names the category in the item info file.
+std::string_view CategoryWord(ItemCategory category);
+
+struct ItemInfo {
+    ItemCategory Category = ItemCategory::ARMOR;
+    std::string DisplayText; // code page 1250 bytes: "<name> (<item number>)"
+    std::int16_t Number1 = 0;
+    std::int16_t Number2 = 0;
+};
+
+// The items an entry of one category can be exchanged for, in ascending item-number order.
+struct ExchangeList {
+    std::vector<std::string> Texts;
+    std::vector<std::int16_t> ItemNumbers; // row r is the item whose text is Texts[r]
+};
+
+class ItemCatalog {
+public:
+    ItemCatalog();
+
+    // Parses the item info file's bytes. Returns 0, or the line number of a parse error; after an error
+    // ItemCount is 0 and no exchange list exists.
+    int parse(std::string_view bytes);
+
+    // After a file that could not be read: no items, the seven lists built and empty.
+    void setEmpty();
+
+    int ItemCount = 0;
+
+    bool isValidItem(std::int32_t itemNumber) const { return itemNumber >= 1 && itemNumber <= ItemCount; }
+    const ItemInfo& item(int itemNumber) const { return m_items[static_cast<std::size_t>(itemNumber)]; }
+
+    // Null until the lists are built.
+    const ExchangeList* exchangeList(ItemCategory category) const;
+
+private:
+    std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number
+    std::array<ExchangeList, kCategoryCount> m_lists;
+    bool m_listsBuilt = false;
+};
+
+// Reads the item info file at `path` into `catalog`. Returns the message to show, empty when none.
+// When it is not empty the program is to end.
+std::string LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog);
+
+// The item info file's name, in the program's folder.
+inline constexpr std::string_view kItemInfoFileName = "vrok2.inf";
+
+} // namespace vrok

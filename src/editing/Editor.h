@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "catalog/ItemCatalog.h"
+#include "savegame/SaveGame.h"
+#include "savegame/SaveLocation.h"
+
+namespace vrok {
+
+class FileSystem;
+class MainView;
+
+// What the editor needs of the system, so tests can hand it fakes.
+struct EditorPlatform {
+    FileSystem* files = nullptr;
+    std::function<std::string()> readInstallPath; // may throw Exception
+    std::string catalogPath;                      // the item info file beside the program
+    char pathSeparator = '\\';
+};
+
+// The main window's logic: start-up, the load and save flow and the entry edits, named after the events.
+class Editor {
+public:
+    Editor(MainView& view, EditorPlatform platform);
+
+    // Start-up: the save-game location, then the item catalog. Lets a registry error through.
+    void FormCreate();
+
+    void ComboBox1Change();
+    void Button1Click(); // Load
+    void Button2Click(); // Save
+    void FormClose();
+    void AskToSave();
+
+    void ListBox1Click();
+    void Button4Click(); // Exchange
+    void Button5Click(); // Change
+
+    bool Modified() const { return m_modified; }
+    bool SlotChanged() const { return m_slotChanged; }
+    ItemCategory SelectedCategory() const { return m_selectedCategory; }
+    std::int32_t ShownQuantity() const { return m_shownQuantity; }
+
+    const ItemCatalog& catalog() const { return m_catalog; }
+    const SaveGame& saveGame() const { return m_saveGame; }
+    const SaveLocation& location() const { return m_location; }
+
+private:
+    // The entry's row text for the view; shows the message and empties the list when the entry fails its check.
+    std::string EntryText(int position);
+
+    MainView& m_view;
+    EditorPlatform m_platform;
+    ItemCatalog m_catalog;
+    SaveLocation m_location;
+    SaveGame m_saveGame;
+    bool m_modified = false;
+    bool m_slotChanged = false;
+    ItemCategory m_selectedCategory = ItemCategory::ARMOR;
+    std::int32_t m_shownQuantity = 0;
+};
+
+} // namespace vrok

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vrok {
+
+// The platform's errors. Only their messages are used; the program's own code raises none.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A registry value that cannot be taken as text.
+class RegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace vrok

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/ItemCatalog.h"
+
+namespace vrok {
+
+class FileSystem;
+class OpenFile;
+
+inline constexpr std::uint64_t kNameOffset = 61;
+inline constexpr std::size_t kNameLength = 32;
+inline constexpr std::uint64_t kWindowOffset = 0x8B00;
+inline constexpr std::size_t kWindowCapacity = 10000;
+inline constexpr std::size_t kEntryTableSize = 512;
+
+// Entry layout: offsets from an entry's first byte.
+inline constexpr int kCountOffset = 0;
+inline constexpr int kPlacementOffset = 40;
+inline constexpr int kItemNumberOffset = 48;
+inline constexpr int kPatternOffset = 52;
+inline constexpr int kContentsLengthOffset = 76;
+inline constexpr int kFirstWeaponFieldOffset = 92;
+inline constexpr int kSecondWeaponFieldOffset = 96;
+
+inline const std::string kCannotLocateInventory = "Cannot locate inventory data";
+inline const std::string kInventoryCorrupted = "Inventory data corrupted";
+
+// The length of an entry whose item is of this category.
+int EntrySize(ItemCategory category);
+
+enum class LocateStatus { NotFound, Empty, Found };
+
+struct LocateResult {
+    LocateStatus status = LocateStatus::NotFound;
+    int count = 0; // 1..255 when found
+    int first = 0; // the first entry's position in the window
+};
+
+// What a load found, for the window to show: the name first, then the message, then the rows.
+struct LoadOutcome {
+    bool opened = false;
+    std::string message;           // empty when none
+    std::string name;              // code page 1250 bytes
+    std::vector<std::string> rows; // code page 1250 bytes; empty after any message
+};
+
+enum class WriteResult { Written, Failed, ChangedOnDisk };
+
+// The open save file, its window in memory and the listed entries.
+class SaveGame {
+public:
+    explicit SaveGame(FileSystem& files);
+    ~SaveGame();
+
+    // Opens the file (closing the one before), reads the name and the window, locates and lists the inventory.
+    LoadOutcome LoadSaveFile(const std::string& path, const ItemCatalog& catalog);
+
+    // Writes the window back in place. On failure WindowLength is kept, so a later try can succeed.
+    // ChangedOnDisk: the file's window no longer holds the bytes loaded, or the path names another file;
+    // nothing was written.
+    WriteResult WriteSaveWindow();
+
+    // The steps of a load, each usable alone.
+    bool OpenSaveFile(const std::string& path, std::string& message);
+    std::string ReadSaveName();
+    void ReadSaveWindow();
+    LocateResult LocateInventory(const ItemCatalog& catalog) const;
+    // Lists `count` entries from `first`; returns the message when the walk fails (rows are then empty).
+    std::string ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows);
+
+    // The entry's list text; empty when the entry fails its check (negative count, unknown item, outside the window).
+    std::string EntryText(int position, const ItemCatalog& catalog) const;
+
+    // Signed 32-bit, most significant byte first. Reads outside the bytes read give 0; writes there are refused.
+    std::int32_t ReadBigEndian32(int position) const;
+    bool WriteBigEndian32(int position, std::int32_t value);
+
+    bool isOpen() const { return m_file != nullptr; }
+    std::size_t WindowLength() const { return m_windowLength; }
+    const std::uint8_t* window() const { return m_window.data(); }
+    int listedCount() const { return m_listedCount; }
+    int EntryTable(int row) const { return m_entryTable[static_cast<std::size_t>(row)]; }
+
+    // Replaces the open file and the window (for tests and tools that work on bytes in memory).
+    void setWindow(const std::uint8_t* bytes, std::size_t length);
+
+private:
+    FileSystem& m_files;
+    std::unique_ptr<OpenFile> m_file;
+    std::string m_path;
+    std::array<std::uint8_t, kWindowCapacity> m_window{};
+    std::vector<std::uint8_t> m_loaded; // the window as last read from or written to the file
+    std::size_t m_windowLength = 0;
+    std::array<int, kEntryTableSize> m_entryTable{};
+    int m_listedCount = 0;
+};
+
+} // namespace vrok
