@@ -52,6 +52,10 @@ public:
     const ExchangeList* exchangeList(ItemCategory category) const;
 
 private:
+    void clear();
+    void clearRecords(int upTo);
+    void buildLists();
+
     std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;

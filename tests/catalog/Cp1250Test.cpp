@@ -1,0 +1,82 @@
+#include "catalog/Cp1250.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define VROK_HAVE_ICONV 1
+#endif
+
+namespace vrok {
+namespace {
+
+TEST(Cp1250ToUtf8, DecodesCzechLetters)
+{
+    // clang-format off
+    const struct { unsigned char byte; const char* utf8; } cases[] = {
+        {0x9A, "\xC5\xA1"},     // š
+        {0x9E, "\xC5\xBE"},     // ž
+        {0xE8, "\xC4\x8D"},     // č
+        {0xF8, "\xC5\x99"},     // ř
+        {0xEC, "\xC4\x9B"},     // ě
+        {0xD9, "\xC5\xAE"},     // Ů
+        {0x8A, "\xC5\xA0"},     // Š
+        {0xBE, "\xC4\xBE"},     // ľ
+        {0xA0, "\xC2\xA0"},     // no-break space
+        {0x80, "\xE2\x82\xAC"}, // euro sign
+        {0xFF, "\xCB\x99"},     // dot above
+        // The bytes the code page leaves undefined stand for the control characters of the same number.
+        {0x81, "\xC2\x81"},
+        {0x83, "\xC2\x83"},
+        {0x88, "\xC2\x88"},
+        {0x90, "\xC2\x90"},
+        {0x98, "\xC2\x98"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp1250ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << std::hex << int(c.byte);
+    }
+}
+
+TEST(Cp1250ToUtf8, DecodesWholeTexts)
+{
+    EXPECT_EQ(Cp1250ToUtf8("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 (12)"),
+              "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88 (12)");
+    EXPECT_EQ(Cp1250ToUtf8(""), "");
+    EXPECT_EQ(Cp1250ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+// The system's own converter is an independent table for every byte the code page defines.
+TEST(Cp1250ToUtf8, AgreesWithIconv)
+{
+#ifdef VROK_HAVE_ICONV
+    iconv_t converter = iconv_open("UTF-8", "CP1250");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        GTEST_SKIP() << "iconv has no CP1250 here";
+    }
+    int compared = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        char in = static_cast<char>(byte);
+        char out[8] = {};
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            continue; // one of the undefined bytes, checked above
+        }
+        EXPECT_EQ(Cp1250ToUtf8(std::string(1, in)), std::string(out, outPtr)) << std::hex << byte;
+        ++compared;
+    }
+    iconv_close(converter);
+    EXPECT_GE(compared, 250);
+#else
+    GTEST_SKIP() << "no iconv on this system";
+#endif
+}
+
+} // namespace
+} // namespace vrok

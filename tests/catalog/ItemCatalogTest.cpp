@@ -1,0 +1,329 @@
+#include "catalog/ItemCatalog.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vrok {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr ItemCategory kAllCategories[] = {
+    ItemCategory::ARMOR, ItemCategory::CONTAINER, ItemCategory::DRUG, ItemCategory::WEAPON,
+    ItemCategory::AMMO,  ItemCategory::MISC,      ItemCategory::KEY,
+};
+
+std::string joinLines(const std::vector<std::string>& lines, std::string_view lineEnd)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += lineEnd;
+    }
+    return text;
+}
+
+std::vector<std::string> validLines(int count)
+{
+    std::vector<std::string> lines;
+    for (int k = 1; k <= count; ++k) {
+        lines.push_back("MISC \"Item " + std::to_string(k) + "\" " + std::to_string(k) + " 0");
+    }
+    return lines;
+}
+
+// Everything a reader of the catalog can see, one text per record and per list.
+std::vector<std::string> describe(const ItemCatalog& catalog)
+{
+    std::vector<std::string> rows;
+    for (int k = 1; k <= catalog.ItemCount; ++k) {
+        const ItemInfo& info = catalog.item(k);
+        rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" + info.DisplayText +
+                       "] " + std::to_string(info.Number1) + " " + std::to_string(info.Number2));
+    }
+    for (ItemCategory category : kAllCategories) {
+        const ExchangeList* list = catalog.exchangeList(category);
+        std::string row = "list " + std::string(CategoryWord(category)) + ":";
+        if (list == nullptr) {
+            row += " none";
+        } else {
+            EXPECT_EQ(list->Texts.size(), list->ItemNumbers.size());
+            for (std::size_t r = 0; r < list->Texts.size(); ++r) {
+                row += " " + std::to_string(list->ItemNumbers[r]) + "=[" + list->Texts[r] + "]";
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void expectNoLists(const ItemCatalog& catalog)
+{
+    for (ItemCategory category : kAllCategories) {
+        EXPECT_EQ(catalog.exchangeList(category), nullptr) << CategoryWord(category);
+    }
+}
+
+TEST(ItemCatalog, WorkedExampleGivesRecordsAndLists)
+{
+    const std::string text = joinLines({"ARMOR \"Leather Coat\" 0 0", "CONTAINER \"Old Crate\" 0 0",
+                                        "WEAPON \"Rusty Sword\" 12 -3", "DRUG,\"Red Pill\",1,0", "WEAPON \"Sling\" 7 0",
+                                        "", "KEY \"Gate Key\" 0 0"},
+                                       "\r\n");
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse(text), 0);
+    const std::vector<std::string> expected = {
+        "1 ARMOR [Leather Coat (1)] 0 0",
+        "2 CONTAINER [Old Crate (2)] 0 0",
+        "3 WEAPON [Rusty Sword (3)] 12 -3",
+        "4 DRUG [Red Pill (4)] 1 0",
+        "5 WEAPON [Sling (5)] 7 0",
+        "list ARMOR: 1=[Leather Coat (1)]",
+        "list CONTAINER:",
+        "list DRUG: 4=[Red Pill (4)]",
+        "list WEAPON: 3=[Rusty Sword (3)] 5=[Sling (5)]",
+        "list AMMO:",
+        "list MISC:",
+        "list KEY:",
+    };
+    EXPECT_EQ(describe(catalog), expected);
+    EXPECT_TRUE(catalog.item(6).DisplayText.empty());
+    EXPECT_FALSE(catalog.isValidItem(0));
+    EXPECT_TRUE(catalog.isValidItem(5));
+    EXPECT_FALSE(catalog.isValidItem(6));
+}
+
+struct LineCase {
+    const char* label;
+    std::string_view line;
+    bool accepted;
+    ItemCategory category;
+    std::string_view displayText;
+    std::int16_t number1;
+    std::int16_t number2;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+constexpr auto A = ItemCategory::ARMOR;
+constexpr auto W = ItemCategory::WEAPON;
+constexpr auto M = ItemCategory::MISC;
+constexpr auto K = ItemCategory::KEY;
+
+// clang-format off
+const LineCase kLineCases[] = {
+    // label                    line                                         accepted  category  display text               n1      n2
+    {"lower-case word",         "armor \"Coat\" 0 0",                         false,    A,        "",                        0,      0},
+    {"no category word",        "CLOTH \"Coat\" 0 0",                         false,    A,        "",                        0,      0},
+    {"word with a suffix",      "ARMORED \"Coat\" 0 0",                       false,    A,        "",                        0,      0},
+    {"no word before quote",    "\"Coat\" 0 0",                               false,    A,        "",                        0,      0},
+    {"separators before quote", " \t,\"Coat\" 0 0",                           false,    A,        "",                        0,      0},
+    {"single double quote",     "ARMOR \"Coat 0 0",                           false,    A,        "",                        0,      0},
+    {"empty name",              "ARMOR \"\" 0 0",                             false,    A,        "",                        0,      0},
+    {"one number",              "ARMOR \"Coat\" 5",                           false,    A,        "",                        0,      0},
+    {"no numbers",              "ARMOR \"Coat\" ,\t ",                        false,    A,        "",                        0,      0},
+    {"words that are no number","ARMOR \"Coat\" five six",                    true,     A,        "Coat (3)",                0,      0},
+    {"sign and trailing junk",  "WEAPON \"Gun\" -5x +7",                      true,     W,        "Gun (3)",                 -5,     7},
+    {"lone sign, double sign",  "WEAPON \"Gun\" + --5",                       true,     W,        "Gun (3)",                 0,      0},
+    {"white space in a word",   "WEAPON \"Gun\" \v7 \f-8",                    true,     W,        "Gun (3)",                 7,      -8},
+    {"four numbers",            "WEAPON \"Gun\" 5 6 7 8",                     true,     W,        "Gun (3)",                 5,      6},
+    {"wrap at 65536",           "WEAPON \"Gun\" 65535 65536",                 true,     W,        "Gun (3)",                 -1,     0},
+    {"wrap at 32768",           "WEAPON \"Gun\" 32768 -32768",                true,     W,        "Gun (3)",                 -32768, -32768},
+    {"wrap of large values",    "WEAPON \"Gun\" 1000000 -1000000",            true,     W,        "Gun (3)",                 16960,  -16960},
+    // 10^20 is a multiple of 65536: a conversion that saturates would give -1 and 0 instead.
+    {"more digits than fit",    "WEAPON \"Gun\" 100000000000000000000 -100000000000000000001", true, W, "Gun (3)",      0,      -1},
+    {"junk in the head",        "MISC junk \"Rope\" 1 2",                     true,     M,        "Rope (3)",                1,      2},
+    {"separators first",        ", \tKEY\t\"Gate Key\" 0 0",                  true,     K,        "Gate Key (3)",            0,      0},
+    {"no separators, comma",    "MISC\"Rope\"3,4",                            true,     M,        "Rope (3)",                3,      4},
+    {"commas only",             "MISC,\"Rope\",3,4",                          true,     M,        "Rope (3)",                3,      4},
+    {"inner double quotes",     "MISC \"Deck of \"Tragic\" Cards\" 0 0",      true,     M,        "Deck of \"Tragic\" Cards (3)", 0, 0},
+    {"quoted word in the tail", "MISC \"A\" 1 \"B\" 2 3",                     true,     M,        "A\" 1 \"B (3)",           2,      3},
+    {"blanks at the ends",      "KEY \" Gate \" 0 0",                         true,     K,        " Gate  (3)",              0,      0},
+    {"separators in the name",  "KEY \"a, b\tc\" 0 0",                        true,     K,        "a, b\tc (3)",             0,      0},
+    {"code page 1250 bytes",    "MISC \"P\xF8\xEDru\xE8ka\" 0 0",             true,     M,        "P\xF8\xEDru\xE8ka (3)",   0,      0},
+};
+// clang-format on
+
+class ItemCatalogLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ItemCatalogLine, ParsesOrFailsOnItsLine)
+{
+    const LineCase& c = GetParam();
+    ItemCatalog catalog;
+    // The line is the third, so the error must name that line.
+    const std::string text = joinLines({"ARMOR \"First\" 0 0", "AMMO \"Second\" 0 0", std::string(c.line)}, "\r\n");
+    const int result = catalog.parse(text);
+    if (!c.accepted) {
+        EXPECT_EQ(result, 3);
+        EXPECT_EQ(catalog.ItemCount, 0);
+        expectNoLists(catalog);
+        return;
+    }
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(catalog.ItemCount, 3);
+    const ItemInfo& info = catalog.item(3);
+    EXPECT_EQ(info.Category, c.category);
+    EXPECT_EQ(info.DisplayText, c.displayText);
+    EXPECT_EQ(info.Number1, c.number1);
+    EXPECT_EQ(info.Number2, c.number2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ItemCatalogLine, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return caseName(info.param.label); });
+
+struct EndCase {
+    const char* label;
+    std::string text;
+    int itemCount;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+// A line without a double quote ends the catalog in silence, whatever follows it.
+const EndCase kEndCases[] = {
+    {"empty file", "", 0},
+    {"empty first line", "\r\nARMOR \"A\" 0 0\r\n", 0},
+    {"empty line 3", "ARMOR \"A\" 0 0\r\nKEY \"B\" 0 0\r\n\r\nMISC \"C\" 0 0\r\n", 2},
+    {"blank line", "ARMOR \"A\" 0 0\r\n \t \r\nMISC \"C\" 0 0\r\n", 1},
+    {"words but no quote", "ARMOR \"A\" 0 0\nARMOR Coat 0 0\nMISC \"C\" 0 0", 1},
+    {"malformed lines after the end", "ARMOR \"A\" 0 0\n\ncloth \"\" x\nMISC \"\n", 1},
+    {"LF CR is two line ends", "ARMOR \"A\" 0 0\n\rKEY \"B\" 0 0", 1},
+    {"CR CR LF is two line ends", "ARMOR \"A\" 0 0\r\r\nKEY \"B\" 0 0", 1},
+    {"NUL after a line", "ARMOR \"A\" 0 0\r\n\0armor \"B\" 0 0\r\n"s, 1},
+    {"NUL in a line ends its tail", "ARMOR \"A\" 0 0\r\nKEY \"B\" 1 2\0 bad"s, 2},
+};
+
+class ItemCatalogEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(ItemCatalogEnd, EndsWithoutMessage)
+{
+    const EndCase& c = GetParam();
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse(c.text), 0);
+    EXPECT_EQ(catalog.ItemCount, c.itemCount);
+    for (ItemCategory category : kAllCategories) {
+        EXPECT_NE(catalog.exchangeList(category), nullptr) << CategoryWord(category);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ItemCatalogEnd, testing::ValuesIn(kEndCases),
+                         [](const testing::TestParamInfo<EndCase>& info) { return caseName(info.param.label); });
+
+TEST(ItemCatalog, NulCutsLineIntoParseError)
+{
+    ItemCatalog catalog;
+    EXPECT_EQ(catalog.parse("ARMOR \"A\" 0 0\r\nWEAPON \"B\" 7\0 8\r\n"s), 2);
+    EXPECT_EQ(catalog.ItemCount, 0);
+}
+
+TEST(ItemCatalog, LineEndsGiveTheSameCatalog)
+{
+    const std::vector<std::string> lines = {"ARMOR \"Coat\" 1 2", "WEAPON \"Gun\" 12 29", "KEY \"Key\" 0 0"};
+    ItemCatalog reference;
+    ASSERT_EQ(reference.parse(joinLines(lines, "\r\n")), 0);
+    ASSERT_EQ(reference.ItemCount, 3);
+    for (std::string_view lineEnd : {"\n", "\r"}) {
+        for (bool endAfterLast : {true, false}) {
+            std::string text = joinLines(lines, lineEnd);
+            if (!endAfterLast) {
+                text.erase(text.size() - lineEnd.size());
+            }
+            ItemCatalog catalog;
+            ASSERT_EQ(catalog.parse(text), 0);
+            EXPECT_EQ(describe(catalog), describe(reference)) << "line end " << int(lineEnd[0]) << " " << endAfterLast;
+        }
+    }
+    ItemCatalog mixed;
+    ASSERT_EQ(mixed.parse("ARMOR \"Coat\" 1 2\rWEAPON \"Gun\" 12 29\nKEY \"Key\" 0 0\r\n"), 0);
+    EXPECT_EQ(describe(mixed), describe(reference));
+}
+
+TEST(ItemCatalog, ReadsAtMost999Lines)
+{
+    std::vector<std::string> lines = validLines(999);
+    // Past line 999 nothing is looked at, not even lines that would be parse errors.
+    for (const char* bad : {"armor \"x\" 0 0", "MISC \"\" 0 0", "CLOTH \"A\" 1 2", "MISC \"A\" 1"}) {
+        for (int i = 0; i < 50; ++i) {
+            lines.emplace_back(bad);
+        }
+    }
+    lines.resize(1200, "MISC \"late\" 0 0");
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse(joinLines(lines, "\r\n")), 0);
+    EXPECT_EQ(catalog.ItemCount, 999);
+    EXPECT_EQ(catalog.item(999).DisplayText, "Item 999 (999)");
+    EXPECT_EQ(catalog.item(999).Number1, 999);
+    EXPECT_EQ(catalog.exchangeList(ItemCategory::MISC)->ItemNumbers.size(), 999u);
+    EXPECT_EQ(catalog.exchangeList(ItemCategory::MISC)->ItemNumbers.back(), 999);
+}
+
+TEST(ItemCatalog, LongLinesAreTakenWhole)
+{
+    const std::string name(300, 'n');
+    const std::string padding(300, ' ');
+    const std::string text = "MISC \"" + name + "\" 1 2\r\n" + padding + "WEAPON \"Gun\"" + padding + "5" + padding + "6\r\n";
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse(text), 0);
+    ASSERT_EQ(catalog.ItemCount, 2);
+    EXPECT_EQ(catalog.item(1).DisplayText, name + " (1)");
+    EXPECT_EQ(catalog.item(2).Category, ItemCategory::WEAPON);
+    EXPECT_EQ(catalog.item(2).Number1, 5);
+    EXPECT_EQ(catalog.item(2).Number2, 6);
+}
+
+TEST(ItemCatalog, ContainerIsNamedButNeverOffered)
+{
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse("CONTAINER \"Bag\" 0 0\nCONTAINER \"Crate\" 0 0\nMISC \"Rope\" 0 0\n"), 0);
+    EXPECT_EQ(catalog.item(1).Category, ItemCategory::CONTAINER);
+    EXPECT_EQ(catalog.item(2).DisplayText, "Crate (2)");
+    const ExchangeList* containers = catalog.exchangeList(ItemCategory::CONTAINER);
+    ASSERT_NE(containers, nullptr);
+    EXPECT_TRUE(containers->Texts.empty());
+    EXPECT_TRUE(containers->ItemNumbers.empty());
+    EXPECT_EQ(catalog.exchangeList(ItemCategory::MISC)->ItemNumbers, std::vector<std::int16_t>{3});
+}
+
+TEST(ItemCatalog, ParseReplacesEarlierContents)
+{
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse(joinLines(validLines(5), "\n")), 0);
+    ASSERT_EQ(catalog.parse("KEY \"Key\" 0 0\n"), 0);
+    EXPECT_EQ(catalog.ItemCount, 1);
+    EXPECT_TRUE(catalog.item(2).DisplayText.empty());
+    EXPECT_TRUE(catalog.exchangeList(ItemCategory::MISC)->Texts.empty());
+
+    EXPECT_EQ(catalog.parse("KEY \"Key\" 0 0\nKEY \"\" 0 0\n"), 2);
+    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_TRUE(catalog.item(1).DisplayText.empty());
+    expectNoLists(catalog);
+
+    catalog.setEmpty();
+    EXPECT_EQ(catalog.ItemCount, 0);
+    for (ItemCategory category : kAllCategories) {
+        ASSERT_NE(catalog.exchangeList(category), nullptr);
+        EXPECT_TRUE(catalog.exchangeList(category)->Texts.empty());
+    }
+}
+
+TEST(ItemCatalog, NewCatalogHasNoItemsAndNoLists)
+{
+    const ItemCatalog catalog;
+    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_FALSE(catalog.isValidItem(1));
+    expectNoLists(catalog);
+}
+
+} // namespace
+} // namespace vrok
