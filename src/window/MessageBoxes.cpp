@@ -1,0 +1,97 @@
+#include "window/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vrok {
+
+namespace {
+
+QString g_applicationTitle;
+
+// A visible owner keeps the box over the window; before the window is shown the box stands on its own.
+QWidget* visibleOwner(QWidget* owner)
+{
+    return owner && owner->isVisible() ? owner : nullptr;
+}
+
+void showOkBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, visibleOwner(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+QString ApplicationTitleFor(const QString& programFile)
+{
+    QString name = QFileInfo(programFile).fileName();
+    const qsizetype stop = name.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        name.truncate(stop);
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString ApplicationTitle()
+{
+    if (!g_applicationTitle.isEmpty())
+        return g_applicationTitle;
+    return ApplicationTitleFor(QCoreApplication::applicationFilePath());
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    g_applicationTitle = title;
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(QWidget* owner, const QString& message)
+{
+    showOkBox(owner, QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message));
+}
+
+void ShowPlainMessage(QWidget* owner, const QString& text)
+{
+    showOkBox(owner, QMessageBox::NoIcon, ApplicationTitle(), text);
+}
+
+bool AskSaveChanges(QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
+                    QMessageBox::NoButton, visibleOwner(owner));
+    // One role for both keeps Yes left of No whatever button order the desktop prefers.
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QString AuthorshipNotice()
+{
+    return QStringLiteral("Vrok 1.01\n"
+                          "Editor of the player's inventory in Fallout 2 saved games:\n"
+                          "exchange an item for another of its kind or change its count.\n"
+                          "\n"
+                          "Free software under the MIT licence, without any warranty.");
+}
+
+void ShowInfoBox(QWidget* owner, const QString& title)
+{
+    showOkBox(owner, QMessageBox::NoIcon, title, AuthorshipNotice());
+}
+
+} // namespace vrok

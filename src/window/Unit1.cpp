@@ -1,0 +1,247 @@
+#include "window/Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+#include "platform/FileAccess.h"
+#include "platform/InstallPath.h"
+#include "platform/ProgramFolder.h"
+#include "ui_Unit1.h"
+#include "window/MessageBoxes.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The form is designed at 120 pixels per inch.
+constexpr double kDesignDpi = 120.0;
+constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
+constexpr int kDesignLabelHeight = 16;
+constexpr int kDesignClientWidth = 541;
+constexpr int kDesignClientHeight = 365;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+// The icon lives in the static library's resources, which the linker keeps only when named.
+static void initVrokResources()
+{
+    Q_INIT_RESOURCE(vrok);
+}
+
+TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TMainForm>()), m_editor(*this, std::move(platform))
+{
+    initVrokResources();
+    ui->setupUi(this);
+    ui->UpDown1->setAssociate(ui->Edit1);
+    ui->UpDown1->setRange(1, 32767);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/vrok/vrok-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/vrok/vrok-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    scaleToScreen();
+    connectEvents();
+    ui->ComboBox1->setFocus(Qt::OtherFocusReason);
+
+    MainForm = this;
+    guarded([this] { m_editor.FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::scaleToScreen()
+{
+    m_scale = logicalDpiY() / kDesignDpi;
+    const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
+
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"),
+                                                                  QStringLiteral("Arial")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(scaled(kDesignFontPixels));
+    setFont(font);
+
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect design = child->geometry();
+        child->setGeometry(scaled(design.x()), scaled(design.y()), scaled(design.width()), scaled(design.height()));
+    }
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5})
+        sizeLabel(label);
+
+    setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TMainForm::sizeLabel(QLabel* label)
+{
+    // A label is as wide as its text and one text line high.
+    label->adjustSize();
+    const int lineHeight = static_cast<int>(std::lround(kDesignLabelHeight * m_scale));
+    label->resize(label->width(), std::max(label->height(), lineHeight));
+}
+
+void TMainForm::connectEvents()
+{
+    connect(ui->ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { m_editor.ComboBox1Change(); }); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button1Click(); }); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button2Click(); }); });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+    connect(ui->Button4, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button4Click(); }); });
+    connect(ui->Button5, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button5Click(); }); });
+    // Fires only for a row the user picked: the view's own changes of the list run with its signals blocked.
+    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (ui->ListBox1->selectedRow() >= 0)
+            guarded([this] { m_editor.ListBox1Click(); });
+    });
+}
+
+template <typename Handler>
+void TMainForm::guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TMainForm::Button3Click()
+{
+    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { m_editor.FormClose(); });
+    event->accept();
+}
+
+std::string TMainForm::slotText() const
+{
+    return toUtf8(ui->ComboBox1->currentText());
+}
+
+void TMainForm::clearInventory()
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    ui->ListBox1->clear();
+}
+
+void TMainForm::addInventoryRow(const std::string& text)
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    ui->ListBox1->addItem(fromUtf8(text));
+}
+
+void TMainForm::setInventoryRow(int row, const std::string& text)
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    if (QListWidgetItem* item = ui->ListBox1->item(row))
+        item->setText(fromUtf8(text));
+}
+
+int TMainForm::inventoryRowCount() const
+{
+    return ui->ListBox1->count();
+}
+
+int TMainForm::selectedInventoryRow() const
+{
+    return ui->ListBox1->selectedRow();
+}
+
+void TMainForm::setExchangeRows(const std::vector<std::string>& texts)
+{
+    const QSignalBlocker blocker(ui->ListBox2);
+    ui->ListBox2->clear();
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts)
+        rows.append(fromUtf8(text));
+    ui->ListBox2->addItems(rows);
+    ui->ListBox2->setCurrentRow(-1);
+    ui->ListBox2->scrollToTop();
+}
+
+int TMainForm::selectedExchangeRow() const
+{
+    return ui->ListBox2->selectedRow();
+}
+
+void TMainForm::setNameLabel(const std::string& text)
+{
+    ui->Label1->setText(fromUtf8(text));
+    sizeLabel(ui->Label1);
+}
+
+std::string TMainForm::countText() const
+{
+    return toUtf8(ui->Edit1->text());
+}
+
+void TMainForm::setCountText(const std::string& text)
+{
+    ui->Edit1->setText(fromUtf8(text));
+}
+
+std::string TMainForm::thousandsSeparator() const
+{
+    const QLocale locale = ui->UpDown1->locale();
+    if (locale.numberOptions() & QLocale::OmitGroupSeparator)
+        return {};
+    return toUtf8(locale.groupSeparator());
+}
+
+void TMainForm::showMessage(const std::string& text)
+{
+    vrok::ShowPlainMessage(this, fromUtf8(text));
+}
+
+bool TMainForm::askSaveChanges()
+{
+    return vrok::AskSaveChanges(this);
+}
+
+void TMainForm::requestTerminate()
+{
+    // Ends the event loop at its next turn without closing the window, so FormClose does not run.
+    m_terminateRequested = true;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+namespace vrok {
+
+EditorPlatform NativePlatform()
+{
+    EditorPlatform platform;
+    platform.files = &NativeFileSystem();
+    platform.readInstallPath = [] { return ReadInstallPath(); };
+    platform.catalogPath = ProgramFolder() + std::string(kItemInfoFileName);
+    platform.pathSeparator = kPathSeparator;
+    return platform;
+}
+
+} // namespace vrok
