@@ -1,0 +1,10 @@
+#include "platform/FileAccess.h"
+
+namespace vrok {
+
+std::string CannotOpenMessage(const std::string& path)
+{
+    return "Cannot open file " + path;
+}
+
+} // namespace vrok

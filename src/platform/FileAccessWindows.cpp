@@ -1,0 +1,194 @@
+#include "platform/FileAccess.h"
+
+#include <windows.h>
+
+#include <limits>
+
+#include "platform/WindowsText.h"
+
+namespace vrok {
+
+namespace {
+
+// Paths beyond MAX_PATH need the \\?\ form, which only takes a full path with backslashes.
+std::wstring systemPath(const std::string& path)
+{
+    std::wstring wide = WideFromUtf8(path);
+    if (wide.size() < MAX_PATH || wide.rfind(L"\\\\?\\", 0) == 0) {
+        return wide;
+    }
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return wide;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return wide;
+    }
+    full.resize(length);
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle()
+    {
+        if (valid()) {
+            CloseHandle(m_handle);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return m_handle; }
+    HANDLE release()
+    {
+        HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+bool seek(HANDLE handle, std::uint64_t offset)
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
+        return false;
+    }
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) != 0;
+}
+
+constexpr DWORD kChunk = 1u << 30;
+
+class WindowsOpenFile final : public OpenFile {
+public:
+    explicit WindowsOpenFile(HANDLE handle) : m_handle(handle) {}
+
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        if (!seek(m_handle.get(), offset)) {
+            return 0;
+        }
+        std::size_t done = 0;
+        while (done < size) {
+            const DWORD want = size - done > kChunk ? kChunk : static_cast<DWORD>(size - done);
+            DWORD got = 0;
+            if (!ReadFile(m_handle.get(), buffer + done, want, &got, nullptr)) {
+                return 0;
+            }
+            if (got == 0) {
+                break; // the file ends here
+            }
+            done += got;
+        }
+        return done;
+    }
+
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+    {
+        if (!seek(m_handle.get(), offset)) {
+            return false;
+        }
+        std::size_t done = 0;
+        while (done < size) {
+            const DWORD want = size - done > kChunk ? kChunk : static_cast<DWORD>(size - done);
+            DWORD put = 0;
+            if (!WriteFile(m_handle.get(), data + done, want, &put, nullptr) || put == 0) {
+                return false;
+            }
+            done += put;
+        }
+        return FlushFileBuffers(m_handle.get()) != 0;
+    }
+
+    bool isNamedBy(const std::string& path) const override
+    {
+        BY_HANDLE_FILE_INFORMATION mine;
+        if (!GetFileInformationByHandle(m_handle.get(), &mine)) {
+            return true;
+        }
+        // Asks for no access, so neither this program's nor another's sharing modes stand in the way.
+        Handle named(CreateFileW(systemPath(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!named.valid()) {
+            const DWORD error = GetLastError();
+            return !(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
+        }
+        BY_HANDLE_FILE_INFORMATION other;
+        if (!GetFileInformationByHandle(named.get(), &other)) {
+            return true;
+        }
+        return mine.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+               mine.nFileIndexHigh == other.nFileIndexHigh && mine.nFileIndexLow == other.nFileIndexLow;
+    }
+
+private:
+    Handle m_handle;
+};
+
+// Only a file on a disk, and not one marked read-only (Wine run as root would open that for writing).
+bool isWritableDiskFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+class WindowsFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
+    {
+        Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+        if (!handle.valid() || !isWritableDiskFile(handle.get())) {
+            message = CannotOpenMessage(path);
+            return nullptr;
+        }
+        return std::make_unique<WindowsOpenFile>(handle.release());
+    }
+
+    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
+    {
+        bytes.clear();
+        Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle.valid() || GetFileType(handle.get()) != FILE_TYPE_DISK) {
+            message = CannotOpenMessage(path);
+            return false;
+        }
+        char chunk[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(handle.get(), chunk, sizeof chunk, &got, nullptr)) {
+                message = "Stream read error";
+                return false;
+            }
+            if (got == 0) {
+                return true;
+            }
+            bytes.append(chunk, got);
+        }
+    }
+};
+
+} // namespace
+
+FileSystem& NativeFileSystem()
+{
+    static WindowsFileSystem files;
+    return files;
+}
+
+} // namespace vrok

@@ -1,0 +1,144 @@
+#include "platform/InstallPath.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/WineRegistry.h"
+
+namespace vrok {
+
+namespace {
+
+// The registry file as it stands; empty when it cannot be read. A pipe or a folder in its place gives nothing
+// rather than a hang.
+std::string readRegistryFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return text;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                text.clear();
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string slashes(std::string path)
+{
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+std::string WinePrefix()
+{
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) {
+        return prefix;
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return home && *home ? std::string(home) + "/.wine" : std::string();
+}
+
+std::string MapWinePath(const std::string& windowsPath, const std::string& prefix)
+{
+    if (windowsPath.empty()) {
+        return windowsPath;
+    }
+    const std::string devices = withoutTrailingSlashes(prefix) + "/dosdevices/";
+    char letter = 'c';
+    std::string rest = windowsPath;
+    const char first = windowsPath[0];
+    if (windowsPath.size() >= 2 && windowsPath[1] == ':' &&
+        ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
+        letter = static_cast<char>(first | 0x20);
+        rest = windowsPath.substr(2);
+    } else if (windowsPath.rfind("\\\\", 0) == 0) {
+        return devices + "unc/" + slashes(windowsPath.substr(2));
+    } else if (first != '\\' && first != '/') {
+        return slashes(windowsPath); // relative to wherever the program runs
+    }
+
+    const std::string link = devices + letter + ":";
+    std::string drive;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(link, error);
+    if (!error && std::filesystem::is_symlink(status)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+        drive = error ? link
+                      : (target.is_absolute() ? target : std::filesystem::path(devices) / target)
+                            .lexically_normal()
+                            .string();
+    } else if (!error && std::filesystem::exists(status)) {
+        drive = link;
+    } else if (letter == 'c') {
+        drive = withoutTrailingSlashes(prefix) + "/drive_c";
+    } else {
+        drive = link; // no such drive: a later open fails there and says so
+    }
+    drive = withoutTrailingSlashes(drive);
+    rest = slashes(rest);
+    if (rest.empty() || rest.front() != '/') {
+        rest.insert(rest.begin(), '/');
+    }
+    return drive == "/" ? rest : drive + rest;
+}
+
+std::string ReadInstallPath()
+{
+    const std::string prefix = WinePrefix();
+    if (prefix.empty()) {
+        return {};
+    }
+    const std::string text = readRegistryFile(withoutTrailingSlashes(prefix) + "/system.reg");
+    // The 32-bit view first, where the game's 32-bit installer writes, then the native one.
+    std::optional<std::string> path = ReadWineRegistryValue(
+        text, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path");
+    if (!path) {
+        path = ReadWineRegistryValue(text, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe",
+                                     "Path");
+    }
+    return path ? MapWinePath(*path, prefix) : std::string();
+}
+
+} // namespace vrok

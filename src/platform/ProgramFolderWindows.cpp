@@ -1,0 +1,52 @@
+#include "platform/ProgramFolder.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/WindowsText.h"
+
+namespace vrok {
+
+namespace {
+
+// The module's own file name, in full even beyond MAX_PATH.
+std::wstring programFile()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        if (buffer.size() >= 32768) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
+
+std::string ProgramFolder()
+{
+    const std::wstring file = programFile();
+    const std::size_t separator = file.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::string() : Utf8FromWide(file.data(), separator + 1);
+}
+
+std::string ProgramFileName()
+{
+    std::wstring file = programFile();
+    file.erase(0, file.find_last_of(L"\\/") + 1);
+    if (const std::size_t dot = file.rfind(L'.'); dot != std::wstring::npos && dot != 0) {
+        file.resize(dot);
+    }
+    return Utf8FromWide(file.data(), file.size());
+}
+
+} // namespace vrok

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrok {
+
+// Looks a value up in the text of a Wine registry file (system.reg as Wine writes it).
+// `key` is the key's path below the file's root with single backslashes, `valueName` the value's name ("" for
+// the default value); both match without regard to ASCII case, as the registry does.
+// Gives nothing when no section of the file names the key; an empty text when the key has no such value or its
+// data is empty; otherwise the value's text, unescaped, cut at its first NUL and encoded as UTF-8.
+// REG_SZ and REG_EXPAND_SZ (never expanded) are text; a value of any other type throws
+// RegistryException "Invalid data type for '<valueName>'". Lines that do not parse are skipped, as Wine does.
+std::optional<std::string> ReadWineRegistryValue(std::string_view text, std::string_view key,
+                                                 std::string_view valueName);
+
+#ifndef _WIN32
+// Turns a Windows path into a path of this system inside the Wine prefix: the drive through the prefix's
+// dosdevices/<letter>: link (drive_c for C: when that link is missing), backslashes into slashes.
+// An empty path stays empty.
+std::string MapWinePath(const std::string& windowsPath, const std::string& prefix);
+
+// The prefix Wine uses: $WINEPREFIX, else ~/.wine.
+std::string WinePrefix();
+#endif
+
+} // namespace vrok

@@ -1,0 +1,279 @@
+#include "platform/FileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+namespace vrok {
+namespace {
+
+using test::fsPath;
+using test::TempFolder;
+
+std::string bytesOf(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + seed) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string readBack(OpenFile& file, std::uint64_t offset, std::size_t size)
+{
+    std::vector<std::uint8_t> buffer(size);
+    buffer.resize(file.readAt(offset, buffer.data(), size));
+    return std::string(buffer.begin(), buffer.end());
+}
+
+bool writeText(OpenFile& file, std::uint64_t offset, const std::string& text)
+{
+    return file.writeAt(offset, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(OpenExisting, MissingFileIsReportedAndNotCreated)
+{
+    TempFolder folder;
+    for (const std::string relative : {"save.dat", "no-such-folder/save.dat"}) {
+        const std::string path = folder.path(relative);
+        std::string message;
+        EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
+        EXPECT_EQ(message, "Cannot open file " + path);
+        EXPECT_FALSE(std::filesystem::exists(fsPath(path)));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(fsPath(folder.path())));
+}
+
+TEST(OpenExisting, RefusesWhatIsNoWritableFile)
+{
+    TempFolder folder;
+    const std::string readOnly = folder.write("readonly.dat", "x");
+    std::filesystem::permissions(fsPath(readOnly), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    std::filesystem::create_directories(fsPath(folder.path("slot01")));
+    for (const std::string& path : {readOnly, folder.path("slot01")}) {
+        std::string message;
+        EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr) << path;
+        EXPECT_EQ(message, "Cannot open file " + path);
+    }
+    std::filesystem::permissions(fsPath(readOnly), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+TEST(OpenExisting, ReadsAndWritesInPlace)
+{
+    TempFolder folder;
+    const std::string original = bytesOf(40000, 7);
+    const std::string path = folder.write("save.dat", original);
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr) << message;
+
+    EXPECT_EQ(readBack(*file, 61, 32), original.substr(61, 32));
+    EXPECT_EQ(readBack(*file, 35584, 10000), original.substr(35584));      // the file ends inside
+    EXPECT_EQ(readBack(*file, 40000, 16), "");                             // at the end
+    EXPECT_EQ(readBack(*file, 1ull << 40, 16), "");                        // far beyond it
+    EXPECT_EQ(readBack(*file, ~0ull - 4, 16), "");                         // beyond any offset
+
+    const std::string window = bytesOf(4416, 99);
+    ASSERT_TRUE(writeText(*file, 35584, window));
+    file.reset();
+    std::string expected = original;
+    expected.replace(35584, window.size(), window);
+    EXPECT_EQ(folder.read("save.dat"), expected);
+}
+
+TEST(OpenExisting, SharesTheFileWithOtherOpeners)
+{
+    TempFolder folder;
+    const std::string path = folder.write("save.dat", "0123456789");
+    std::string message;
+    auto first = NativeFileSystem().openExisting(path, message);
+    auto second = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr) << message;
+    ASSERT_TRUE(writeText(*first, 2, "ab"));
+    EXPECT_EQ(readBack(*second, 0, 10), "01ab456789");
+}
+
+TEST(OpenExisting, TakesNonAsciiPaths)
+{
+    TempFolder folder;
+    const std::string path = folder.write("Hry \xc4\x9b\xc5\xa1\xc4\x8d/SAVE \xc5\xbd.dat", "data");
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr) << message;
+    EXPECT_EQ(readBack(*file, 0, 4), "data");
+    EXPECT_TRUE(file->isNamedBy(path));
+}
+
+TEST(IsNamedBy, TellsWhetherThePathStillNamesTheOpenFile)
+{
+    TempFolder folder;
+    const std::string path = folder.write("save.dat", "one");
+    const std::string other = folder.write("other.dat", "one");
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->isNamedBy(path));
+    EXPECT_FALSE(file->isNamedBy(other));
+    EXPECT_FALSE(file->isNamedBy(folder.path("missing.dat")));
+}
+
+TEST(ReadWhole, ReadsEveryByte)
+{
+    TempFolder folder;
+    const std::string content = bytesOf(200000, 3) + std::string("\0tail", 5);
+    const std::string path = folder.write("vrok2.inf", content);
+    std::string bytes = "stale";
+    std::string message;
+    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, message)) << message;
+    EXPECT_EQ(bytes, content);
+}
+
+TEST(ReadWhole, ReportsWhatCannotBeOpened)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(fsPath(folder.path("folder.inf")));
+    for (const std::string& path : {folder.path("vrok2.inf"), folder.path("folder.inf")}) {
+        std::string bytes = "stale";
+        std::string message;
+        EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, message));
+        EXPECT_EQ(message, "Cannot open file " + path);
+        EXPECT_EQ(bytes, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(fsPath(folder.path("vrok2.inf"))));
+}
+
+#ifndef _WIN32
+
+TEST(OpenExisting, FindsComponentsWhateverTheirCase)
+{
+    TempFolder folder;
+    folder.write("DATA/SAVEGAME/SLOT01/SAVE.DAT", "upper");
+    const std::string asked = folder.path("data/savegame/slot01/save.dat");
+    std::string message;
+    auto file = NativeFileSystem().openExisting(asked, message);
+    ASSERT_NE(file, nullptr) << message;
+    EXPECT_EQ(readBack(*file, 0, 5), "upper");
+    EXPECT_TRUE(file->isNamedBy(asked));
+    EXPECT_TRUE(file->isNamedBy(folder.path("Data/SaveGame/Slot01/Save.Dat")));
+
+    std::string bytes;
+    EXPECT_TRUE(NativeFileSystem().readWhole(folder.path("data//SAVEgame/./slot01/save.dat"), bytes, message));
+    EXPECT_EQ(bytes, "upper");
+
+    // A name that exists as given is taken as given.
+    folder.write("DATA/SAVEGAME/SLOT01/save.dat", "lower");
+    file = NativeFileSystem().openExisting(asked, message);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(readBack(*file, 0, 5), "lower");
+
+    const std::string missing = folder.path("data/savegame/slot02/save.dat");
+    EXPECT_EQ(NativeFileSystem().openExisting(missing, message), nullptr);
+    EXPECT_EQ(message, "Cannot open file " + missing);
+}
+
+TEST(IsNamedBy, FalseOnceAnotherFileTookTheName)
+{
+    TempFolder folder;
+    const std::string path = folder.write("save.dat", "old");
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr);
+    std::filesystem::rename(fsPath(folder.write("save.tmp", "new")), fsPath(path));
+    EXPECT_FALSE(file->isNamedBy(path));
+    EXPECT_EQ(readBack(*file, 0, 3), "old");
+}
+
+TEST(OpenExisting, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    TempFolder folder;
+    const std::string path = folder.path("save.dat");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    std::string message;
+    EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
+    EXPECT_EQ(message, "Cannot open file " + path);
+    std::string bytes;
+    EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, message));
+}
+
+// A file size limit makes the system stop a write part way, the way a full disk does.
+TEST(WriteAt, ShortWriteThenFailureIsReported)
+{
+    TempFolder folder;
+    const std::string path = folder.write("save.dat", std::string(100, 'o'));
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr);
+
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit = saved;
+    limit.rlim_cur = 150;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool crossing = writeText(*file, 90, std::string(100, 'n'));
+    const bool inside = writeText(*file, 0, "in");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(crossing);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(folder.read("save.dat"), "in" + std::string(88, 'o') + std::string(60, 'n'));
+}
+
+#else
+
+TEST(OpenExisting, FileHeldWithoutWriteSharingCannotBeOpened)
+{
+    TempFolder folder;
+    const std::string path = folder.write("save.dat", "held");
+    const std::filesystem::path native = fsPath(path);
+    HANDLE holder = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::string message;
+    EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
+    EXPECT_EQ(message, "Cannot open file " + path);
+    CloseHandle(holder);
+    EXPECT_NE(NativeFileSystem().openExisting(path, message), nullptr);
+}
+
+TEST(OpenExisting, LongPathsOpen)
+{
+    TempFolder folder;
+    std::string relative;
+    for (int i = 0; i < 6; ++i) {
+        relative += std::string(50, static_cast<char>('a' + i)) + "\\";
+    }
+    const std::string path = folder.write(relative + "save.dat", "deep");
+    ASSERT_GT(path.size(), 300u);
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr) << message;
+    EXPECT_EQ(readBack(*file, 0, 4), "deep");
+    EXPECT_TRUE(file->isNamedBy(path));
+}
+
+#endif
+
+} // namespace
+} // namespace vrok
