@@ -51,12 +51,17 @@ public:
 private:
     // The entry's row text for the view; shows the message and empties the list when the entry fails its check.
     std::string EntryText(int position);
+    // The selected entry's position in the window, -1 when no listed row is selected.
+    int selectedEntry() const;
+    // Shows the selected entry's new text and marks the edit; false when the entry failed its check.
+    bool rebuildSelectedRow(int entry);
 
     MainView& m_view;
     EditorPlatform m_platform;
     ItemCatalog m_catalog;
     SaveLocation m_location;
     SaveGame m_saveGame;
+    std::string m_loadedPath;
     bool m_modified = false;
     bool m_slotChanged = false;
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;

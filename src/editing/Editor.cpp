@@ -1,0 +1,191 @@
+#include "editing/Editor.h"
+
+#include "catalog/Cp1250.h"
+#include "editing/CountText.h"
+#include "editing/MainView.h"
+
+namespace vrok {
+
+namespace {
+
+const std::string kCannotWrite = "Cannot write file ";
+const std::string kChangedOnDisk = "Save file was changed by another program; load it again";
+
+} // namespace
+
+Editor::Editor(MainView& view, EditorPlatform platform)
+    : m_view(view), m_platform(std::move(platform)), m_saveGame(*m_platform.files)
+{
+}
+
+void Editor::FormCreate()
+{
+    const std::string installPath = m_platform.readInstallPath ? m_platform.readInstallPath() : std::string();
+    m_location.LocateSaveGames(installPath, m_platform.pathSeparator);
+
+    const std::string message = LoadItemCatalog(m_platform.catalogPath, *m_platform.files, m_catalog);
+    if (!message.empty()) {
+        m_view.showMessage(message);
+        m_view.requestTerminate();
+    }
+}
+
+void Editor::ComboBox1Change()
+{
+    m_slotChanged = true;
+}
+
+void Editor::Button1Click()
+{
+    if (!m_slotChanged)
+        return;
+    if (m_modified)
+        AskToSave();
+    m_modified = false;
+    m_slotChanged = false;
+
+    m_view.clearInventory();
+    m_view.setExchangeRows({});
+    m_view.setNameLabel(std::string());
+
+    m_loadedPath = m_location.SaveFilePath(m_view.slotText());
+    const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_loadedPath, m_catalog);
+    if (!outcome.opened) {
+        m_view.showMessage(outcome.message);
+        return;
+    }
+    m_view.setNameLabel(Cp1250ToUtf8(outcome.name));
+    if (!outcome.message.empty()) {
+        m_view.showMessage(outcome.message);
+        return;
+    }
+    for (const std::string& row : outcome.rows)
+        m_view.addInventoryRow(Cp1250ToUtf8(row));
+}
+
+void Editor::Button2Click()
+{
+    if (!m_modified)
+        return;
+    // A failed or refused write keeps the edits, so Save or the question at closing can try again.
+    switch (m_saveGame.WriteSaveWindow()) {
+    case WriteResult::Written:
+        m_modified = false;
+        break;
+    case WriteResult::Failed:
+        m_view.showMessage(kCannotWrite + m_loadedPath);
+        break;
+    case WriteResult::ChangedOnDisk:
+        m_view.showMessage(kChangedOnDisk);
+        break;
+    }
+}
+
+void Editor::FormClose()
+{
+    if (m_modified)
+        AskToSave();
+}
+
+void Editor::AskToSave()
+{
+    if (m_view.askSaveChanges())
+        Button2Click();
+}
+
+int Editor::selectedEntry() const
+{
+    const int row = m_view.selectedInventoryRow();
+    if (row < 0 || row >= m_saveGame.listedCount())
+        return -1;
+    return m_saveGame.EntryTable(row);
+}
+
+void Editor::ListBox1Click()
+{
+    const int entry = selectedEntry();
+    if (entry < 0)
+        return;
+    const std::int32_t itemNumber = m_saveGame.ReadBigEndian32(entry + kItemNumberOffset);
+    if (!m_catalog.isValidItem(itemNumber))
+        return;
+    m_selectedCategory = m_catalog.item(itemNumber).Category;
+
+    std::vector<std::string> texts;
+    if (const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory)) {
+        texts.reserve(list->Texts.size());
+        for (const std::string& text : list->Texts)
+            texts.push_back(Cp1250ToUtf8(text));
+    }
+    m_view.setExchangeRows(texts);
+
+    const std::int32_t count = m_saveGame.ReadBigEndian32(entry + kCountOffset);
+    m_view.setCountText(std::to_string(count));
+    m_shownQuantity = count;
+}
+
+void Editor::Button4Click()
+{
+    const int row = m_view.selectedExchangeRow();
+    const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory);
+    if (row < 0 || list == nullptr || row >= static_cast<int>(list->ItemNumbers.size()))
+        return;
+    const std::int32_t newItem = list->ItemNumbers[static_cast<std::size_t>(row)];
+    std::int32_t number1 = 0;
+    std::int32_t number2 = 0;
+    if (m_selectedCategory == ItemCategory::WEAPON) {
+        number1 = m_catalog.item(newItem).Number1;
+        number2 = m_catalog.item(newItem).Number2;
+    }
+
+    const int entry = selectedEntry();
+    if (entry < 0)
+        return;
+    m_saveGame.WriteBigEndian32(entry + kItemNumberOffset, newItem);
+    if (number2 != 0) {
+        m_saveGame.WriteBigEndian32(entry + kFirstWeaponFieldOffset, number1);
+        m_saveGame.WriteBigEndian32(entry + kSecondWeaponFieldOffset, number2);
+    }
+    rebuildSelectedRow(entry);
+}
+
+void Editor::Button5Click()
+{
+    // A negative count would make the entry fail its check and empty the list: refused like any non-number.
+    const std::optional<std::int32_t> number = ParseCountText(m_view.countText(), m_view.thousandsSeparator());
+    if (!number || *number < 0) {
+        m_view.setCountText(std::to_string(m_shownQuantity));
+        return;
+    }
+    const int entry = selectedEntry();
+    if (entry < 0)
+        return;
+    if (*number == m_saveGame.ReadBigEndian32(entry + kCountOffset))
+        return;
+    m_saveGame.WriteBigEndian32(entry + kCountOffset, *number);
+    if (rebuildSelectedRow(entry))
+        m_shownQuantity = *number;
+}
+
+bool Editor::rebuildSelectedRow(int entry)
+{
+    const std::string text = EntryText(entry);
+    if (text.empty())
+        return false;
+    m_view.setInventoryRow(m_view.selectedInventoryRow(), text);
+    m_modified = true;
+    return true;
+}
+
+std::string Editor::EntryText(int position)
+{
+    const std::string text = m_saveGame.EntryText(position, m_catalog);
+    if (text.empty()) {
+        m_view.showMessage(kInventoryCorrupted);
+        m_view.clearInventory();
+        return text;
+    }
+    return Cp1250ToUtf8(text);
+}
+
+} // namespace vrok

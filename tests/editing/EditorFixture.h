@@ -1,0 +1,123 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FakeView.h"
+#include "editing/Editor.h"
+#include "support/FakeFileSystem.h"
+#include "support/SaveBuilder.h"
+
+namespace vrok::test {
+
+// A small catalog whose items show each rule: weapons with and without ammo numbers, an armour with numbers.
+inline const char* const kTestCatalog = "ARMOR \"Leather Coat\" 0 0\r\n"  // 1
+                                        "CONTAINER \"Old Crate\" 0 0\r\n" // 2
+                                        "WEAPON \"Rusty Sword\" 12 -3\r\n" // 3
+                                        "DRUG \"Red Pill\" 1 0\r\n"        // 4
+                                        "WEAPON \"Sling\" 7 0\r\n"         // 5
+                                        "WEAPON \"Laser Pistol\" -3 7\r\n" // 6
+                                        "KEY \"Gate Key\" 0 0\r\n"         // 7
+                                        "MISC \"Rope\" 0 0\r\n"            // 8
+                                        "AMMO \"Cells\" 0 0\r\n"           // 9
+                                        "ARMOR \"Robe\" 5 9\r\n"           // 10
+                                        "WEAPON \"Knife\" 0 -1\r\n";       // 11
+
+inline const std::string kCatalogPath = "C:\\Tools\\vrok2.inf";
+inline const std::string kInstallPath = "C:\\Games\\Fallout2";
+
+inline std::string slotPath(const std::string& slot)
+{
+    return kInstallPath + "\\data\\savegame\\slot" + slot + "\\save.dat";
+}
+
+// The inventory most tests load: rows "[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5",
+// "Old Crate (2)", "Rope (8) x 3".
+inline SaveBuilder standardSave()
+{
+    SaveBuilder save;
+    save.name("Vault 13")
+        .add(Entry::of(ItemCategory::WEAPON, 3).placed(0x02).weapon(5, 6))
+        .add(Entry::of(ItemCategory::ARMOR, 1))
+        .add(Entry::of(ItemCategory::DRUG, 4, 5))
+        .add(Entry::of(ItemCategory::CONTAINER, 2))
+        .add(Entry::of(ItemCategory::MISC, 8, 3));
+    return save;
+}
+
+class EditorTest : public testing::Test {
+protected:
+    FakeView view;
+    FakeFileSystem files;
+    std::unique_ptr<Editor> editor;
+
+    void start(const std::string& catalogText = kTestCatalog)
+    {
+        files.addTextFile(kCatalogPath, catalogText);
+        editor = std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
+        editor->FormCreate();
+    }
+
+    void addSave(const std::string& slot, const SaveBuilder& save) { files.addFile(slotPath(slot), save.build()); }
+
+    void pick(const std::string& slot)
+    {
+        view.pickSlot(slot);
+        editor->ComboBox1Change();
+    }
+
+    void load(const std::string& slot)
+    {
+        pick(slot);
+        editor->Button1Click();
+    }
+
+    void select(int row)
+    {
+        view.inventorySelection = row;
+        editor->ListBox1Click();
+    }
+
+    void exchangeFor(int exchangeRow)
+    {
+        view.exchangeSelection = exchangeRow;
+        editor->Button4Click();
+    }
+
+    void change(const std::string& text)
+    {
+        view.count = text;
+        editor->Button5Click();
+    }
+
+    std::vector<std::uint8_t> window() const
+    {
+        const SaveGame& save = editor->saveGame();
+        return {save.window(), save.window() + save.WindowLength()};
+    }
+};
+
+// Offsets at which two byte runs differ.
+inline std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+{
+    std::set<std::size_t> changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || before[i] != after[i])
+            changed.insert(i);
+    return changed;
+}
+
+inline std::set<std::size_t> range(std::size_t from, std::size_t count)
+{
+    std::set<std::size_t> offsets;
+    for (std::size_t i = 0; i < count; ++i)
+        offsets.insert(from + i);
+    return offsets;
+}
+
+} // namespace vrok::test

@@ -1,0 +1,272 @@
+#include "EditorFixture.h"
+
+#include <deque>
+#include <sstream>
+
+#include "platform/Exception.h"
+
+namespace vrok::test {
+namespace {
+
+// The second slot's save, told apart from the first by its name and rows.
+SaveBuilder otherSave()
+{
+    SaveBuilder save;
+    save.name("Arroyo").add(Entry::of(ItemCategory::KEY, 7)).add(Entry::of(ItemCategory::AMMO, 9, 40));
+    return save;
+}
+
+struct FlowCase {
+    const char* name;
+    std::vector<std::string> steps; // "pick NN", "load", "edit", "save", "close"
+    std::deque<bool> answers;       // to "Save changes?", in order
+    int questions;
+    std::vector<std::string> writtenSlots;
+    std::vector<std::string> messages;
+    bool modified;
+    std::vector<std::string> rows;
+    int opens;
+};
+
+std::ostream& operator<<(std::ostream& out, const FlowCase& c) { return out << c.name; }
+
+const std::vector<std::string> kSlot01Rows = {"[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5",
+                                              "Old Crate (2)", "Rope (8) x 3"};
+const std::vector<std::string> kEdited01Rows = {"[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 6",
+                                                "Old Crate (2)", "Rope (8) x 3"};
+const std::vector<std::string> kSlot02Rows = {"Gate Key (7)", "Cells (9) x 40"};
+const std::string kMissing = "Cannot open file " + slotPath("03");
+
+class LoadSaveFlowTest : public EditorTest, public testing::WithParamInterface<FlowCase> {};
+
+TEST_P(LoadSaveFlowTest, FollowsTheStateTable)
+{
+    const FlowCase& c = GetParam();
+    addSave("01", standardSave());
+    addSave("02", otherSave());
+    addSave("04", SaveBuilder().name("Broken").noMarker());
+    start();
+    view.answers = c.answers;
+
+    for (const std::string& step : c.steps) {
+        if (step.rfind("pick ", 0) == 0) {
+            pick(step.substr(5));
+        } else if (step == "load") {
+            editor->Button1Click();
+        } else if (step == "edit") {
+            select(2);
+            change("6");
+        } else if (step == "save") {
+            editor->Button2Click();
+        } else if (step == "close") {
+            editor->FormClose();
+        } else {
+            FAIL() << "unknown step " << step;
+        }
+    }
+
+    std::vector<std::string> written;
+    for (const FakeFileSystem::Write& write : files.writes())
+        written.push_back(write.path);
+    std::vector<std::string> expectedWritten;
+    for (const std::string& slot : c.writtenSlots)
+        expectedWritten.push_back(slotPath(slot));
+
+    EXPECT_EQ(view.questions, c.questions);
+    EXPECT_EQ(written, expectedWritten);
+    EXPECT_EQ(view.messages, c.messages);
+    EXPECT_EQ(editor->Modified(), c.modified);
+    EXPECT_EQ(view.inventory, c.rows);
+    EXPECT_EQ(files.openCount(), c.opens);
+    EXPECT_TRUE(view.answers.empty()) << "a scripted answer was not asked for";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, LoadSaveFlowTest, testing::Values(
+    //        name                               steps                                                   answers        asked  written       messages                          modified rows          opens
+    FlowCase{"LoadBeforeAnyPick",                {"load"},                                               {},            0,     {},           {},                               false,   {},           0},
+    FlowCase{"SecondLoadWithoutPick",            {"pick 01", "load", "edit", "load"},                    {},            0,     {},           {},                               true,    kEdited01Rows, 1},
+    FlowCase{"YesAtLoadWritesPreviousFile",      {"pick 01", "load", "edit", "pick 02", "load"},         {true},        1,     {"01"},       {},                               false,   kSlot02Rows,  2},
+    FlowCase{"NoAtLoadDropsEdits",               {"pick 01", "load", "edit", "pick 02", "load", "save", "close"}, {false}, 1, {},          {},                               false,   kSlot02Rows,  2},
+    FlowCase{"MissingSave",                      {"pick 03", "load", "save", "close", "load"},           {},            0,     {},           {kMissing},                       false,   {},           0},
+    FlowCase{"MissingSaveAfterEdits",            {"pick 01", "load", "edit", "pick 03", "load", "save", "close"}, {true}, 1, {"01"},        {kMissing},                       false,   {},           1},
+    FlowCase{"SaveWithoutEdits",                 {"pick 01", "load", "save", "save"},                    {},            0,     {},           {},                               false,   kSlot01Rows,  1},
+    FlowCase{"SecondSaveDoesNothing",            {"pick 01", "load", "edit", "save", "save", "close"},   {},            0,     {"01"},       {},                               false,   kEdited01Rows, 1},
+    FlowCase{"PickAloneSavesIntoLoadedSlot",     {"pick 01", "load", "edit", "pick 02", "save"},         {},            0,     {"01"},       {},                               false,   kEdited01Rows, 1},
+    FlowCase{"CloseWithEditsYes",                {"pick 01", "load", "edit", "close"},                   {true},        1,     {"01"},       {},                               false,   kEdited01Rows, 1},
+    FlowCase{"CloseWithEditsNo",                 {"pick 01", "load", "edit", "close"},                   {false},       1,     {},           {},                               true,    kEdited01Rows, 1},
+    FlowCase{"CloseWithoutEdits",                {"pick 01", "load", "close"},                           {},            0,     {},           {},                               false,   kSlot01Rows,  1},
+    FlowCase{"InventoryNotLocated",              {"pick 04", "load", "save", "close"},                   {},            0,     {},           {"Cannot locate inventory data"}, false,   {},           1}
+), [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(EditorTest, LoadShowsNameAndEmptiesTheExchangeList)
+{
+    addSave("01", standardSave());
+    addSave("02", otherSave());
+    start();
+    load("01");
+    EXPECT_EQ(view.nameLabel, "Vault 13");
+    select(0);
+    EXPECT_FALSE(view.exchange.empty());
+
+    load("02");
+    EXPECT_EQ(view.nameLabel, "Arroyo");
+    EXPECT_TRUE(view.exchange.empty());
+    EXPECT_EQ(view.inventory, kSlot02Rows);
+}
+
+TEST_F(EditorTest, YesAtLoadWritesTheEditIntoThePreviousFile)
+{
+    const SaveBuilder save = standardSave();
+    addSave("01", save);
+    addSave("02", otherSave());
+    start();
+    load("01");
+    select(2);
+    change("6");
+    view.answers = {true};
+    load("02");
+
+    const std::vector<std::uint8_t>& file = files.bytes(slotPath("01"));
+    const std::size_t countAt = kHeaderEnd + static_cast<std::size_t>(save.entryOffsets()[2]);
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + countAt, file.begin() + countAt + 4), bigEndian(6));
+    EXPECT_EQ(changedOffsets(save.build(), file), range(countAt + 3, 1));
+}
+
+// A Save that does not reach the disk is reported and keeps the edits for another try.
+struct WriteFaultCase {
+    const char* name;
+    bool failWrites;
+    std::optional<std::size_t> shortWrite;
+};
+
+class WriteFaultTest : public EditorTest, public testing::WithParamInterface<WriteFaultCase> {};
+
+TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
+{
+    const SaveBuilder save = standardSave();
+    addSave("01", save);
+    start();
+    load("01");
+    select(2);
+    change("6");
+    const std::size_t length = editor->saveGame().WindowLength();
+
+    files.faults.failWrites = GetParam().failWrites;
+    files.faults.shortWrite = GetParam().shortWrite;
+    editor->Button2Click();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot write file " + slotPath("01")});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(editor->saveGame().WindowLength(), length);
+
+    files.faults = {};
+    view.messages.clear();
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    ASSERT_FALSE(files.writes().empty());
+    EXPECT_EQ(files.writes().back().size, length);
+    const std::size_t countAt = kHeaderEnd + static_cast<std::size_t>(save.entryOffsets()[2]);
+    EXPECT_EQ(changedOffsets(save.build(), files.bytes(slotPath("01"))), range(countAt + 3, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
+                         testing::Values(WriteFaultCase{"WriteFails", true, std::nullopt},
+                                         WriteFaultCase{"ShortWrite", false, std::size_t{100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The game may write the slot while the editor holds it: the newer file is not overwritten.
+TEST_F(EditorTest, SaveRefusesAFileChangedSinceLoad)
+{
+    addSave("01", standardSave());
+    start();
+    load("01");
+    select(2);
+    change("6");
+    files.changeBytes(slotPath("01"), kHeaderEnd + 20, {0xAB});
+    const std::vector<std::uint8_t> onDisk = files.bytes(slotPath("01"));
+
+    editor->Button2Click();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Save file was changed by another program; load it again"});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_TRUE(files.writes().empty());
+    EXPECT_EQ(files.bytes(slotPath("01")), onDisk);
+}
+
+TEST_F(EditorTest, SaveRefusesAFileReplacedSinceLoad)
+{
+    const SaveBuilder save = standardSave();
+    addSave("01", save);
+    start();
+    load("01");
+    select(2);
+    change("6");
+    files.replaceFile(slotPath("01"), save.build()); // the same bytes, but a new file
+
+    editor->Button2Click();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Save file was changed by another program; load it again"});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_TRUE(files.writes().empty());
+    EXPECT_EQ(files.bytes(slotPath("01")), save.build());
+}
+
+TEST_F(EditorTest, StartUpReadsTheCatalogAndSetsTheSlotPath)
+{
+    start();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(view.terminateRequested);
+    EXPECT_EQ(editor->catalog().ItemCount, 11);
+    EXPECT_EQ(editor->location().SaveFilePath("10"), slotPath("10"));
+}
+
+struct StartFailureCase {
+    const char* name;
+    const char* catalogText; // null: no item info file
+    std::string message;
+};
+
+class StartFailureTest : public EditorTest, public testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(StartFailureTest, ShowsTheMessageAndEndsTheProgram)
+{
+    const StartFailureCase& c = GetParam();
+    if (c.catalogText != nullptr)
+        files.addTextFile(kCatalogPath, c.catalogText);
+    editor = std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
+    editor->FormCreate();
+    EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(view.terminateRequested);
+    EXPECT_EQ(editor->catalog().ItemCount, 0);
+}
+
+std::string twelfthLineBroken()
+{
+    std::string text;
+    for (int i = 1; i <= 11; ++i)
+        text += "MISC \"Item\" 0 0\r\n";
+    return text + "CLOTH \"Shirt\" 0 0\r\n";
+}
+const std::string kTwelfthLineBroken = twelfthLineBroken();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartFailureTest,
+    testing::Values(StartFailureCase{"Missing", nullptr, "Cannot open file " + kCatalogPath},
+                    StartFailureCase{"ParseError", kTwelfthLineBroken.c_str(), "Item info file parse error on line #12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, RegistryErrorLeavesStartUpBeforeTheCatalog)
+{
+    files.addTextFile(kCatalogPath, kTestCatalog);
+    editor = std::make_unique<Editor>(
+        view, EditorPlatform{&files, []() -> std::string { throw RegistryException("Invalid data type for 'Path'"); },
+                             kCatalogPath, '\\'});
+    EXPECT_THROW(editor->FormCreate(), Exception);
+    EXPECT_EQ(editor->catalog().ItemCount, 0);
+    EXPECT_EQ(editor->catalog().exchangeList(ItemCategory::WEAPON), nullptr);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(view.terminateRequested);
+}
+
+} // namespace
+} // namespace vrok::test
