@@ -3,7 +3,6 @@
 #include "platform/FileAccess.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace vrok {
 
@@ -116,6 +115,7 @@ LineResult parseLine(std::string_view line, int itemNumber, ItemInfo& item)
         return LineResult::ParseError;
     }
     const std::size_t lastQuote = line.rfind('"');
+    // A single double quote, or nothing between the two.
     if (lastQuote == firstQuote || lastQuote == firstQuote + 1) {
         return LineResult::ParseError;
     }
@@ -152,9 +152,7 @@ int ItemCatalog::parse(std::string_view bytes)
 {
     clear();
     // Nothing after a NUL byte is text.
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    }
+    bytes = bytes.substr(0, bytes.find('\0'));
     int count = 0;
     std::size_t pos = 0;
     while (pos < bytes.size() && count < kMaxItemCount) {
