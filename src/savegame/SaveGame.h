@@ -72,7 +72,10 @@ public:
     std::string ReadSaveName();
     void ReadSaveWindow();
     LocateResult LocateInventory(const ItemCatalog& catalog) const;
-    // Lists `count` entries from `first`; returns the message when the walk fails (rows are then empty).
+    // Lists `count` entries from `first`, stepping over the contents each entry carries (the 32-bit length at
+    // offset 76 counts them; they are not listed). Returns the message when the walk fails: an entry failing
+    // its check, a negative contents length, nesting too deep or anything reaching past the bytes read.
+    // Rows and listedCount are then empty.
     std::string ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows);
 
     // The entry's list text; empty when the entry fails its check (negative count, unknown item, outside the window).
@@ -83,6 +86,7 @@ public:
     bool WriteBigEndian32(int position, std::int32_t value);
 
     bool isOpen() const { return m_file != nullptr; }
+    const std::string& path() const { return m_path; } // the path the open file was opened by
     std::size_t WindowLength() const { return m_windowLength; }
     const std::uint8_t* window() const { return m_window.data(); }
     int listedCount() const { return m_listedCount; }
@@ -92,6 +96,8 @@ public:
     void setWindow(const std::uint8_t* bytes, std::size_t length);
 
 private:
+    std::vector<std::uint8_t> readWindowAgain() const;
+
     FileSystem& m_files;
     std::unique_ptr<OpenFile> m_file;
     std::string m_path;

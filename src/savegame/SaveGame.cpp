@@ -1,0 +1,299 @@
+#include "savegame/SaveGame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/FileAccess.h"
+
+namespace vrok {
+
+namespace {
+
+// FF FF FF FF, twelve 00, eight FF, eight 00: the bytes at offset 52 of the first entry.
+constexpr std::array<std::uint8_t, 32> kEntryPattern = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+constexpr std::array<std::uint8_t, 4> kInventoryMarker = {0x46, 0x50, 0x00, 0x00};
+constexpr int kCountByteOffset = 73;
+constexpr int kSearchStartOffset = 74;
+
+// Containers inside containers go a few levels deep in real saves; more means the walk lost its way.
+constexpr int kMaxNesting = 16;
+
+// Reads until `size` bytes are in or the file gives no more.
+std::size_t readFully(OpenFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t size)
+{
+    std::size_t total = 0;
+    while (total < size) {
+        std::size_t got = file.readAt(offset + total, buffer + total, size - total);
+        if (got == 0 || got > size - total)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+} // namespace
+
+int EntrySize(ItemCategory category)
+{
+    switch (category) {
+    case ItemCategory::WEAPON:
+        return 100;
+    case ItemCategory::AMMO:
+    case ItemCategory::MISC:
+    case ItemCategory::KEY:
+        return 96;
+    case ItemCategory::ARMOR:
+    case ItemCategory::CONTAINER:
+    case ItemCategory::DRUG:
+        break;
+    }
+    return 92;
+}
+
+SaveGame::SaveGame(FileSystem& files) : m_files(files) {}
+
+SaveGame::~SaveGame() = default;
+
+LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& catalog)
+{
+    LoadOutcome outcome;
+    m_listedCount = 0;
+    if (!OpenSaveFile(path, outcome.message))
+        return outcome;
+    outcome.opened = true;
+    outcome.name = ReadSaveName();
+    ReadSaveWindow();
+
+    LocateResult located = LocateInventory(catalog);
+    if (located.status == LocateStatus::NotFound) {
+        outcome.message = kCannotLocateInventory;
+        return outcome;
+    }
+    if (located.status == LocateStatus::Empty)
+        return outcome;
+    outcome.message = ListInventory(located.count, located.first, catalog, outcome.rows);
+    return outcome;
+}
+
+bool SaveGame::OpenSaveFile(const std::string& path, std::string& message)
+{
+    // Closing cannot fail in a way that matters: the old file is simply let go.
+    m_file.reset();
+    m_path.clear();
+    m_file = m_files.openExisting(path, message);
+    if (!m_file)
+        return false;
+    m_path = path;
+    return true;
+}
+
+std::string SaveGame::ReadSaveName()
+{
+    std::array<std::uint8_t, kNameLength> field{};
+    std::size_t got = m_file ? readFully(*m_file, kNameOffset, field.data(), field.size()) : 0;
+    auto end = std::find(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(got), std::uint8_t{0});
+    return std::string(field.begin(), end);
+}
+
+void SaveGame::ReadSaveWindow()
+{
+    m_windowLength = m_file ? readFully(*m_file, kWindowOffset, m_window.data(), m_window.size()) : 0;
+    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
+}
+
+LocateResult SaveGame::LocateInventory(const ItemCatalog& catalog) const
+{
+    LocateResult result;
+    const int length = static_cast<int>(m_windowLength);
+    const std::uint8_t* w = m_window.data();
+
+    int marker = -1;
+    for (int m = 0; m + 4 <= length; ++m) {
+        if (w[m] == kInventoryMarker[0] && w[m + 1] == kInventoryMarker[1] && w[m + 2] == kInventoryMarker[2] &&
+            w[m + 3] == kInventoryMarker[3]) {
+            marker = m;
+            break;
+        }
+    }
+    if (marker < 0)
+        return result;
+
+    if (marker + kCountByteOffset >= length)
+        return result;
+    const int count = w[marker + kCountByteOffset];
+    if (count == 0) {
+        result.status = LocateStatus::Empty;
+        return result;
+    }
+
+    for (int p = marker + kSearchStartOffset; p + static_cast<int>(kEntryPattern.size()) <= length; ++p) {
+        if (w[p] != 0xFF)
+            continue;
+        if (std::memcmp(w + p, kEntryPattern.data(), kEntryPattern.size()) != 0)
+            continue;
+        const int entry = p - kPatternOffset;
+        if (entry < 0 || !catalog.isValidItem(ReadBigEndian32(entry + kItemNumberOffset)))
+            continue;
+        if (ReadBigEndian32(entry + kCountOffset) < 0)
+            return result;
+        result.status = LocateStatus::Found;
+        result.count = count;
+        result.first = entry;
+        return result;
+    }
+    return result;
+}
+
+std::string SaveGame::ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows)
+{
+    const int length = static_cast<int>(m_windowLength);
+
+    // The end of the entry at `position` with everything it carries, or -1 when it cannot be walked.
+    auto walk = [&](auto& self, int position, int depth) -> int {
+        if (depth > kMaxNesting || position < 0 || position + kItemNumberOffset + 4 > length)
+            return -1;
+        const std::int32_t item = ReadBigEndian32(position + kItemNumberOffset);
+        if (!catalog.isValidItem(item))
+            return -1;
+        int end = position + EntrySize(catalog.item(item).Category);
+        if (end > length)
+            return -1;
+        const std::int32_t contents = ReadBigEndian32(position + kContentsLengthOffset);
+        if (contents < 0)
+            return -1;
+        for (std::int32_t i = 0; i < contents; ++i) {
+            end = self(self, end, depth + 1);
+            if (end < 0)
+                return -1;
+        }
+        return end;
+    };
+
+    m_listedCount = 0;
+    rows.clear();
+    int position = first;
+    for (int i = 0; i < count && i < static_cast<int>(kEntryTableSize); ++i) {
+        std::string text = EntryText(position, catalog);
+        int next = text.empty() ? -1 : walk(walk, position, 0);
+        if (next < 0) {
+            rows.clear();
+            m_listedCount = 0;
+            return kInventoryCorrupted;
+        }
+        rows.push_back(std::move(text));
+        m_entryTable[static_cast<std::size_t>(i)] = position;
+        m_listedCount = i + 1;
+        position = next;
+    }
+    return {};
+}
+
+std::string SaveGame::EntryText(int position, const ItemCatalog& catalog) const
+{
+    const int length = static_cast<int>(m_windowLength);
+    if (position < 0 || position + kItemNumberOffset + 4 > length)
+        return {};
+    const std::int32_t count = ReadBigEndian32(position + kCountOffset);
+    const std::int32_t item = ReadBigEndian32(position + kItemNumberOffset);
+    if (count < 0 || !catalog.isValidItem(item))
+        return {};
+    const ItemInfo& info = catalog.item(item);
+    if (position + EntrySize(info.Category) > length)
+        return {};
+
+    // The game marks hands and body by the low three flag bits; the high ones vary and say nothing here.
+    std::string text;
+    switch (m_window[static_cast<std::size_t>(position + kPlacementOffset)] & 0x07) {
+    case 0x01:
+        text = "[1]";
+        break;
+    case 0x02:
+        text = "[2]";
+        break;
+    case 0x04:
+        text = "[w]";
+        break;
+    default:
+        break;
+    }
+    text += info.DisplayText;
+    if (count > 1) {
+        text += " x ";
+        text += std::to_string(count);
+    }
+    return text;
+}
+
+WriteResult SaveGame::WriteSaveWindow()
+{
+    if (!m_file)
+        return WriteResult::Failed;
+    if (!m_file->isNamedBy(m_path))
+        return WriteResult::ChangedOnDisk;
+
+    // The game may have saved into the slot since the load: never put an old window over a new save.
+    if (readWindowAgain() != m_loaded)
+        return WriteResult::ChangedOnDisk;
+
+    if (!m_file->writeAt(kWindowOffset, m_window.data(), m_windowLength)) {
+        // Part of the window may have landed. Bytes that are either as loaded or as just written are our own,
+        // so a retry is not mistaken for another program's change.
+        std::vector<std::uint8_t> now = readWindowAgain();
+        bool ours = now.size() == m_loaded.size();
+        for (std::size_t i = 0; ours && i < now.size(); ++i)
+            ours = now[i] == m_loaded[i] || now[i] == m_window[i];
+        if (ours)
+            m_loaded = std::move(now);
+        return WriteResult::Failed;
+    }
+    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
+    return WriteResult::Written;
+}
+
+std::vector<std::uint8_t> SaveGame::readWindowAgain() const
+{
+    std::vector<std::uint8_t> bytes(kWindowCapacity);
+    bytes.resize(readFully(*m_file, kWindowOffset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::int32_t SaveGame::ReadBigEndian32(int position) const
+{
+    if (position < 0 || static_cast<std::size_t>(position) + 4 > m_windowLength)
+        return 0;
+    const std::uint8_t* b = m_window.data() + position;
+    const std::uint32_t value = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                                (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+    return static_cast<std::int32_t>(value);
+}
+
+bool SaveGame::WriteBigEndian32(int position, std::int32_t value)
+{
+    if (position < 0 || static_cast<std::size_t>(position) + 4 > m_windowLength)
+        return false;
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::uint8_t* b = m_window.data() + position;
+    b[0] = static_cast<std::uint8_t>(bits >> 24);
+    b[1] = static_cast<std::uint8_t>(bits >> 16);
+    b[2] = static_cast<std::uint8_t>(bits >> 8);
+    b[3] = static_cast<std::uint8_t>(bits);
+    return true;
+}
+
+void SaveGame::setWindow(const std::uint8_t* bytes, std::size_t length)
+{
+    m_file.reset();
+    m_path.clear();
+    m_windowLength = std::min(length, kWindowCapacity);
+    std::fill(m_window.begin(), m_window.end(), std::uint8_t{0});
+    if (m_windowLength > 0)
+        std::memcpy(m_window.data(), bytes, m_windowLength);
+    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
+    m_listedCount = 0;
+}
+
+} // namespace vrok

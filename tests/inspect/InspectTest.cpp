@@ -1,0 +1,270 @@
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "support/Fixtures.h"
+#include "support/SaveBuilder.h"
+
+namespace vrok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readText(const fs::path& path)
+{
+    std::vector<std::uint8_t> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs the built program with the arguments; `env` is put in front of the command (e.g. "WINEPREFIX=...").
+ProgramRun inspect(const TempDir& dir, const std::vector<std::string>& args, const std::string& env = "")
+{
+    std::string command = env + " " + quoted(VROK_INSPECT);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    const fs::path out = dir / "stdout.txt";
+    const fs::path err = dir / "stderr.txt";
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readText(out);
+    run.err = readText(err);
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+constexpr const char* kCatalog = "ARMOR \"Leather Armor\" 0 0\n"
+                                 "CONTAINER \"Bag\" 0 0\n"
+                                 "WEAPON \"Knife\" 0 -1\n"
+                                 "MISC \"Rope\" 0 0\n"
+                                 "WEAPON \"Pistol\" 12 357\n"
+                                 "KEY \"Klíč\" 65535 2\n";
+
+class InspectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        catalogPath = (dir / "items.inf").string();
+        // The catalog in code page 1250, as the editor reads it.
+        std::string text = kCatalog;
+        const std::string utf8 = "\xC3\xAD\xC4\x8D"; // í č
+        text.replace(text.find(utf8), utf8.size(), "\xED\xE8");
+        writeTextFile(catalogPath, text);
+    }
+
+    TempDir dir;
+    std::string catalogPath;
+};
+
+TEST_F(InspectTest, CatalogListsItemsListsAndCount)
+{
+    ProgramRun run = inspect(dir, {"catalog", catalogPath});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "1\tARMOR\tLeather Armor (1)\t0\t0\n"
+                       "2\tCONTAINER\tBag (2)\t0\t0\n"
+                       "3\tWEAPON\tKnife (3)\t0\t-1\n"
+                       "4\tMISC\tRope (4)\t0\t0\n"
+                       "5\tWEAPON\tPistol (5)\t12\t357\n"
+                       "6\tKEY\tKl\xC3\xAD\xC4\x8D (6)\t-1\t2\n"
+                       "list\tARMOR\t1\n"
+                       "list\tCONTAINER\t\n"
+                       "list\tDRUG\t\n"
+                       "list\tWEAPON\t3,5\n"
+                       "list\tAMMO\t\n"
+                       "list\tMISC\t4\n"
+                       "list\tKEY\t6\n"
+                       "items\t6\n");
+}
+
+TEST_F(InspectTest, CatalogFailuresPrintTheEditorsMessage)
+{
+    const std::string missing = (dir / "missing.inf").string();
+    const std::string broken = (dir / "broken.inf").string();
+    writeTextFile(broken, "ARMOR \"Coat\" 0 0\nCLOTH \"Shirt\" 0 0\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"catalog", missing}, "Cannot open file " + missing + "\n"},
+        {{"catalog", broken}, "Item info file parse error on line #2\n"},
+        {{"save", catalogPath, "--catalog", broken}, "Item info file parse error on line #2\n"},
+        {{"save", catalogPath, "--catalog", missing}, "Cannot open file " + missing + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ProgramRun run = inspect(dir, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST_F(InspectTest, SaveShowsNameAndEveryListedEntry)
+{
+    SaveBuilder builder;
+    builder.name("Brno \x8A\xE8").marker(777)
+        .add(Entry::of(ItemCategory::WEAPON, 5).placed(0xA1))
+        .add(Entry::of(ItemCategory::CONTAINER, 2).holding({Entry::of(ItemCategory::MISC, 4, 3)}))
+        .add(Entry::of(ItemCategory::KEY, 6, 2).placed(0x04));
+    const std::string path = (dir / "save.dat").string();
+    builder.writeTo(path);
+    const std::vector<int> at = builder.entryOffsets();
+
+    ProgramRun run = inspect(dir, {"save", path, "--catalog", catalogPath});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "name\tBrno \xC5\xA0\xC4\x8D\n" + std::to_string(at[0]) + "\t[1]Pistol (5)\n" +
+                           std::to_string(at[1]) + "\tBag (2)\n" + std::to_string(at[2]) +
+                           "\t[w]Kl\xC3\xAD\xC4\x8D (6) x 2\n");
+}
+
+TEST_F(InspectTest, SaveIsOnlyRead)
+{
+    const fs::path path = dir / "save.dat";
+    SaveBuilder().name("Kept").add(Entry::of(ItemCategory::MISC, 4, 2)).writeTo(path.string());
+    const std::vector<std::uint8_t> before = readFile(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    ProgramRun run = inspect(dir, {"save", path.string(), "--catalog", catalogPath});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines(run.out).size(), 2u);
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(InspectTest, SaveLoadsThatEndWithAMessage)
+{
+    struct Case {
+        const char* what;
+        SaveBuilder builder;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"count 0", SaveBuilder().name("Nothing").add(Entry::of(ItemCategory::MISC, 4)).countByte(0), 0,
+         "name\tNothing\n", ""},
+        {"no inventory", SaveBuilder().name("Lost").noMarker(), 1, "name\tLost\n", "Cannot locate inventory data\n"},
+        {"corrupt second entry",
+         SaveBuilder().name("Bad").add(Entry::of(ItemCategory::MISC, 4)).add(Entry::of(ItemCategory::MISC, 7)), 1,
+         "name\tBad\n", "Inventory data corrupted\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir / "save.dat").string();
+        c.builder.writeTo(path);
+        ProgramRun run = inspect(dir, {"save", path, "--catalog", catalogPath});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+
+    const std::string missing = (dir / "none.dat").string();
+    ProgramRun run = inspect(dir, {"save", missing, "--catalog", catalogPath});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Cannot open file " + missing + "\n");
+}
+
+TEST_F(InspectTest, BadArgumentsShowUsage)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"save"}, {"save", "a", "b"}, {"save", "a", "--catalog"}, {"frobnicate"}, {"catalog", "a", "b"}}) {
+        ProgramRun run = inspect(dir, args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: vrok-inspect"), std::string::npos);
+    }
+}
+
+TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
+{
+    // A Wine prefix whose registry names the game's folder on drive C:.
+    const fs::path prefix = dir / "prefix";
+    const fs::path game = prefix / "drive_c" / "Games" / "Fallout2";
+    fs::create_directories(game / "data" / "savegame" / "slot01");
+    fs::create_directories(game / "data" / "savegame" / "slot03");
+    writeTextFile(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n"
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1700000000\n"
+                  "\"Path\"=\"C:\\\\Games\\\\Fallout2\"\n");
+    SaveBuilder().name("First").add(Entry::of(ItemCategory::MISC, 4)).writeTo((game / "data/savegame/slot01/save.dat").string());
+    SaveBuilder().name("Third").noMarker().writeTo((game / "data/savegame/slot03/save.dat").string());
+
+    ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath}, "WINEPREFIX=" + quoted(prefix.string()));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 10u);
+    const std::string base = (game / "data" / "savegame" / "slot").string();
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string text = (slot < 10 ? "0" : "") + std::to_string(slot);
+        const std::string path = base + text + "/save.dat";
+        std::string shown = slot == 1 ? "First" : slot == 3 ? "Cannot locate inventory data" : "Cannot open file " + path;
+        EXPECT_EQ(out[static_cast<std::size_t>(slot - 1)], "slot\t" + path + "\t" + shown);
+    }
+}
+
+TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
+{
+    if (!hasSharedData())
+        GTEST_SKIP() << "no real saves at " << sharedDir();
+    const std::string tsvCatalog = (dir / "fallout2.inf").string();
+    writeTextFile(tsvCatalog, itemInfoTextFromTsv(itemsTsv()));
+    const std::vector<RealSave> saves = realSaves();
+    ASSERT_FALSE(saves.empty());
+    for (const RealSave& real : saves) {
+        SCOPED_TRACE(real.path.string());
+        ProgramRun run = inspect(dir, {"save", real.path.string(), "--catalog", tsvCatalog});
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_TRUE(out[0].starts_with("name\t"));
+        if (real.fallout1) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "Cannot locate inventory data\n");
+            EXPECT_EQ(out.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(static_cast<int>(out.size()) - 1, inventoryCountByte(readFile(real.path)));
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            const std::size_t tab = out[i].find('\t');
+            ASSERT_NE(tab, std::string::npos) << out[i];
+            EXPECT_GT(std::stoi(out[i].substr(0, tab)), 0);
+            EXPECT_GT(out[i].size(), tab + 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace vrok::test

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "SaveTestCommon.h"
+
+namespace vrok::test {
+namespace {
+
+// Offsets in the file of the bytes that differ.
+std::vector<std::size_t> differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            at.push_back(i);
+    return at;
+}
+
+class WriteBackTest : public SaveGameTest {
+protected:
+    // Loads a file with two entries and changes the second one's count in memory to 7.
+    void loadAndEdit(std::size_t fileSize = kHeaderEnd + kFullWindow + 512)
+    {
+        builder.marker(400).add(rope(2)).add(ammo(30)).fileSize(fileSize);
+        original = builder.build();
+        files.addFile(kSavePath, original);
+        ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).rows.size(), 2u);
+        countAt = save.EntryTable(1);
+        ASSERT_TRUE(save.WriteBigEndian32(countAt, 7));
+    }
+
+    std::size_t editedByte() const { return kHeaderEnd + static_cast<std::size_t>(countAt) + 3; }
+
+    SaveBuilder builder;
+    std::vector<std::uint8_t> original;
+    int countAt = 0;
+};
+
+TEST_F(WriteBackTest, WritesTheWindowInPlaceAndNothingElse)
+{
+    loadAndEdit();
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+
+    const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
+    EXPECT_EQ(now.size(), original.size());
+    EXPECT_EQ(differences(original, now), std::vector<std::size_t>{editedByte()});
+    ASSERT_EQ(files.writes().size(), 1u);
+    EXPECT_EQ(files.writes()[0].offset, kHeaderEnd);
+    EXPECT_EQ(files.writes()[0].size, kFullWindow);
+    EXPECT_EQ(save.WindowLength(), kFullWindow);
+}
+
+TEST_F(WriteBackTest, FileEndingInsideTheWindowGetsBackExactlyTheBytesRead)
+{
+    const std::size_t cut = kHeaderEnd + 2345;
+    loadAndEdit(cut);
+    ASSERT_EQ(save.WindowLength(), 2345u);
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+
+    const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
+    EXPECT_EQ(now.size(), cut);
+    EXPECT_EQ(differences(original, now), std::vector<std::size_t>{editedByte()});
+    ASSERT_EQ(files.writes().size(), 1u);
+    EXPECT_EQ(files.writes()[0].size, 2345u);
+}
+
+TEST_F(WriteBackTest, LaterSavesAfterASuccessfulOneAreNotTakenForForeignChanges)
+{
+    loadAndEdit();
+    ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    ASSERT_TRUE(save.WriteBigEndian32(countAt, 9));
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    EXPECT_EQ(files.bytes(kSavePath)[editedByte()], 9);
+}
+
+TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
+{
+    struct Case {
+        const char* what;
+        FakeFileSystem::Faults faults;
+    };
+    FakeFileSystem::Faults nothing;
+    nothing.failWrites = true;
+    FakeFileSystem::Faults first100;
+    first100.shortWrite = 100;
+    FakeFileSystem::Faults most;
+    most.shortWrite = 5000;
+    for (const Case& c : {Case{"write fails", nothing}, Case{"short write", first100}, Case{"longer short write", most}}) {
+        SCOPED_TRACE(c.what);
+        files = FakeFileSystem();
+        builder = SaveBuilder();
+        loadAndEdit();
+        ASSERT_TRUE(save.WriteBigEndian32(4, 0x01020304)); // an edit the short writes do get out
+
+        files.faults = c.faults;
+        EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+        EXPECT_EQ(save.WindowLength(), kFullWindow);
+
+        // What a short write left behind is the editor's own, not another program's.
+        files.faults = {};
+        EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+        EXPECT_EQ(differences(original, files.bytes(kSavePath)),
+                  (std::vector<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
+    }
+}
+
+TEST_F(WriteBackTest, ForeignChangeAfterAFailedWriteIsStillSeen)
+{
+    loadAndEdit();
+    files.faults.shortWrite = 100;
+    ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    files.faults = {};
+    files.changeBytes(kSavePath, kHeaderEnd + 50, {0xEE});
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::ChangedOnDisk);
+}
+
+TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
+{
+    struct Case {
+        const char* what;
+        void (*change)(FakeFileSystem&, const std::vector<std::uint8_t>&);
+        WriteResult result;
+    };
+    const Case cases[] = {
+        {"a byte of the window changed",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd + 9999, {0x01}); },
+         WriteResult::ChangedOnDisk},
+        {"the window's first byte changed",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
+         WriteResult::ChangedOnDisk},
+        {"file replaced by an identical one",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.replaceFile(kSavePath, o); },
+         WriteResult::ChangedOnDisk},
+        {"file removed", [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.removeFile(kSavePath); },
+         WriteResult::ChangedOnDisk},
+        {"file cut inside the window",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
+         WriteResult::ChangedOnDisk},
+        {"file grown",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.resizeFile(kSavePath, o.size() + 100); },
+         WriteResult::Written},
+        // Only the window is compared: the game's header may change without harm.
+        {"header byte changed",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, 100, {0x00}); },
+         WriteResult::Written},
+        {"same bytes written again",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) {
+             f.changeBytes(kSavePath, kHeaderEnd, std::vector<std::uint8_t>(o.begin() + kHeaderEnd, o.end()));
+         },
+         WriteResult::Written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = FakeFileSystem();
+        builder = SaveBuilder();
+        loadAndEdit();
+        c.change(files, original);
+        std::vector<std::uint8_t> before = files.exists(kSavePath) ? files.bytes(kSavePath) : std::vector<std::uint8_t>{};
+
+        EXPECT_EQ(save.WriteSaveWindow(), c.result);
+        EXPECT_EQ(save.WindowLength(), kFullWindow);
+        if (c.result == WriteResult::ChangedOnDisk) {
+            EXPECT_TRUE(files.writes().empty());
+            if (files.exists(kSavePath)) {
+                EXPECT_EQ(files.bytes(kSavePath), before);
+            }
+        }
+    }
+}
+
+TEST_F(WriteBackTest, NothingOpenNothingWritten)
+{
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    SaveBuilder b;
+    b.add(rope());
+    const std::vector<std::uint8_t> window = b.window();
+    save.setWindow(window.data(), window.size());
+    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    EXPECT_TRUE(files.writes().empty());
+}
+
+} // namespace
+} // namespace vrok::test
