@@ -1,17 +1,14 @@
 #include "platform/InstallPath.h"
 
-#include <windows.h>
-
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/WindowsRegistry.h"
 #include "platform/WindowsText.h"
 
 namespace vrok {
 
 namespace {
-
-const wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
 
 class Key {
 public:
@@ -26,9 +23,9 @@ public:
     Key& operator=(const Key&) = delete;
 
     // Read-only: the program never writes here, and full access may be refused.
-    bool open(REGSAM view)
+    bool open(HKEY root, const wchar_t* subkey, REGSAM view)
     {
-        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, 0, KEY_READ | view, &m_key) == ERROR_SUCCESS;
+        return RegOpenKeyExW(root, subkey, 0, KEY_READ | view, &m_key) == ERROR_SUCCESS;
     }
     HKEY get() const { return m_key; }
 
@@ -38,26 +35,28 @@ private:
 
 } // namespace
 
-std::string ReadInstallPath()
+std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstring& valueName)
 {
     Key key;
     // The 32-bit view first, where the game's 32-bit installer writes, then the native one.
-    if (!key.open(KEY_WOW64_32KEY) && !key.open(0)) {
+    if (!key.open(root, subkey, KEY_WOW64_32KEY) && !key.open(root, subkey, 0)) {
         return {};
     }
+    const std::string name = Utf8FromWide(valueName.data(), valueName.size());
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key.get(), L"Path", nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) {
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        size == 0) {
         return {};
     }
     std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
     DWORD fetched = size;
-    if (RegQueryValueExW(key.get(), L"Path", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &fetched) !=
-        ERROR_SUCCESS) {
-        throw RegistryException("Failed to get data for 'Path'");
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &fetched) != ERROR_SUCCESS) {
+        throw RegistryException("Failed to get data for '" + name + "'");
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        throw RegistryException("Invalid data type for 'Path'");
+        throw RegistryException("Invalid data type for '" + name + "'");
     }
     std::size_t length = 0;
     const std::size_t units = fetched / sizeof(wchar_t);
@@ -65,6 +64,12 @@ std::string ReadInstallPath()
         ++length;
     }
     return Utf8FromWide(data.data(), length);
+}
+
+std::string ReadInstallPath()
+{
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe",
+                            L"Path");
 }
 
 } // namespace vrok

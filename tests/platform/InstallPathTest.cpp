@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/WindowsRegistry.h"
 #else
 #include <sys/stat.h>
 
@@ -155,87 +157,92 @@ TEST(WinePrefix, ComesFromWinePrefixElseHome)
 
 #else
 
-// Registry tests write HKLM's App Paths entry for fallout2.exe: only in Wine's throwaway prefix, never on a
-// real system where the game may be installed.
-bool runningUnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
+// A key of the tests' own, which Wine, like Windows, keeps apart in the 32-bit and the native view.
+const wchar_t kTestKey[] = L"SOFTWARE\\Vrok tests\\App Paths\\fallout2.exe";
+const wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
 
-const wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
-
-void removeKey(REGSAM view)
-{
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, view, 0);
-}
-
-void setValue(REGSAM view, DWORD type, const void* data, DWORD size)
+bool setValue(const wchar_t* subkey, REGSAM view, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    if (data) {
-        ASSERT_EQ(RegSetValueExW(key, L"Path", 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
     }
+    const bool done = !data || RegSetValueExW(key, L"Path", 0, type, static_cast<const BYTE*>(data), size) ==
+                                   ERROR_SUCCESS;
     RegCloseKey(key);
+    return done;
 }
 
-void setText(REGSAM view, DWORD type, const std::wstring& text)
+bool setText(REGSAM view, DWORD type, const std::wstring& text)
 {
-    setValue(view, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    return setValue(kTestKey, view, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void removeKey(const wchar_t* subkey)
+{
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, subkey, KEY_WOW64_32KEY, 0);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, subkey, KEY_WOW64_64KEY, 0);
 }
 
 class RegistryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!runningUnderWine()) {
-            GTEST_SKIP() << "writes HKLM; runs only under Wine";
+        removeKey(kTestKey);
+        if (!setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, nullptr, 0)) {
+            GTEST_SKIP() << "HKLM cannot be written here";
         }
-        clear();
+        removeKey(kTestKey);
     }
-    void TearDown() override { clear(); }
-    static void clear()
-    {
-        removeKey(KEY_WOW64_32KEY);
-        removeKey(KEY_WOW64_64KEY);
-    }
+    void TearDown() override { removeKey(kTestKey); }
+
+    static std::string read() { return ReadRegistryText(HKEY_LOCAL_MACHINE, kTestKey, L"Path"); }
 };
 
 TEST_F(RegistryTest, TextValues)
 {
     struct Case {
         const char* name;
-        std::function<void()> write;
+        std::function<bool()> write;
         std::string expected;
     };
     const std::wstring withNul(L"C:\\Games\\F2\0junk", 16);
     for (const Case& c : {
-             Case{"REG_SZ", [] { setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Games\\Fallout2"); }, "C:\\Games\\Fallout2"},
-             Case{"REG_EXPAND_SZ unexpanded", [] { setText(KEY_WOW64_64KEY, REG_EXPAND_SZ, L"%ProgramFiles%\\F2"); },
-                  "%ProgramFiles%\\F2"},
-             Case{"NUL inside", [&] { setText(KEY_WOW64_64KEY, REG_SZ, withNul); }, "C:\\Games\\F2"},
+             Case{"REG_SZ", [] { return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Games\\Fallout2"); },
+                  "C:\\Games\\Fallout2"},
+             Case{"REG_EXPAND_SZ unexpanded",
+                  [] { return setText(KEY_WOW64_64KEY, REG_EXPAND_SZ, L"%ProgramFiles%\\F2"); }, "%ProgramFiles%\\F2"},
+             Case{"NUL inside", [&] { return setText(KEY_WOW64_64KEY, REG_SZ, withNul); }, "C:\\Games\\F2"},
              Case{"not terminated",
-                  [] { setValue(KEY_WOW64_64KEY, REG_SZ, L"C:\\F2", 5 * sizeof(wchar_t)); }, "C:\\F2"},
-             Case{"non-ASCII as UTF-8", [] { setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Hry\\\u011b\u0161\u010d"); },
+                  [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, L"C:\\F2", 5 * sizeof(wchar_t)); },
+                  "C:\\F2"},
+             Case{"non-ASCII as UTF-8",
+                  [] { return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Hry\\\u011b\u0161\u010d"); },
                   "C:\\Hry\\\xc4\x9b\xc5\xa1\xc4\x8d"},
-             Case{"no key", [] {}, ""},
-             Case{"no value", [] { setValue(KEY_WOW64_64KEY, REG_SZ, nullptr, 0); }, ""},
-             Case{"empty value", [] { setText(KEY_WOW64_64KEY, REG_SZ, L""); }, ""},
-             Case{"no data at all", [] { setValue(KEY_WOW64_64KEY, REG_SZ, L"", 0); }, ""},
-             Case{"empty data of another type", [] { setValue(KEY_WOW64_64KEY, REG_BINARY, L"", 0); }, ""},
-             Case{"32-bit view", [] { setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow\\F2"); }, "C:\\Wow\\F2"},
+             Case{"no key", [] { return true; }, ""},
+             Case{"no value", [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, nullptr, 0); }, ""},
+             Case{"empty value", [] { return setText(KEY_WOW64_64KEY, REG_SZ, L""); }, ""},
+             Case{"no data at all", [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, L"", 0); }, ""},
+             Case{"empty data of another type",
+                  [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_BINARY, L"", 0); }, ""},
+             Case{"32-bit view", [] { return setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow\\F2"); }, "C:\\Wow\\F2"},
              Case{"32-bit view first",
                   [] {
-                      setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Native");
-                      setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow");
+                      return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Native") &&
+                             setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow");
                   },
                   "C:\\Wow"},
+             Case{"32-bit key without the value is current",
+                  [] {
+                      return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Native") &&
+                             setValue(kTestKey, KEY_WOW64_32KEY, REG_SZ, nullptr, 0);
+                  },
+                  ""},
          }) {
-        clear();
-        c.write();
-        EXPECT_EQ(ReadInstallPath(), c.expected) << c.name;
+        removeKey(kTestKey);
+        ASSERT_TRUE(c.write()) << c.name;
+        EXPECT_EQ(read(), c.expected) << c.name;
     }
 }
 
@@ -252,15 +259,34 @@ TEST_F(RegistryTest, OtherTypesAreAnError)
     for (const Case& c : {Case{"REG_DWORD", REG_DWORD, &dword, sizeof dword},
                           Case{"REG_BINARY", REG_BINARY, &dword, 2},
                           Case{"REG_MULTI_SZ", REG_MULTI_SZ, multi.c_str(), 7 * sizeof(wchar_t)}}) {
-        clear();
-        setValue(KEY_WOW64_64KEY, c.type, c.data, c.size);
+        removeKey(kTestKey);
+        ASSERT_TRUE(setValue(kTestKey, KEY_WOW64_64KEY, c.type, c.data, c.size));
         try {
-            ReadInstallPath();
+            read();
             ADD_FAILURE() << c.name << ": no error";
         } catch (const RegistryException& e) {
             EXPECT_STREQ(e.what(), "Invalid data type for 'Path'") << c.name;
         }
     }
+}
+
+// The real entry is written only in Wine's throwaway prefix, never on a system where the game may be installed.
+TEST(InstallPath, ReadsTheGamesAppPathsEntry)
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) {
+        GTEST_SKIP() << "writes the game's registry entry; runs only under Wine";
+    }
+    removeKey(kAppPathsKey);
+    EXPECT_EQ(ReadInstallPath(), "");
+    const std::wstring path = L"C:\\Games\\Fallout 2\\";
+    ASSERT_TRUE(setValue(kAppPathsKey, KEY_WOW64_32KEY, REG_SZ, path.c_str(),
+                         static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
+    EXPECT_EQ(ReadInstallPath(), "C:\\Games\\Fallout 2\\");
+    const DWORD dword = 1;
+    ASSERT_TRUE(setValue(kAppPathsKey, KEY_WOW64_32KEY, REG_DWORD, &dword, sizeof dword));
+    EXPECT_THROW(ReadInstallPath(), RegistryException);
+    removeKey(kAppPathsKey);
 }
 
 #endif
