@@ -217,7 +217,10 @@ TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
                   "WINE REGISTRY Version 2\n\n"
                   "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1700000000\n"
                   "\"Path\"=\"C:\\\\Games\\\\Fallout2\"\n");
-    SaveBuilder().name("First").add(Entry::of(ItemCategory::MISC, 4)).writeTo((game / "data/savegame/slot01/save.dat").string());
+    SaveBuilder()
+        .name("First")
+        .add(Entry::of(ItemCategory::MISC, 4))
+        .writeTo((game / "data/savegame/slot01/save.dat").string());
     SaveBuilder().name("Third").noMarker().writeTo((game / "data/savegame/slot03/save.dat").string());
 
     ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath}, "WINEPREFIX=" + quoted(prefix.string()));
@@ -229,7 +232,9 @@ TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string text = (slot < 10 ? "0" : "") + std::to_string(slot);
         const std::string path = base + text + "/save.dat";
-        std::string shown = slot == 1 ? "First" : slot == 3 ? "Cannot locate inventory data" : "Cannot open file " + path;
+        std::string shown = slot == 1   ? "First"
+                            : slot == 3 ? "Cannot locate inventory data"
+                                        : "Cannot open file " + path;
         EXPECT_EQ(out[static_cast<std::size_t>(slot - 1)], "slot\t" + path + "\t" + shown);
     }
 }

@@ -177,7 +177,8 @@ TEST_F(SaveGameTest, InventoryThatCannotBeLocated)
     const Case cases[] = {
         {"no marker", SaveBuilder().noMarker()},
         {"file shorter than the window's start", SaveBuilder().add(rope()).fileSize(kHeaderEnd - 10)},
-        {"marker cut by the end of the file", SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker)},
+        {"marker cut by the end of the file",
+         SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker)},
         {"item 0 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, 0))},
         {"item ItemCount + 1 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, kItemCount + 1))},
         {"first count -1", SaveBuilder().add(rope(-1))},
@@ -334,9 +335,13 @@ TEST_F(SaveGameTest, CorruptInventoryEmptiesTheList)
         // The walk would leave the bytes read.
         {"count walks past the file's end",
          SaveBuilder().marker(m).add(rope()).add(rope()).countByte(3).fileSize(kHeaderEnd + first + 2 * 96)},
-        {"last entry cut by the file's end", SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99)},
-        {"contents cut by the file's end",
-         SaveBuilder().marker(m).add(key()).add(bag({rope(), rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 96 + 50)},
+        {"last entry cut by the file's end",
+         SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99)},
+        {"contents cut by the file's end", SaveBuilder()
+                                               .marker(m)
+                                               .add(key())
+                                               .add(bag({rope(), rope()}))
+                                               .fileSize(kHeaderEnd + first + 96 + 92 + 96 + 50)},
         {"last carried entry cut by the file's end",
          SaveBuilder().marker(m).add(key()).add(bag({rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 60)},
         {"count walks past the whole window", SaveBuilder().marker(9000).add(rope()).countByte(255)},
@@ -389,7 +394,8 @@ TEST_F(SaveGameTest, StaleWindowBytesAreNeverRead)
         EXPECT_EQ(save.WindowLength(), c.windowLength);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_TRUE(outcome.rows.empty());
-        EXPECT_EQ(save.EntryText(first, catalog), c.windowLength >= static_cast<std::size_t>(first + 96) ? "Rope (6)" : "");
+        EXPECT_EQ(save.EntryText(first, catalog),
+                  c.windowLength >= static_cast<std::size_t>(first + 96) ? "Rope (6)" : "");
     }
 }
 
@@ -440,7 +446,8 @@ TEST_F(SaveGameTest, LoadOfAFullWindowIsFast)
         save.LoadSaveFile(kSavePath, catalog);
     const auto each = (std::chrono::steady_clock::now() - start) / kRuns;
     EXPECT_LT(each, std::chrono::milliseconds(1));
-    RecordProperty("microseconds_per_load", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(each).count()));
+    RecordProperty("microseconds_per_load",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(each).count()));
 }
 
 } // namespace

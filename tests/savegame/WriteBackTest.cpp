@@ -84,7 +84,8 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
     first100.shortWrite = 100;
     FakeFileSystem::Faults most;
     most.shortWrite = 5000;
-    for (const Case& c : {Case{"write fails", nothing}, Case{"short write", first100}, Case{"longer short write", most}}) {
+    for (const Case &c :
+         {Case{"write fails", nothing}, Case{"short write", first100}, Case{"longer short write", most}}) {
         SCOPED_TRACE(c.what);
         files = FakeFileSystem();
         builder = SaveBuilder();
@@ -98,8 +99,9 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         // What a short write left behind is the editor's own, not another program's.
         files.faults = {};
         EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
-        EXPECT_EQ(differences(original, files.bytes(kSavePath)),
-                  (std::vector<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
+        EXPECT_EQ(
+            differences(original, files.bytes(kSavePath)),
+            (std::vector<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
     }
 }
 
@@ -122,28 +124,30 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
     };
     const Case cases[] = {
         {"a byte of the window changed",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd + 9999, {0x01}); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) {
+             f.changeBytes(kSavePath, kHeaderEnd + 9999, {0x01});
+         },
          WriteResult::ChangedOnDisk},
         {"the window's first byte changed",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
          WriteResult::ChangedOnDisk},
         {"file replaced by an identical one",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.replaceFile(kSavePath, o); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) { f.replaceFile(kSavePath, o); },
          WriteResult::ChangedOnDisk},
-        {"file removed", [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.removeFile(kSavePath); },
+        {"file removed", [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.removeFile(kSavePath); },
          WriteResult::ChangedOnDisk},
         {"file cut inside the window",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
          WriteResult::ChangedOnDisk},
         {"file grown",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.resizeFile(kSavePath, o.size() + 100); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) { f.resizeFile(kSavePath, o.size() + 100); },
          WriteResult::Written},
         // Only the window is compared: the game's header may change without harm.
         {"header byte changed",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, 100, {0x00}); },
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.changeBytes(kSavePath, 100, {0x00}); },
          WriteResult::Written},
         {"same bytes written again",
-         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) {
+         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) {
              f.changeBytes(kSavePath, kHeaderEnd, std::vector<std::uint8_t>(o.begin() + kHeaderEnd, o.end()));
          },
          WriteResult::Written},
@@ -154,7 +158,8 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
         builder = SaveBuilder();
         loadAndEdit();
         c.change(files, original);
-        std::vector<std::uint8_t> before = files.exists(kSavePath) ? files.bytes(kSavePath) : std::vector<std::uint8_t>{};
+        std::vector<std::uint8_t> before =
+            files.exists(kSavePath) ? files.bytes(kSavePath) : std::vector<std::uint8_t>{};
 
         EXPECT_EQ(save.WriteSaveWindow(), c.result);
         EXPECT_EQ(save.WindowLength(), kFullWindow);

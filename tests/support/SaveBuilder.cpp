@@ -223,7 +223,8 @@ std::vector<std::uint8_t> SaveBuilder::window() const
     if (file.size() <= kHeaderEnd)
         return {};
     const std::size_t length = std::min(kFullWindow, file.size() - kHeaderEnd);
-    return std::vector<std::uint8_t>(file.begin() + kHeaderEnd, file.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd + length));
+    return std::vector<std::uint8_t>(file.begin() + kHeaderEnd,
+                                     file.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd + length));
 }
 
 void SaveBuilder::writeTo(const std::string& path) const
