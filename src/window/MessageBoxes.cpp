@@ -1,7 +1,10 @@
 #include "window/MessageBoxes.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,6 +14,23 @@ namespace {
 
 QString g_applicationTitle;
 
+// Ctrl+C copies the box's title and text, as the system's own message boxes do on Windows.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(windowTitle() + QLatin1Char('\n') + text() + QLatin1Char('\n'));
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 // A visible owner keeps the box over the window; before the window is shown the box stands on its own.
 QWidget* visibleOwner(QWidget* owner)
 {
@@ -19,7 +39,7 @@ QWidget* visibleOwner(QWidget* owner)
 
 void showOkBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, visibleOwner(owner));
+    MessageBox box(icon, title, text, QMessageBox::Ok, visibleOwner(owner));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -69,8 +89,8 @@ void ShowPlainMessage(QWidget* owner, const QString& text)
 
 bool AskSaveChanges(QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
-                    QMessageBox::NoButton, visibleOwner(owner));
+    MessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
+                   QMessageBox::NoButton, visibleOwner(owner));
     // One role for both keeps Yes left of No whatever button order the desktop prefers.
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);

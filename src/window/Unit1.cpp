@@ -91,8 +91,23 @@ void TMainForm::scaleToScreen()
         sizeLabel(label);
 
     setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
+    centreOnScreen();
+}
+
+void TMainForm::centreOnScreen()
+{
     if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - rect().center());
+        move(screen->geometry().center() - frameGeometry().translated(-pos()).center());
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    // The frame's size is known only once the window is on the screen.
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen();
+    }
+    QWidget::showEvent(event);
 }
 
 void TMainForm::sizeLabel(QLabel* label)
@@ -229,7 +244,7 @@ void TMainForm::requestTerminate()
 {
     // Ends the event loop at its next turn without closing the window, so FormClose does not run.
     m_terminateRequested = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
 
 namespace vrok {

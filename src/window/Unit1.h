@@ -43,12 +43,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void Button3Click();
 
 private:
     void scaleToScreen();
+    void centreOnScreen();
     void sizeLabel(class QLabel* label);
     void connectEvents();
     // Runs a handler; an exception escaping it goes to the error box and the program runs on.
@@ -59,6 +61,7 @@ private:
     vrok::Editor m_editor;
     double m_scale = 1.0;
     bool m_terminateRequested = false;
+    bool m_centred = false;
 };
 
 // The one main window, set while it exists.

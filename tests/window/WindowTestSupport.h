@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editing/Editor.h"
+
+class TMainForm;
+
+namespace vrok::test {
+
+// What a modal box showed, taken while it was open.
+struct BoxSeen {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons; // left to right
+    QString defaultButton;
+    QString escapeButton;
+    bool applicationModal = false;
+    bool ownedByVisibleWindow = false;
+};
+
+// Waits for the next modal message box, records it and presses `key` in it. Call before the action that shows it;
+// `seen` must outlive the box.
+void answerNextBox(BoxSeen& seen, int key = Qt::Key_Return);
+
+// A platform for the window: the item info file at `catalogPath`, no game installed unless `installPath` says.
+EditorPlatform testPlatform(const std::string& catalogPath,
+                            std::function<std::string()> installPath = [] { return std::string(); });
+
+// A window built on the project's own item info file.
+std::unique_ptr<TMainForm> makeForm();
+
+// Shows the window and waits until it has the focus.
+bool showAndActivate(QWidget& window);
+
+} // namespace vrok::test
