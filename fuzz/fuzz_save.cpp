@@ -1,0 +1,227 @@
+// The whole load of a save file from arbitrary bytes: open, name, window, locate, list, every entry's text,
+// then a write-back. See SaveInput.h for how the input becomes a file and a catalog.
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "FuzzCheck.h"
+#include "SaveInput.h"
+#include "platform/FileAccess.h"
+
+namespace {
+
+using namespace vrok;
+
+const std::string kPath = "save.dat";
+
+// One file in memory, with short reads on request and every write recorded.
+class MemoryFiles : public FileSystem {
+public:
+    struct Write {
+        std::uint64_t offset;
+        std::size_t size;
+    };
+
+    std::vector<std::uint8_t> bytes;
+    std::size_t readChunk = 0;
+    std::vector<Write> writes;
+
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
+    {
+        if (path != kPath) {
+            message = CannotOpenMessage(path);
+            return nullptr;
+        }
+        return std::make_unique<File>(*this);
+    }
+
+    bool readWhole(const std::string& path, std::string& text, std::string& message) override
+    {
+        message = CannotOpenMessage(path);
+        text.clear();
+        return false;
+    }
+
+private:
+    class File : public OpenFile {
+    public:
+        explicit File(MemoryFiles& owner) : m_owner(owner) {}
+
+        std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+        {
+            const auto& b = m_owner.bytes;
+            if (offset >= b.size())
+                return 0;
+            std::size_t n = std::min<std::size_t>(size, b.size() - static_cast<std::size_t>(offset));
+            if (m_owner.readChunk != 0)
+                n = std::min(n, m_owner.readChunk);
+            std::memcpy(buffer, b.data() + offset, n);
+            return n;
+        }
+
+        bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+        {
+            m_owner.writes.push_back({offset, size});
+            auto& b = m_owner.bytes;
+            if (size == 0)
+                return true; // as a system write of nothing: the file does not grow
+            if (offset + size > b.size())
+                b.resize(static_cast<std::size_t>(offset + size), 0);
+            std::memcpy(b.data() + offset, data, size);
+            return true;
+        }
+
+        bool isNamedBy(const std::string& path) const override { return path == kPath; }
+
+    private:
+        MemoryFiles& m_owner;
+    };
+};
+
+// Catalogs by size and first category, made once each: parsing 999 lines per input would crowd out the load.
+const ItemCatalog& genericCatalog(int count, int firstCategory)
+{
+    static std::map<int, std::unique_ptr<ItemCatalog>> catalogs;
+    const int key = count * kCategoryCount + firstCategory;
+    auto it = catalogs.find(key);
+    if (it != catalogs.end())
+        return *it->second;
+    if (catalogs.size() >= 256)
+        catalogs.clear();
+    auto catalog = std::make_unique<ItemCatalog>();
+    FUZZ_CHECK(catalog->parse(fuzz::genericCatalogText(count, firstCategory)) == 0);
+    FUZZ_CHECK(catalog->ItemCount == count);
+    return *catalogs.emplace(key, std::move(catalog)).first->second;
+}
+
+std::int32_t bigEndianAt(const std::uint8_t* bytes, std::size_t at)
+{
+    return static_cast<std::int32_t>((std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]});
+}
+
+// The row of a listed entry, worked out from its bytes alone.
+std::string expectedRow(const std::uint8_t* window, std::size_t entry, const ItemCatalog& catalog)
+{
+    const std::int32_t count = bigEndianAt(window, entry + kCountOffset);
+    const std::int32_t item = bigEndianAt(window, entry + kItemNumberOffset);
+    std::string row;
+    switch (window[entry + kPlacementOffset] & 0x07) {
+    case 0x01: row = "[1]"; break;
+    case 0x02: row = "[2]"; break;
+    case 0x04: row = "[w]"; break;
+    default: break;
+    }
+    row += catalog.item(item).DisplayText;
+    if (count > 1)
+        row += " x " + std::to_string(count);
+    return row;
+}
+
+bool sameOutcome(const LoadOutcome& a, const LoadOutcome& b)
+{
+    return a.opened == b.opened && a.message == b.message && a.name == b.name && a.rows == b.rows;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < fuzz::kInputHeader)
+        return 0;
+    const fuzz::SaveInput input = fuzz::decodeSaveInput(data, size);
+    const ItemCatalog& catalog = genericCatalog(input.itemCount, input.firstCategory);
+
+    MemoryFiles files;
+    files.bytes = input.file;
+    files.readChunk = input.readChunk;
+    SaveGame save(files);
+    const LoadOutcome outcome = save.LoadSaveFile(kPath, catalog);
+
+    // The name and the window are the file's own bytes.
+    FUZZ_CHECK(outcome.opened);
+    FUZZ_CHECK(outcome.name == fuzz::kSaveName);
+    const std::size_t fileSize = input.file.size();
+    const std::size_t length = fileSize > kWindowOffset ? std::min(kWindowCapacity, fileSize - kWindowOffset) : 0;
+    FUZZ_CHECK(save.WindowLength() == length);
+    FUZZ_CHECK(length == 0 || std::memcmp(save.window(), input.file.data() + kWindowOffset, length) == 0);
+    FUZZ_CHECK(files.writes.empty());
+
+    FUZZ_CHECK(outcome.message.empty() || outcome.message == kCannotLocateInventory ||
+               outcome.message == kInventoryCorrupted);
+    FUZZ_CHECK(outcome.message.empty() || outcome.rows.empty());
+    FUZZ_CHECK(static_cast<std::size_t>(save.listedCount()) == outcome.rows.size());
+    FUZZ_CHECK(outcome.rows.size() <= 255);
+
+    // Every listed entry lies wholly inside the bytes read, after the one before it, and its row is its text.
+    const std::uint8_t* window = save.window();
+    std::size_t previousEnd = 0;
+    for (int i = 0; i < save.listedCount(); ++i) {
+        const int position = save.EntryTable(i);
+        FUZZ_CHECK(position >= 0);
+        const auto entry = static_cast<std::size_t>(position);
+        FUZZ_CHECK(entry >= previousEnd);
+        FUZZ_CHECK(entry + kItemNumberOffset + 4 <= length);
+        const std::int32_t item = bigEndianAt(window, entry + kItemNumberOffset);
+        FUZZ_CHECK(catalog.isValidItem(item));
+        FUZZ_CHECK(bigEndianAt(window, entry + kCountOffset) >= 0);
+        const std::size_t end = entry + static_cast<std::size_t>(EntrySize(catalog.item(item).Category));
+        FUZZ_CHECK(end <= length);
+        previousEnd = end;
+        FUZZ_CHECK(save.EntryText(position, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
+        FUZZ_CHECK(expectedRow(window, entry, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
+    }
+
+    // Listing the same bytes again, by a new load and from memory, gives the same outcome.
+    const std::vector<std::uint8_t> loadedWindow(window, window + length);
+    const LoadOutcome again = save.LoadSaveFile(kPath, catalog);
+    FUZZ_CHECK(sameOutcome(outcome, again));
+
+    SaveGame copy(files);
+    copy.setWindow(loadedWindow.data(), loadedWindow.size());
+    const LocateResult located = copy.LocateInventory(catalog);
+    std::vector<std::string> rows;
+    std::string message;
+    if (located.status == LocateStatus::NotFound)
+        message = kCannotLocateInventory;
+    else if (located.status == LocateStatus::Found)
+        message = copy.ListInventory(located.count, located.first, catalog, rows);
+    FUZZ_CHECK(message == outcome.message);
+    FUZZ_CHECK(rows == outcome.rows);
+    if (located.status == LocateStatus::Found) {
+        FUZZ_CHECK(located.count >= 1 && located.count <= 255);
+        FUZZ_CHECK(outcome.rows.empty() || save.EntryTable(0) == located.first);
+    }
+
+    // An edit of the first entry, then the write-back: exactly the window, in place, and nothing else.
+    if (save.listedCount() > 0) {
+        const int first = save.EntryTable(0);
+        const std::int32_t count = save.ReadBigEndian32(first + kCountOffset);
+        FUZZ_CHECK(save.WriteBigEndian32(first + kCountOffset, count == INT32_MAX ? 0 : count + 1));
+        FUZZ_CHECK(!save.EntryText(first, catalog).empty());
+    }
+    FUZZ_CHECK(!save.WriteBigEndian32(-1, 0));
+    FUZZ_CHECK(!save.WriteBigEndian32(static_cast<int>(length) - 3, 0));
+    FUZZ_CHECK(save.ReadBigEndian32(static_cast<int>(length) - 3) == 0);
+    const std::vector<std::uint8_t> edited(save.window(), save.window() + length);
+
+    FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
+    FUZZ_CHECK(save.WindowLength() == length);
+    for (const MemoryFiles::Write& write : files.writes) {
+        FUZZ_CHECK(write.offset == kWindowOffset);
+        FUZZ_CHECK(write.size == length);
+    }
+    FUZZ_CHECK(files.writes.size() <= 1);
+    FUZZ_CHECK(files.bytes.size() == fileSize);
+    FUZZ_CHECK(std::equal(files.bytes.begin(), files.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
+                          input.file.begin()));
+    if (length > 0) {
+        FUZZ_CHECK(std::memcmp(files.bytes.data() + kWindowOffset, edited.data(), length) == 0);
+        FUZZ_CHECK(std::equal(files.bytes.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length),
+                              files.bytes.end(),
+                              input.file.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length)));
+    }
+    return 0;
+}

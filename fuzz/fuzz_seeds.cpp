@@ -1,0 +1,160 @@
+// Writes the seed corpora of the save and catalog targets into <corpus>/fuzz_save and <corpus>/fuzz_catalog:
+// save files made with the test fixtures' builder, and, when the shared data is there, the real saves and the
+// item table as an item info file. Nothing is kept in the project; scripts/fuzz runs this into its build.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SaveInput.h"
+#include "platform/FileAccess.h"
+#include "support/Fixtures.h"
+#include "support/SaveBuilder.h"
+
+namespace fs = std::filesystem;
+using namespace vrok;
+using namespace vrok::test;
+
+namespace {
+
+constexpr std::size_t kMaxInput = 20000;
+
+// The generic catalog's first item of a category when item 1 is an ARMOR.
+std::int32_t itemOf(ItemCategory category)
+{
+    return static_cast<std::int32_t>(category) + 1;
+}
+
+Entry entry(ItemCategory category, std::int32_t count = 1)
+{
+    return Entry::of(category, itemOf(category), count);
+}
+
+void write(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    writeFile(file, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::min(bytes.size(), kMaxInput)));
+}
+
+// The input that makes fuzz_save load `file`.
+std::vector<std::uint8_t> saveInput(const std::vector<std::uint8_t>& file, int itemCount, bool afterName = false,
+                                    int chunkIndex = 0)
+{
+    std::vector<std::uint8_t> input = fuzz::saveInputHeader(itemCount, 0, afterName, chunkIndex);
+    const std::size_t from = afterName ? kNameOffset + kNameLength : kWindowOffset;
+    if (file.size() > from)
+        input.insert(input.end(), file.begin() + static_cast<std::ptrdiff_t>(from), file.end());
+    return input;
+}
+
+std::vector<SaveBuilder> builtSaves()
+{
+    std::vector<SaveBuilder> saves;
+    SaveBuilder every;
+    every.add(entry(ItemCategory::WEAPON).placed(0xE2).weapon(5, 6))
+        .add(entry(ItemCategory::ARMOR).placed(0x04))
+        .add(entry(ItemCategory::DRUG, 5).placed(0xA1))
+        .add(entry(ItemCategory::CONTAINER).holding({entry(ItemCategory::MISC, 3), entry(ItemCategory::KEY)}))
+        .add(entry(ItemCategory::AMMO, 250).placed(0x42))
+        .add(entry(ItemCategory::KEY).placed(0xE3));
+    saves.push_back(every);
+
+    SaveBuilder nested;
+    nested.add(entry(ItemCategory::CONTAINER)
+                   .holding({entry(ItemCategory::CONTAINER).holding(
+                       {entry(ItemCategory::CONTAINER).holding({entry(ItemCategory::WEAPON)})})}))
+        .add(entry(ItemCategory::MISC, 2));
+    saves.push_back(nested);
+
+    saves.push_back(SaveBuilder().countByte(0).add(entry(ItemCategory::MISC)));
+    saves.push_back(SaveBuilder().noMarker());
+    saves.push_back(SaveBuilder().marker(40).firstEntryGap(127).setWindowBytes(40 + 126, {0xFF}).add(
+        entry(ItemCategory::DRUG)));
+    saves.push_back(SaveBuilder().setWindowBytes(10, {0x46, 0x46, 0x50, 0x00, 0x00}).add(entry(ItemCategory::KEY)));
+    saves.push_back(SaveBuilder().add(entry(ItemCategory::WEAPON, -1)));
+    saves.push_back(SaveBuilder().countByte(3).add(entry(ItemCategory::ARMOR)).add(Entry::of(ItemCategory::MISC, 900)));
+    saves.push_back(SaveBuilder().add(entry(ItemCategory::CONTAINER).withContentsLength(-1)));
+    saves.push_back(SaveBuilder().countByte(200).add(entry(ItemCategory::WEAPON)).add(entry(ItemCategory::AMMO)));
+
+    SaveBuilder endsInside;
+    endsInside.add(entry(ItemCategory::MISC)).add(entry(ItemCategory::WEAPON));
+    endsInside.fileSize(kHeaderEnd + static_cast<std::size_t>(endsInside.entryOffsets().back()) + 100);
+    saves.push_back(endsInside);
+    return saves;
+}
+
+// A real save whose every item number, nested ones too, is turned into the generic item of the same category,
+// so the target lists what the game wrote.
+bool genericRealSave(std::vector<std::uint8_t>& file, const ItemCatalog& real)
+{
+    SaveGame save(NativeFileSystem());
+    if (file.size() <= kWindowOffset)
+        return false;
+    save.setWindow(file.data() + kWindowOffset, file.size() - kWindowOffset);
+    const LocateResult located = save.LocateInventory(real);
+    std::vector<std::string> rows;
+    if (located.status != LocateStatus::Found || !save.ListInventory(located.count, located.first, real, rows).empty())
+        return false;
+
+    std::uint8_t* w = file.data() + kWindowOffset;
+    const std::function<int(int)> remap = [&](int at) {
+        const std::int32_t item = save.ReadBigEndian32(at + kItemNumberOffset);
+        const ItemCategory category = real.item(item).Category;
+        const std::vector<std::uint8_t> generic = bigEndian(itemOf(category));
+        std::copy(generic.begin(), generic.end(), w + at + kItemNumberOffset);
+        int next = at + EntrySize(category);
+        for (std::int32_t i = 0; i < save.ReadBigEndian32(at + kContentsLengthOffset); ++i)
+            next = remap(next);
+        return next;
+    };
+    for (int i = 0; i < save.listedCount(); ++i)
+        remap(save.EntryTable(i));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds CORPUS-FOLDER\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const fs::path saves = root / "fuzz_save";
+    const fs::path catalogs = root / "fuzz_catalog";
+    fs::create_directories(saves);
+    fs::create_directories(catalogs);
+
+    int n = 0;
+    auto name = [&n](const char* kind) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%s-%03d", kind, ++n);
+        return std::string(buffer);
+    };
+
+    for (const SaveBuilder& save : builtSaves()) {
+        const std::vector<std::uint8_t> file = save.build();
+        write(saves / name("built"), saveInput(file, 999));
+        write(saves / name("built"), saveInput(file, 7, false, 2));
+    }
+    write(saves / name("short"), saveInput(SaveBuilder().fileSize(kHeaderEnd - 1).build(), 7, true));
+    write(saves / name("short"), saveInput(SaveBuilder().fileSize(kHeaderEnd + 60).build(), 7, true));
+
+    int real = 0;
+    if (hasSharedData()) {
+        const ItemCatalog catalog = catalogFromTsv(itemsTsv());
+        for (const RealSave& save : realSaves()) {
+            std::vector<std::uint8_t> file = readFile(save.path);
+            if (save.fallout1 || genericRealSave(file, catalog)) {
+                write(saves / name("real"), saveInput(file, 7));
+                ++real;
+            }
+        }
+        writeTextFile(catalogs / "items-tsv", itemInfoTextFromTsv(itemsTsv()));
+    }
+    std::printf("fuzz_seeds: %d save seeds (%d from real saves)\n", n, real);
+    return 0;
+}
