@@ -15,6 +15,10 @@ constexpr std::array<std::uint8_t, 32> kEntryPattern = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
+// The last two words of the pattern are the entry's own contents length and capacity: a first item that
+// carries something (a bag) has them set, so only the six words before them are compared.
+constexpr std::size_t kComparedPatternBytes = 24;
+
 constexpr std::array<std::uint8_t, 4> kInventoryMarker = {0x46, 0x50, 0x00, 0x00};
 constexpr int kCountByteOffset = 73;
 constexpr int kSearchStartOffset = 74;
@@ -133,7 +137,7 @@ LocateResult SaveGame::LocateInventory(const ItemCatalog& catalog) const
     for (int p = marker + kSearchStartOffset; p + static_cast<int>(kEntryPattern.size()) <= length; ++p) {
         if (w[p] != 0xFF)
             continue;
-        if (std::memcmp(w + p, kEntryPattern.data(), kEntryPattern.size()) != 0)
+        if (std::memcmp(w + p, kEntryPattern.data(), kComparedPatternBytes) != 0)
             continue;
         const int entry = p - kPatternOffset;
         if (entry < 0 || !catalog.isValidItem(ReadBigEndian32(entry + kItemNumberOffset)))

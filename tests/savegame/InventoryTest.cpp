@@ -291,7 +291,6 @@ TEST_F(SaveGameTest, EntriesFollowEachOtherByTheirCategorysLength)
 TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
 {
     SaveBuilder builder;
-    // Contents stand inside the words the first-entry search tests, so the first entry carries nothing.
     builder.add(key())
         .add(bag({rope(3), bag({key(), ammo(7)}), knife()}))
         .add(Entry::of(ItemCategory::WEAPON, kPistol).holding({ammo(12)})) // a loaded gun carries its own
@@ -307,6 +306,21 @@ TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
     ASSERT_EQ(save.listedCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(save.EntryTable(i), offsets[static_cast<std::size_t>(i)]) << "row " << i;
+}
+
+// The first entry's contents length and capacity lie inside the words the first-entry search once compared:
+// a bag carried as the first item must still be found as the first entry, not its first carried item.
+TEST_F(SaveGameTest, FirstItemCarryingContentsIsTheFirstEntry)
+{
+    SaveBuilder builder;
+    Entry first = bag({rope(3), key()});
+    builder.add(first).add(stimpak(2));
+    builder.setWindowBytes(builder.firstEntryOffset() + 80, bigEndian(2)); // its capacity, set as the game does
+    LoadOutcome outcome = load(builder);
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.rows, (std::vector<std::string>{"Bag (2)", "Stimpak (3) x 2"}));
+    ASSERT_EQ(save.listedCount(), 2);
+    EXPECT_EQ(save.EntryTable(0), builder.entryOffsets()[0]);
 }
 
 TEST_F(SaveGameTest, CorruptInventoryEmptiesTheList)
