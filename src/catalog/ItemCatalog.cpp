@@ -3,6 +3,7 @@
 #include "platform/FileAccess.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace vrok {
 
@@ -22,68 +23,101 @@ bool isSeparator(char c)
     return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
 }
 
-// What the number conversion skips before the sign; blanks and tabs never reach it, they split words.
-bool isWhiteSpace(char c)
+// The white space a number word can begin with; the other white space characters separate words.
+bool isWhiteSpaceInWord(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == '\v' || c == '\f';
 }
 
-// The next line of `text` from `pos`, its line end left out. CR LF, LF and CR each end a line.
-std::string_view nextLine(std::string_view text, std::size_t& pos)
+struct Line {
+    const char* begin;
+    const char* end;
+    const char* firstQuote; // null when the line holds no double quote
+    const char* lastQuote;
+};
+
+// The line that starts at `p`, its line end left out, and where its first and last double quotes are.
+// Moves `p` to the start of the next line: CR LF, LF and CR each end a line.
+Line nextLine(const char*& p, const char* textEnd)
 {
-    const std::size_t begin = pos;
-    std::size_t end = begin;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
-        ++end;
+    Line line{p, p, nullptr, nullptr};
+    const char* q = p;
+    for (; q != textEnd; ++q) {
+        // Line ends and the double quote all lie below '"' + 1: most bytes take this one test.
+        const auto c = static_cast<unsigned char>(*q);
+        if (c > '"') {
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            break;
+        }
+        if (c == '"') {
+            line.firstQuote = line.firstQuote != nullptr ? line.firstQuote : q;
+            line.lastQuote = q;
+        }
     }
-    pos = end;
-    if (pos < text.size()) {
-        const bool crlf = text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n';
-        pos += crlf ? 2 : 1;
+    line.end = q;
+    if (q != textEnd) {
+        const bool crlf = *q == '\r' && q + 1 != textEnd && q[1] == '\n';
+        q += crlf ? 2 : 1;
     }
-    return text.substr(begin, end - begin);
+    p = q;
+    return line;
 }
 
-// The first word of `text` at or after `pos`; empty when only separators are left. Moves `pos` past it.
-std::string_view nextWord(std::string_view text, std::size_t& pos)
-{
-    while (pos < text.size() && isSeparator(text[pos])) {
-        ++pos;
-    }
-    const std::size_t begin = pos;
-    while (pos < text.size() && !isSeparator(text[pos])) {
-        ++pos;
-    }
-    return text.substr(begin, pos - begin);
-}
+// A stretch of a line read word by word.
+struct Words {
+    const char* p;
+    const char* end;
 
-// Leading white space, an optional sign, then the digits up to the first other character; no digits
-// give 0. The value wraps modulo 65536 as it is read, so no number of digits can overflow.
-std::int16_t numberWordValue(std::string_view word)
-{
-    std::size_t i = 0;
-    while (i < word.size() && isWhiteSpace(word[i])) {
-        ++i;
+    // Moves to the next word; false when only separators are left.
+    bool toNextWord()
+    {
+        while (p != end && isSeparator(*p)) {
+            ++p;
+        }
+        return p != end;
     }
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-        negative = word[i] == '-';
-        ++i;
+
+    std::string_view word()
+    {
+        const char* begin = p;
+        while (p != end && !isSeparator(*p)) {
+            ++p;
+        }
+        return {begin, static_cast<std::size_t>(p - begin)};
     }
-    std::uint32_t value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        value = (value * 10 + static_cast<std::uint32_t>(word[i] - '0')) & 0xFFFF;
+
+    // The word as a number: white space, an optional sign, then the digits up to the first other character;
+    // no digits give 0. The value wraps modulo 65536 as it is read, so no number of digits can overflow.
+    std::int16_t numberWord()
+    {
+        while (p != end && isWhiteSpaceInWord(*p)) {
+            ++p;
+        }
+        bool negative = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            negative = *p == '-';
+            ++p;
+        }
+        std::uint32_t value = 0;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            value = (value * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
+        }
+        if (negative) {
+            value = (0x10000 - value) & 0xFFFF;
+        }
+        word(); // whatever follows the digits
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
     }
-    if (negative) {
-        value = (0x10000 - value) & 0xFFFF;
-    }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
+};
 
 bool categoryFromWord(std::string_view word, ItemCategory& category)
 {
+    // Only the one word of the right length and first letter can match; it is then compared whole.
     for (int c = 0; c < kCategoryCount; ++c) {
-        if (word == kCategoryWords[static_cast<std::size_t>(c)]) {
+        const std::string_view candidate = kCategoryWords[static_cast<std::size_t>(c)];
+        if (candidate.size() == word.size() && candidate[0] == word[0] && candidate == word) {
             category = static_cast<ItemCategory>(c);
             return true;
         }
@@ -94,41 +128,44 @@ bool categoryFromWord(std::string_view word, ItemCategory& category)
 void setDisplayText(std::string& text, std::string_view name, int itemNumber)
 {
     char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, itemNumber).ptr;
-    text.clear();
-    text.reserve(name.size() + 3 + static_cast<std::size_t>(end - digits));
-    text.append(name);
-    text.append(" (");
-    text.append(digits, end);
-    text.push_back(')');
+    const auto digitsEnd = std::to_chars(digits, digits + sizeof digits, itemNumber).ptr;
+    const auto digitCount = static_cast<std::size_t>(digitsEnd - digits);
+    // "<name> (<number>)", written in place into a buffer of the final size.
+    text.resize(name.size() + 3 + digitCount);
+    char* out = text.data();
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = ' ';
+    *out++ = '(';
+    std::memcpy(out, digits, digitCount);
+    out[digitCount] = ')';
 }
 
 // One line: category word, then the name between the first and the last double quote, then two numbers.
-LineResult parseLine(std::string_view line, int itemNumber, ItemInfo& item)
+LineResult parseLine(const Line& line, int itemNumber, ItemInfo& item)
 {
-    const std::size_t firstQuote = line.find('"');
-    if (firstQuote == std::string_view::npos) {
+    if (line.firstQuote == nullptr) {
         return LineResult::EndOfCatalog;
     }
-    std::size_t pos = 0;
-    if (!categoryFromWord(nextWord(line.substr(0, firstQuote), pos), item.Category)) {
+    Words head{line.begin, line.firstQuote};
+    if (!head.toNextWord() || !categoryFromWord(head.word(), item.Category)) {
         return LineResult::ParseError;
     }
-    const std::size_t lastQuote = line.rfind('"');
     // A single double quote, or nothing between the two.
-    if (lastQuote == firstQuote || lastQuote == firstQuote + 1) {
+    if (line.lastQuote == line.firstQuote || line.lastQuote == line.firstQuote + 1) {
         return LineResult::ParseError;
     }
-    const std::string_view tail = line.substr(lastQuote + 1);
-    pos = 0;
-    const std::string_view first = nextWord(tail, pos);
-    const std::string_view second = nextWord(tail, pos);
-    if (second.empty()) {
+    Words tail{line.lastQuote + 1, line.end};
+    if (!tail.toNextWord()) {
         return LineResult::ParseError;
     }
-    item.Number1 = numberWordValue(first);
-    item.Number2 = numberWordValue(second);
-    setDisplayText(item.DisplayText, line.substr(firstQuote + 1, lastQuote - firstQuote - 1), itemNumber);
+    item.Number1 = tail.numberWord();
+    if (!tail.toNextWord()) {
+        return LineResult::ParseError;
+    }
+    item.Number2 = tail.numberWord();
+    const std::string_view name(line.firstQuote + 1, static_cast<std::size_t>(line.lastQuote - line.firstQuote - 1));
+    setDisplayText(item.DisplayText, name, itemNumber);
     return LineResult::Item;
 }
 
@@ -154,10 +191,11 @@ int ItemCatalog::parse(std::string_view bytes)
     // Nothing after a NUL byte is text.
     bytes = bytes.substr(0, bytes.find('\0'));
     int count = 0;
-    std::size_t pos = 0;
-    while (pos < bytes.size() && count < kMaxItemCount) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end && count < kMaxItemCount) {
         const int itemNumber = count + 1;
-        const LineResult result = parseLine(nextLine(bytes, pos), itemNumber, m_items[itemNumber]);
+        const LineResult result = parseLine(nextLine(p, end), itemNumber, m_items[itemNumber]);
         if (result == LineResult::EndOfCatalog) {
             break;
         }
@@ -183,41 +221,45 @@ const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
     return m_listsBuilt ? &m_lists[static_cast<std::size_t>(category)] : nullptr;
 }
 
+// Records and list rows keep their text buffers, so a catalog parsed again needs no new memory.
 void ItemCatalog::clear()
 {
     clearRecords(ItemCount);
     ItemCount = 0;
-    for (ExchangeList& list : m_lists) {
-        list.Texts.clear();
-        list.ItemNumbers.clear();
-    }
     m_listsBuilt = false;
 }
 
 void ItemCatalog::clearRecords(int upTo)
 {
     for (int k = 1; k <= upTo; ++k) {
-        m_items[static_cast<std::size_t>(k)] = ItemInfo{};
+        ItemInfo& info = m_items[static_cast<std::size_t>(k)];
+        info.Category = ItemCategory::ARMOR;
+        info.DisplayText.clear();
+        info.Number1 = 0;
+        info.Number2 = 0;
     }
 }
 
 void ItemCatalog::buildLists()
 {
-    std::array<std::size_t, kCategoryCount> sizes{};
+    std::array<std::size_t, kCategoryCount> rows{};
     for (int k = 1; k <= ItemCount; ++k) {
-        ++sizes[static_cast<std::size_t>(item(k).Category)];
-    }
-    for (std::size_t c = 0; c < m_lists.size(); ++c) {
-        m_lists[c].Texts.reserve(sizes[c]);
-        m_lists[c].ItemNumbers.reserve(sizes[c]);
+        ++rows[static_cast<std::size_t>(item(k).Category)];
     }
     // Containers are named in the inventory but never offered in an exchange.
+    rows[static_cast<std::size_t>(ItemCategory::CONTAINER)] = 0;
+    for (std::size_t c = 0; c < m_lists.size(); ++c) {
+        m_lists[c].Texts.resize(rows[c]);
+        m_lists[c].ItemNumbers.resize(rows[c]);
+        rows[c] = 0;
+    }
     for (int k = 1; k <= ItemCount; ++k) {
         const ItemInfo& info = item(k);
         if (info.Category != ItemCategory::CONTAINER) {
             ExchangeList& list = m_lists[static_cast<std::size_t>(info.Category)];
-            list.Texts.push_back(info.DisplayText);
-            list.ItemNumbers.push_back(static_cast<std::int16_t>(k));
+            const std::size_t row = rows[static_cast<std::size_t>(info.Category)]++;
+            list.Texts[row].assign(info.DisplayText);
+            list.ItemNumbers[row] = static_cast<std::int16_t>(k);
         }
     }
     m_listsBuilt = true;

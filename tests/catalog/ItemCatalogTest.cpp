@@ -98,17 +98,55 @@ TEST(ItemCatalog, WorkedExampleGivesRecordsAndLists)
     EXPECT_FALSE(catalog.isValidItem(6));
 }
 
-struct LineCase {
+const std::string kTwoGoodLines = "ARMOR \"First\" 0 0\r\nAMMO \"Second\" 0 0\r\n";
+
+struct RejectedLine {
     const char* label;
     std::string_view line;
-    bool accepted;
+};
+
+void PrintTo(const RejectedLine& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+// clang-format off
+const RejectedLine kRejectedLines[] = {
+    {"lower-case word",         "armor \"Coat\" 0 0"},
+    {"no category word",        "CLOTH \"Coat\" 0 0"},
+    {"word with a suffix",      "ARMORED \"Coat\" 0 0"},
+    {"no word before quote",    "\"Coat\" 0 0"},
+    {"separators before quote", " \t,\"Coat\" 0 0"},
+    {"single double quote",     "ARMOR \"Coat 0 0"},
+    {"empty name",              "ARMOR \"\" 0 0"},
+    {"one number",              "ARMOR \"Coat\" 5"},
+    {"no numbers",              "ARMOR \"Coat\" ,\t "},
+};
+// clang-format on
+
+class ItemCatalogRejectedLine : public testing::TestWithParam<RejectedLine> {};
+
+TEST_P(ItemCatalogRejectedLine, IsParseErrorOnItsLine)
+{
+    ItemCatalog catalog;
+    EXPECT_EQ(catalog.parse(kTwoGoodLines + std::string(GetParam().line) + "\r\nKEY \"Key\" 0 0\r\n"), 3);
+    EXPECT_EQ(catalog.ItemCount, 0);
+    expectNoLists(catalog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ItemCatalogRejectedLine, testing::ValuesIn(kRejectedLines),
+                         [](const testing::TestParamInfo<RejectedLine>& info) { return caseName(info.param.label); });
+
+struct AcceptedLine {
+    const char* label;
+    std::string_view line;
     ItemCategory category;
     std::string_view displayText;
     std::int16_t number1;
     std::int16_t number2;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os)
+void PrintTo(const AcceptedLine& c, std::ostream* os)
 {
     *os << c.label;
 }
@@ -117,57 +155,43 @@ constexpr auto A = ItemCategory::ARMOR;
 constexpr auto W = ItemCategory::WEAPON;
 constexpr auto M = ItemCategory::MISC;
 constexpr auto K = ItemCategory::KEY;
+constexpr std::string_view kTooLong = "WEAPON \"Gun\" 100000000000000000000 -100000000000000000001";
 
+// The line is line 3, so its display text ends in (3).
 // clang-format off
-const LineCase kLineCases[] = {
-    // label                    line                                         accepted  category  display text               n1      n2
-    {"lower-case word",         "armor \"Coat\" 0 0",                         false,    A,        "",                        0,      0},
-    {"no category word",        "CLOTH \"Coat\" 0 0",                         false,    A,        "",                        0,      0},
-    {"word with a suffix",      "ARMORED \"Coat\" 0 0",                       false,    A,        "",                        0,      0},
-    {"no word before quote",    "\"Coat\" 0 0",                               false,    A,        "",                        0,      0},
-    {"separators before quote", " \t,\"Coat\" 0 0",                           false,    A,        "",                        0,      0},
-    {"single double quote",     "ARMOR \"Coat 0 0",                           false,    A,        "",                        0,      0},
-    {"empty name",              "ARMOR \"\" 0 0",                             false,    A,        "",                        0,      0},
-    {"one number",              "ARMOR \"Coat\" 5",                           false,    A,        "",                        0,      0},
-    {"no numbers",              "ARMOR \"Coat\" ,\t ",                        false,    A,        "",                        0,      0},
-    {"words that are no number","ARMOR \"Coat\" five six",                    true,     A,        "Coat (3)",                0,      0},
-    {"sign and trailing junk",  "WEAPON \"Gun\" -5x +7",                      true,     W,        "Gun (3)",                 -5,     7},
-    {"lone sign, double sign",  "WEAPON \"Gun\" + --5",                       true,     W,        "Gun (3)",                 0,      0},
-    {"white space in a word",   "WEAPON \"Gun\" \v7 \f-8",                    true,     W,        "Gun (3)",                 7,      -8},
-    {"four numbers",            "WEAPON \"Gun\" 5 6 7 8",                     true,     W,        "Gun (3)",                 5,      6},
-    {"wrap at 65536",           "WEAPON \"Gun\" 65535 65536",                 true,     W,        "Gun (3)",                 -1,     0},
-    {"wrap at 32768",           "WEAPON \"Gun\" 32768 -32768",                true,     W,        "Gun (3)",                 -32768, -32768},
-    {"wrap of large values",    "WEAPON \"Gun\" 1000000 -1000000",            true,     W,        "Gun (3)",                 16960,  -16960},
+const AcceptedLine kAcceptedLines[] = {
+    // label                    line                                     category, display text, numbers
+    {"no number words",         "ARMOR \"Coat\" five six",               A, "Coat (3)",                     0, 0},
+    {"sign and trailing junk",  "WEAPON \"Gun\" -5x +7",                 W, "Gun (3)",                      -5, 7},
+    {"lone sign, double sign",  "WEAPON \"Gun\" + --5",                  W, "Gun (3)",                      0, 0},
+    {"white space in a word",   "WEAPON \"Gun\" \v7 \f-8",               W, "Gun (3)",                      7, -8},
+    {"four numbers",            "WEAPON \"Gun\" 5 6 7 8",                W, "Gun (3)",                      5, 6},
+    {"wrap at 65536",           "WEAPON \"Gun\" 65535 65536",            W, "Gun (3)",                      -1, 0},
+    {"wrap at 32768",           "WEAPON \"Gun\" 32768 -32768",           W, "Gun (3)",
+     -32768, -32768},
+    {"wrap of large values",    "WEAPON \"Gun\" 1000000 -1000000",       W, "Gun (3)",
+     16960, -16960},
     // 10^20 is a multiple of 65536: a conversion that saturates would give -1 and 0 instead.
-    {"more digits than fit",    "WEAPON \"Gun\" 100000000000000000000 -100000000000000000001", true, W, "Gun (3)",      0,      -1},
-    {"junk in the head",        "MISC junk \"Rope\" 1 2",                     true,     M,        "Rope (3)",                1,      2},
-    {"separators first",        ", \tKEY\t\"Gate Key\" 0 0",                  true,     K,        "Gate Key (3)",            0,      0},
-    {"no separators, comma",    "MISC\"Rope\"3,4",                            true,     M,        "Rope (3)",                3,      4},
-    {"commas only",             "MISC,\"Rope\",3,4",                          true,     M,        "Rope (3)",                3,      4},
-    {"inner double quotes",     "MISC \"Deck of \"Tragic\" Cards\" 0 0",      true,     M,        "Deck of \"Tragic\" Cards (3)", 0, 0},
-    {"quoted word in the tail", "MISC \"A\" 1 \"B\" 2 3",                     true,     M,        "A\" 1 \"B (3)",           2,      3},
-    {"blanks at the ends",      "KEY \" Gate \" 0 0",                         true,     K,        " Gate  (3)",              0,      0},
-    {"separators in the name",  "KEY \"a, b\tc\" 0 0",                        true,     K,        "a, b\tc (3)",             0,      0},
-    {"code page 1250 bytes",    "MISC \"P\xF8\xEDru\xE8ka\" 0 0",             true,     M,        "P\xF8\xEDru\xE8ka (3)",   0,      0},
+    {"more digits than fit",    kTooLong,                                W, "Gun (3)",                      0, -1},
+    {"junk in the head",        "MISC junk \"Rope\" 1 2",                M, "Rope (3)",                     1, 2},
+    {"separators first",        ", \tKEY\t\"Gate Key\" 0 0",             K, "Gate Key (3)",                 0, 0},
+    {"no separators, comma",    "MISC\"Rope\"3,4",                       M, "Rope (3)",                     3, 4},
+    {"commas only",             "MISC,\"Rope\",3,4",                     M, "Rope (3)",                     3, 4},
+    {"inner double quotes",     "MISC \"Deck of \"Tragic\" Cards\" 0 0", M, "Deck of \"Tragic\" Cards (3)", 0, 0},
+    {"quoted word in the tail", "MISC \"A\" 1 \"B\" 2 3",                M, "A\" 1 \"B (3)",                2, 3},
+    {"blanks at the ends",      "KEY \" Gate \" 0 0",                    K, " Gate  (3)",                   0, 0},
+    {"separators in the name",  "KEY \"a, b\tc\" 0 0",                   K, "a, b\tc (3)",                  0, 0},
+    {"code page 1250 bytes",    "MISC \"P\xF8\xEDru\xE8ka\" 0 0",        M, "P\xF8\xEDru\xE8ka (3)",        0, 0},
 };
 // clang-format on
 
-class ItemCatalogLine : public testing::TestWithParam<LineCase> {};
+class ItemCatalogAcceptedLine : public testing::TestWithParam<AcceptedLine> {};
 
-TEST_P(ItemCatalogLine, ParsesOrFailsOnItsLine)
+TEST_P(ItemCatalogAcceptedLine, GivesItsRecord)
 {
-    const LineCase& c = GetParam();
+    const AcceptedLine& c = GetParam();
     ItemCatalog catalog;
-    // The line is the third, so the error must name that line.
-    const std::string text = joinLines({"ARMOR \"First\" 0 0", "AMMO \"Second\" 0 0", std::string(c.line)}, "\r\n");
-    const int result = catalog.parse(text);
-    if (!c.accepted) {
-        EXPECT_EQ(result, 3);
-        EXPECT_EQ(catalog.ItemCount, 0);
-        expectNoLists(catalog);
-        return;
-    }
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(catalog.parse(kTwoGoodLines + std::string(c.line) + "\r\n"), 0);
     ASSERT_EQ(catalog.ItemCount, 3);
     const ItemInfo& info = catalog.item(3);
     EXPECT_EQ(info.Category, c.category);
@@ -176,8 +200,8 @@ TEST_P(ItemCatalogLine, ParsesOrFailsOnItsLine)
     EXPECT_EQ(info.Number2, c.number2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ItemCatalogLine, testing::ValuesIn(kLineCases),
-                         [](const testing::TestParamInfo<LineCase>& info) { return caseName(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Lines, ItemCatalogAcceptedLine, testing::ValuesIn(kAcceptedLines),
+                         [](const testing::TestParamInfo<AcceptedLine>& info) { return caseName(info.param.label); });
 
 struct EndCase {
     const char* label;
@@ -272,7 +296,8 @@ TEST(ItemCatalog, LongLinesAreTakenWhole)
 {
     const std::string name(300, 'n');
     const std::string padding(300, ' ');
-    const std::string text = "MISC \"" + name + "\" 1 2\r\n" + padding + "WEAPON \"Gun\"" + padding + "5" + padding + "6\r\n";
+    const std::string text =
+        "MISC \"" + name + "\" 1 2\r\n" + padding + "WEAPON \"Gun\"" + padding + "5" + padding + "6\r\n";
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(text), 0);
     ASSERT_EQ(catalog.ItemCount, 2);
