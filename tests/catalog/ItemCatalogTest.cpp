@@ -165,6 +165,7 @@ const AcceptedLine kAcceptedLines[] = {
     {"sign and trailing junk",  "WEAPON \"Gun\" -5x +7",                 W, "Gun (3)",                      -5, 7},
     {"lone sign, double sign",  "WEAPON \"Gun\" + --5",                  W, "Gun (3)",                      0, 0},
     {"white space in a word",   "WEAPON \"Gun\" \v7 \f-8",               W, "Gun (3)",                      7, -8},
+    {"white space as a word",   "WEAPON \"Gun\" \v 5",                   W, "Gun (3)",                      0, 5},
     {"four numbers",            "WEAPON \"Gun\" 5 6 7 8",                W, "Gun (3)",                      5, 6},
     {"wrap at 65536",           "WEAPON \"Gun\" 65535 65536",            W, "Gun (3)",                      -1, 0},
     {"wrap at 32768",           "WEAPON \"Gun\" 32768 -32768",           W, "Gun (3)",
