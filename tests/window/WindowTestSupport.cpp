@@ -52,9 +52,28 @@ void answerNextBox(BoxSeen& seen, int key)
         timer->stop();
         timer->deleteLater();
         record(*box, seen);
-        QTest::keyClick(box, static_cast<Qt::Key>(key));
+        if (key == 0)
+            box->close(); // what the title bar's close button does
+        else
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
     });
     timer->start(kPollMs);
+}
+
+BoxDismisser::BoxDismisser() : m_timer(new QTimer)
+{
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            ++m_dismissed;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    m_timer->start(kPollMs);
+}
+
+BoxDismisser::~BoxDismisser()
+{
+    delete m_timer;
 }
 
 EditorPlatform testPlatform(const std::string& catalogPath, std::function<std::string()> installPath)

@@ -27,9 +27,21 @@ struct BoxSeen {
     bool ownedByVisibleWindow = false;
 };
 
-// Waits for the next modal message box, records it and presses `key` in it. Call before the action that shows it;
+// Waits for the next modal message box, records it and presses `key` in it (0: closes it by its close button). Call before the action that shows it;
 // `seen` must outlive the box.
 void answerNextBox(BoxSeen& seen, int key = Qt::Key_Return);
+
+// While it lives, every modal message box is answered with Enter as soon as it opens.
+class BoxDismisser {
+public:
+    BoxDismisser();
+    ~BoxDismisser();
+    int dismissed() const { return m_dismissed; }
+
+private:
+    class QTimer* m_timer;
+    int m_dismissed = 0;
+};
 
 // A platform for the window: the item info file at `catalogPath`, no game installed unless `installPath` says.
 EditorPlatform testPlatform(const std::string& catalogPath,
