@@ -118,7 +118,7 @@ TEST_F(WinePrefixTest, ReadInstallPathReadsThePrefixInWinePrefix)
              Case{"no key", "WINE REGISTRY Version 2\n", ""},
              Case{"empty value", appPaths("Software", "\"Path\"=\"\""), ""},
              Case{"empty file", "", ""},
-             Case{"not text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\"\xff\xfe", 16), ""},
+             Case{"not text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\"\xff\xfe", 14), ""},
          }) {
         m_prefix.write("system.reg", c.registry);
         EXPECT_EQ(ReadInstallPath(), c.expected) << c.name;
