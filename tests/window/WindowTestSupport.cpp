@@ -25,8 +25,9 @@ void record(QMessageBox& box, BoxSeen& seen)
     seen.text = box.text();
     seen.icon = box.icon();
     QList<QAbstractButton*> buttons = box.buttons();
+    const auto left = [](const QAbstractButton* button) { return button->mapToGlobal(QPoint()).x(); };
     std::sort(buttons.begin(), buttons.end(),
-              [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+              [&left](QAbstractButton* a, QAbstractButton* b) { return left(a) < left(b); });
     for (QAbstractButton* button : buttons)
         seen.buttons.append(button->text());
     seen.defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();

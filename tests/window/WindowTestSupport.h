@@ -27,8 +27,8 @@ struct BoxSeen {
     bool ownedByVisibleWindow = false;
 };
 
-// Waits for the next modal message box, records it and presses `key` in it (0: closes it by its close button). Call before the action that shows it;
-// `seen` must outlive the box.
+// Waits for the next modal message box, records it and presses `key` in it (0: closes it by its close button).
+// Call before the action that shows it; `seen` must outlive the box.
 void answerNextBox(BoxSeen& seen, int key = Qt::Key_Return);
 
 // While it lives, every modal message box is answered with Enter as soon as it opens.

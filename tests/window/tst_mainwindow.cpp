@@ -27,8 +27,8 @@ using vrok::test::BoxSeen;
 namespace {
 
 const QString kCaption = QStringLiteral("Vrok v1.01 CZ, překlad: Bretovan");
-const QString kInventoryHint = QStringLiteral("Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. Lze vyměnit "
-                                              "věci jen stejného druhu (např. zbraň za zbraň).");
+const QString kInventoryHint = QStringLiteral("Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. "
+                                              "Lze vyměnit věci jen stejného druhu (např. zbraň za zbraň).");
 const QString kExchangeHint = QStringLiteral("Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři.");
 
 } // namespace
