@@ -36,6 +36,19 @@ std::string toUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+// Sets the design's font, scaled to the screen; returns the scale.
+double setDesignFont(QWidget& form)
+{
+    const double scale = form.logicalDpiY() / kDesignDpi;
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"),
+                                                                  QStringLiteral("Arial")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(std::lround(kDesignFontPixels * scale)));
+    form.setFont(font);
+    return scale;
+}
+
 } // namespace
 
 // The icon lives in the static library's resources, which the linker keeps only when named.
@@ -50,6 +63,8 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()), m_editor(*this, std::move(platform))
 {
     initVrokResources();
+    // The font comes first: controls made after it inherit it, instead of each being laid out again for it.
+    m_scale = setDesignFont(*this);
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit1);
     ui->UpDown1->setRange(1, 32767);
@@ -73,15 +88,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::scaleToScreen()
 {
-    m_scale = logicalDpiY() / kDesignDpi;
     const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
-
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"),
-                                                                  QStringLiteral("Arial")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(scaled(kDesignFontPixels));
-    setFont(font);
 
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QRect design = child->geometry();
