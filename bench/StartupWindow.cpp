@@ -1,0 +1,30 @@
+// The editor's start as its program entry does it, ended at the window's first paint.
+#include <QApplication>
+#include <QIcon>
+
+#include <exception>
+#include <memory>
+
+#include "FirstPaint.h"
+#include "window/MessageBoxes.h"
+#include "window/Unit1.h"
+
+int main(int argc, char* argv[])
+{
+    vrok::bench::markMainEntered();
+    QApplication application(argc, argv);
+    vrok::bench::markStep("app");
+    vrok::SetApplicationTitle(vrok::ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+    try {
+        auto form = std::make_unique<TMainForm>(vrok::NativePlatform());
+        vrok::bench::markStep("form");
+        QApplication::setWindowIcon(form->windowIcon());
+        vrok::bench::quitAtFirstPaint(form.get());
+        form->show();
+        vrok::bench::markStep("shown");
+        QApplication::exec();
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(nullptr, QString::fromUtf8(error.what()));
+    }
+    return 0;
+}
