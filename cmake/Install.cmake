@@ -1,0 +1,56 @@
+# The installed layout: the programs and the item info file together in one folder (the programs look for
+# vrok2.inf beside their own file), links to them on the PATH, and the desktop entry and icons where desktops
+# find them. On Windows everything goes into one folder.
+
+if(WIN32)
+    set(VROK_INSTALL_PROGRAM_DIR .)
+else()
+    set(VROK_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/vrok)
+endif()
+
+set(vrok_programs)
+foreach(program vrok vrok-inspect)
+    if(TARGET ${program})
+        list(APPEND vrok_programs ${program})
+    endif()
+endforeach()
+if(vrok_programs)
+    install(TARGETS ${vrok_programs} RUNTIME DESTINATION ${VROK_INSTALL_PROGRAM_DIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/data/vrok2.inf DESTINATION ${VROK_INSTALL_PROGRAM_DIR})
+
+if(NOT WIN32)
+    file(RELATIVE_PATH vrok_link_target /${CMAKE_INSTALL_BINDIR} /${VROK_INSTALL_PROGRAM_DIR})
+    foreach(program ${vrok_programs})
+        install(CODE "
+            set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+            file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+            file(CREATE_LINK \"${vrok_link_target}/${program}\" \"\${link}\" SYMBOLIC)
+            message(STATUS \"Installing: \${link} -> ${vrok_link_target}/${program}\")
+        ")
+    endforeach()
+
+    if(TARGET vrok)
+        set(resources ${PROJECT_SOURCE_DIR}/resources)
+        install(FILES ${resources}/vrok.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        install(FILES ${resources}/vrok-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
+                RENAME vrok.png)
+        install(FILES ${resources}/vrok-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+                RENAME vrok.png)
+        install(FILES ${resources}/vrok.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    endif()
+endif()
+
+set(CPACK_PACKAGE_NAME vrok)
+set(CPACK_PACKAGE_VENDOR "Vrok developers")
+set(CPACK_PACKAGE_CONTACT "Vrok developers <vrok@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inventory editor for Fallout 2 saved games")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Metric-compatible stand-in for the window's "MS Sans Serif".
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+include(CPack)
