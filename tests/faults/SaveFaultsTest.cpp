@@ -32,6 +32,10 @@ struct ShortFileCase {
     std::string message;
     std::vector<std::string> rows;
 };
+void PrintTo(const ShortFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShortFileTest : public RealFilesTest, public testing::WithParamInterface<ShortFileCase> {};
 
@@ -116,6 +120,10 @@ struct DiskFullCase {
     const char* name;
     std::size_t windowBytesThatFit;
 };
+void PrintTo(const DiskFullCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DiskFullTest : public RealFilesTest, public testing::WithParamInterface<DiskFullCase> {};
 
@@ -155,6 +163,10 @@ struct ChangedFileCase {
     void (*change)(const std::string& path);
     bool fileAtPathAfterwards;
 };
+void PrintTo(const ChangedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void removeFile(const std::string& path)
 {
@@ -218,6 +230,10 @@ struct ReadOnlyCase {
     const char* makeReadOnly; // shell command, %s the path
     const char* undo;
 };
+void PrintTo(const ReadOnlyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadOnlyTest : public RealFilesTest, public testing::WithParamInterface<ReadOnlyCase> {};
 
@@ -263,6 +279,10 @@ struct ReadFaultCase {
     std::string nameLabel;
     std::string message;
 };
+void PrintTo(const ReadFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadFaultTest : public testing::Test, public testing::WithParamInterface<ReadFaultCase> {};
 

@@ -28,6 +28,10 @@ struct UnreadableCatalogCase {
     const char* name;
     void (*make)(const std::string& path);
 };
+void PrintTo(const UnreadableCatalogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnreadableCatalogTest : public RealFilesTest, public testing::WithParamInterface<UnreadableCatalogCase> {};
 
@@ -105,6 +109,10 @@ struct BrokenRegistryCase {
     const char* name;
     std::string text;
 };
+void PrintTo(const BrokenRegistryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BrokenRegistryTest : public testing::TestWithParam<BrokenRegistryCase> {};
 
