@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ struct ValueCase {
     std::string lines;
     std::string expected;
 };
+
+// Test names and listings show a case by its name, not its bytes.
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WineValue : public testing::TestWithParam<ValueCase> {};
 
@@ -84,6 +91,11 @@ struct EscapeCase {
     std::string expected; // UTF-8
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WineEscape : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(WineEscape, IsUndone)
@@ -116,6 +128,11 @@ struct SectionCase {
     std::string text;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WineSection : public testing::TestWithParam<SectionCase> {};
 
