@@ -129,6 +129,7 @@ public:
             message = CannotOpenMessage(path);
             return false;
         }
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
         char chunk[65536];
         for (;;) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);

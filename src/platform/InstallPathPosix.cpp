@@ -1,15 +1,13 @@
 #include "platform/InstallPath.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "platform/FileAccess.h"
 #include "platform/WineRegistry.h"
 
 namespace vrok {
@@ -21,29 +19,10 @@ namespace {
 std::string readRegistryFile(const std::string& path)
 {
     std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        return text;
+    std::string message;
+    if (!NativeFileSystem().readWhole(path, text, message)) {
+        text.clear();
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                text.clear();
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            text.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
     return text;
 }
 
