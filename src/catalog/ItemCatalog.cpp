@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace vrok {
 
@@ -185,6 +186,25 @@ std::string_view CategoryWord(ItemCategory category)
 
 ItemCatalog::ItemCatalog() : m_items(kCatalogCapacity) {}
 
+ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
+    : ItemCount(std::exchange(other.ItemCount, 0)), m_items(std::move(other.m_items)),
+      m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false))
+{
+    other.m_items.clear();
+}
+
+ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
+{
+    if (this != &other) {
+        ItemCount = std::exchange(other.ItemCount, 0);
+        m_items = std::move(other.m_items);
+        m_lists = std::move(other.m_lists);
+        m_listsBuilt = std::exchange(other.m_listsBuilt, false);
+        other.m_items.clear();
+    }
+    return *this;
+}
+
 int ItemCatalog::parse(std::string_view bytes)
 {
     clear();
@@ -221,11 +241,19 @@ const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
     return m_listsBuilt ? &m_lists[static_cast<std::size_t>(category)] : nullptr;
 }
 
-// Records and list rows keep their text buffers, so a catalog parsed again needs no new memory.
+// Records keep their text buffers and lists their rows, so a catalog parsed again needs no new memory.
 void ItemCatalog::clear()
 {
+    if (m_items.empty()) {
+        m_items.resize(kCatalogCapacity); // moved from
+    }
     clearRecords(ItemCount);
     ItemCount = 0;
+    // The rows view texts that are about to change.
+    for (ExchangeList& list : m_lists) {
+        list.Texts.clear();
+        list.ItemNumbers.clear();
+    }
     m_listsBuilt = false;
 }
 
@@ -258,7 +286,7 @@ void ItemCatalog::buildLists()
         if (info.Category != ItemCategory::CONTAINER) {
             ExchangeList& list = m_lists[static_cast<std::size_t>(info.Category)];
             const std::size_t row = rows[static_cast<std::size_t>(info.Category)]++;
-            list.Texts[row].assign(info.DisplayText);
+            list.Texts[row] = info.DisplayText;
             list.ItemNumbers[row] = static_cast<std::int16_t>(k);
         }
     }

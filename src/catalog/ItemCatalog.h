@@ -28,13 +28,21 @@ struct ItemInfo {
 
 // The items an entry of one category can be exchanged for, in ascending item-number order.
 struct ExchangeList {
-    std::vector<std::string> Texts;
+    std::vector<std::string_view> Texts; // the catalog's own DisplayText of each item, not copies
     std::vector<std::int16_t> ItemNumbers; // row r is the item whose text is Texts[r]
 };
 
+// Move-only: the lists view the texts of the records, which a copy would leave behind. A move hands the
+// records over without moving them in memory, so the views stay good; the catalog moved from holds no items
+// and no lists, and can be parsed again.
 class ItemCatalog {
 public:
     ItemCatalog();
+    ItemCatalog(const ItemCatalog&) = delete;
+    ItemCatalog& operator=(const ItemCatalog&) = delete;
+    ItemCatalog(ItemCatalog&& other) noexcept;
+    ItemCatalog& operator=(ItemCatalog&& other) noexcept;
+    ~ItemCatalog() = default;
 
     // Parses the item info file's bytes. Returns 0, or the line number of a parse error; after an error
     // ItemCount is 0 and no exchange list exists.
@@ -56,7 +64,7 @@ private:
     void clearRecords(int upTo);
     void buildLists();
 
-    std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number
+    std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number; never reallocated
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;
 };

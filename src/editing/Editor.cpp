@@ -114,7 +114,7 @@ void Editor::ListBox1Click()
     std::vector<std::string> texts;
     if (const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory)) {
         texts.reserve(list->Texts.size());
-        for (const std::string& text : list->Texts)
+        for (const std::string_view text : list->Texts)
             texts.push_back(Cp1250ToUtf8(text));
     }
     m_view.setExchangeRows(texts);

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrok {
@@ -54,7 +55,7 @@ std::vector<std::string> describe(const ItemCatalog& catalog)
         } else {
             EXPECT_EQ(list->Texts.size(), list->ItemNumbers.size());
             for (std::size_t r = 0; r < list->Texts.size(); ++r) {
-                row += " " + std::to_string(list->ItemNumbers[r]) + "=[" + list->Texts[r] + "]";
+                row += " " + std::to_string(list->ItemNumbers[r]) + "=[" + std::string(list->Texts[r]) + "]";
             }
         }
         rows.push_back(row);
@@ -341,6 +342,38 @@ TEST(ItemCatalog, ParseReplacesEarlierContents)
         ASSERT_NE(catalog.exchangeList(category), nullptr);
         EXPECT_TRUE(catalog.exchangeList(category)->Texts.empty());
     }
+}
+
+// The lists show the records' own texts: they must follow the records through a move and a parse over them.
+TEST(ItemCatalog, ListsStayWithTheirRecords)
+{
+    const std::string shortNames = "MISC \"A\" 1 2\nWEAPON \"B\" 3 4\nMISC \"C\" 5 6\n";
+    const std::string longNames = "MISC \"" + std::string(40, 'a') + "\" 1 2\nKEY \"" + std::string(60, 'k') + "\" 0 0\n";
+    ItemCatalog reference;
+    ASSERT_EQ(reference.parse(shortNames), 0);
+    const std::vector<std::string> expected = describe(reference);
+
+    ItemCatalog source;
+    ASSERT_EQ(source.parse(shortNames), 0);
+    ItemCatalog moved(std::move(source));
+    // The catalog moved from is empty and parses again without touching the one it was moved into.
+    EXPECT_EQ(source.ItemCount, 0);
+    expectNoLists(source);
+    ASSERT_EQ(source.parse(longNames), 0);
+    EXPECT_EQ(describe(moved), expected);
+
+    ItemCatalog assigned;
+    ASSERT_EQ(assigned.parse(longNames), 0);
+    assigned = std::move(moved);
+    ASSERT_EQ(moved.parse(longNames), 0);
+    EXPECT_EQ(describe(assigned), expected);
+
+    // Longer names need new text buffers; the lists must show those, not the ones let go.
+    ItemCatalog freshLong;
+    ASSERT_EQ(freshLong.parse(longNames), 0);
+    ASSERT_EQ(assigned.parse(longNames), 0);
+    EXPECT_EQ(describe(assigned), describe(freshLong));
+    EXPECT_EQ(assigned.exchangeList(ItemCategory::KEY)->Texts.at(0), std::string(60, 'k') + " (2)");
 }
 
 TEST(ItemCatalog, NewCatalogHasNoItemsAndNoLists)
