@@ -62,7 +62,9 @@ def write_xpm(name, rows):
     lines += [f'"{row}",' for row in rows]
     lines[-1] = lines[-1].rstrip(",")
     with open(name, "w") as out:
-        out.write("/* XPM */\nstatic char *vrok[] = {\n" + "\n".join(lines) + "\n};\n")
+        # Valid C++ as it stands, so the window can build its icon from the arrays without an image plugin.
+        array = name.replace("-", "_").replace(".", "_")
+        out.write(f"/* XPM */\nstatic const char* const {array}[] = {{\n" + "\n".join(lines) + "\n};\n")
 
 
 def write_svg(name):

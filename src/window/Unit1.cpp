@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,42 +39,57 @@ std::string toUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+// The design's font where it is installed, else the first of its stand-ins that is. Naming an installed family
+// spares each text Qt's search through the substitutes.
+QString designFontFamily()
+{
+    static const QString families[] = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Arial")};
+    for (const QString& family : families) {
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    }
+    QFont::insertSubstitutions(families[0], {families[1], families[2]});
+    return families[0];
+}
+
 // Sets the design's font, scaled to the screen; returns the scale.
 double setDesignFont(QWidget& form)
 {
     const double scale = form.logicalDpiY() / kDesignDpi;
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"),
-                                                                  QStringLiteral("Arial")});
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(designFontFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(static_cast<int>(std::lround(kDesignFontPixels * scale)));
     form.setFont(font);
     return scale;
 }
 
-} // namespace
+#include "../../resources/vrok-16.xpm"
+#include "../../resources/vrok-32.xpm"
 
-// The icon lives in the static library's resources, which the linker keeps only when named.
-static void initVrokResources()
+// Built from the pictures compiled in: loading them from files would make Qt load every image plugin to learn
+// their format.
+QIcon programIcon()
 {
-    Q_INIT_RESOURCE(vrok);
+    QIcon icon;
+    icon.addPixmap(QPixmap(vrok_16_xpm));
+    icon.addPixmap(QPixmap(vrok_32_xpm));
+    return icon;
 }
+
+} // namespace
 
 TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TMainForm>()), m_editor(*this, std::move(platform))
 {
-    initVrokResources();
     // The font comes first: controls made after it inherit it, instead of each being laid out again for it.
     m_scale = setDesignFont(*this);
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit1);
     ui->UpDown1->setRange(1, 32767);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/vrok/vrok-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/vrok/vrok-32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     scaleToScreen();
     connectEvents();
     ui->ComboBox1->setFocus(Qt::OtherFocusReason);
