@@ -36,6 +36,8 @@ public:
         if (f.failWrites)
             return false;
         std::size_t n = f.shortWrite ? std::min(size, *f.shortWrite) : size;
+        if (n == 0)
+            return size == 0;
         if (m_storage->size() < offset + n)
             m_storage->resize(static_cast<std::size_t>(offset + n), 0);
         std::copy_n(data, n, m_storage->begin() + static_cast<std::ptrdiff_t>(offset));
