@@ -239,6 +239,7 @@ TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
     }
 }
 
+// With the item facts of the game and with the catalog that ships beside the program alike.
 TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
 {
     if (!hasSharedData())
@@ -247,28 +248,45 @@ TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
     writeTextFile(tsvCatalog, itemInfoTextFromTsv(itemsTsv()));
     const std::vector<RealSave> saves = realSaves();
     ASSERT_FALSE(saves.empty());
-    for (const RealSave& real : saves) {
-        SCOPED_TRACE(real.path.string());
-        ProgramRun run = inspect(dir, {"save", real.path.string(), "--catalog", tsvCatalog});
-        const std::vector<std::string> out = lines(run.out);
-        ASSERT_FALSE(out.empty());
-        EXPECT_TRUE(out[0].starts_with("name\t"));
-        if (real.fallout1) {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, "Cannot locate inventory data\n");
-            EXPECT_EQ(out.size(), 1u);
-            continue;
-        }
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(static_cast<int>(out.size()) - 1, inventoryCountByte(readFile(real.path)));
-        for (std::size_t i = 1; i < out.size(); ++i) {
-            const std::size_t tab = out[i].find('\t');
-            ASSERT_NE(tab, std::string::npos) << out[i];
-            EXPECT_GT(std::stoi(out[i].substr(0, tab)), 0);
-            EXPECT_GT(out[i].size(), tab + 1);
+    for (const std::vector<std::string>& catalogArgs : {std::vector<std::string>{"--catalog", tsvCatalog},
+                                                        std::vector<std::string>{}}) {
+        for (const RealSave& real : saves) {
+            SCOPED_TRACE(real.path.string() + (catalogArgs.empty() ? " (shipped catalog)" : " (item facts)"));
+            std::vector<std::string> args = {"save", real.path.string()};
+            args.insert(args.end(), catalogArgs.begin(), catalogArgs.end());
+            ProgramRun run = inspect(dir, args);
+            const std::vector<std::string> out = lines(run.out);
+            ASSERT_FALSE(out.empty());
+            EXPECT_TRUE(out[0].starts_with("name\t"));
+            if (real.fallout1) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.err, "Cannot locate inventory data\n");
+                EXPECT_EQ(out.size(), 1u);
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(static_cast<int>(out.size()) - 1, inventoryCountByte(readFile(real.path)));
+            for (std::size_t i = 1; i < out.size(); ++i) {
+                const std::size_t tab = out[i].find('\t');
+                ASSERT_NE(tab, std::string::npos) << out[i];
+                EXPECT_GT(std::stoi(out[i].substr(0, tab)), 0);
+                EXPECT_GT(out[i].size(), tab + 1);
+            }
         }
     }
+}
+
+// A listing checked entry by entry against the save's bytes (count, item number, flags byte, walk by length).
+TEST_F(InspectTest, RealSaveListingMatchesTheCheckedOne)
+{
+    const fs::path save = sharedDir() / "saves" / "jnovax" / "SLOT01_1d50d8f8.DAT";
+    if (!fs::exists(save))
+        GTEST_SKIP() << save << " is absent";
+    ProgramRun run = inspect(dir, {"save", save.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, readText(VROK_GOLDEN_DIR "/jnovax-SLOT01_1d50d8f8.txt"));
 }
 
 } // namespace
