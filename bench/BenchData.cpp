@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "savegame/SaveGame.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,20 +20,6 @@ constexpr std::size_t kWindowAt = 0x8B00;
 constexpr std::size_t kWindowBytes = 10000;
 constexpr std::size_t kMarkerAt = 200;   // in the window
 constexpr std::size_t kFirstEntryGap = 126; // from the marker to the first entry, as the game writes it
-
-int entryLength(ItemCategory category)
-{
-    switch (category) {
-    case ItemCategory::WEAPON:
-        return 100;
-    case ItemCategory::AMMO:
-    case ItemCategory::MISC:
-    case ItemCategory::KEY:
-        return 96;
-    default:
-        return 92;
-    }
-}
 
 void put32(std::uint8_t* at, std::int32_t value)
 {
@@ -132,7 +120,7 @@ bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, st
         message = CannotOpenMessage(path);
         return false;
     }
-    bytes.assign(found->second->begin(), found->second->end());
+    bytes.assign(reinterpret_cast<const char*>(found->second->data()), found->second->size());
     return true;
 }
 
@@ -164,7 +152,7 @@ FullSave fullSave(const ItemCatalog& catalog, int countByte)
     std::size_t at = kMarkerAt + kFirstEntryGap;
     for (std::size_t i = 0;; ++i) {
         const int item = items[i % items.size()];
-        const int length = entryLength(catalog.item(item).Category);
+        const int length = EntrySize(catalog.item(item).Category);
         if (at + static_cast<std::size_t>(length) > kWindowBytes)
             break;
         std::uint8_t* entry = window + at;

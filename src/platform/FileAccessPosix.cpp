@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -129,23 +130,29 @@ public:
             message = CannotOpenMessage(path);
             return false;
         }
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-        char chunk[65536];
+        // Straight into the result; a file that grows while it is read still comes whole.
+        std::size_t filled = 0;
+        bytes.resize(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096));
         for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (filled == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
             if (n < 0) {
                 ::close(fd);
+                bytes.resize(filled);
                 message = "Stream read error";
                 return false;
             }
             if (n == 0) {
                 break;
             }
-            bytes.append(chunk, static_cast<std::size_t>(n));
+            filled += static_cast<std::size_t>(n);
         }
+        bytes.resize(filled);
         ::close(fd);
         return true;
     }
