@@ -77,6 +77,16 @@ protected:
         editor->Button1Click();
     }
 
+    // Slot 01 holding `save`, loaded, with the count of its third row changed from 5 to 6.
+    void loadEdited(const SaveBuilder& save)
+    {
+        addSave("01", save);
+        start();
+        load("01");
+        select(2);
+        change("6");
+    }
+
     void select(int row)
     {
         view.inventorySelection = row;

@@ -146,11 +146,7 @@ class WriteFaultTest : public EditorTest, public testing::WithParamInterface<Wri
 TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
 {
     const SaveBuilder save = standardSave();
-    addSave("01", save);
-    start();
-    load("01");
-    select(2);
-    change("6");
+    loadEdited(save);
     const std::size_t length = editor->saveGame().WindowLength();
 
     files.faults.failWrites = GetParam().failWrites;
@@ -179,11 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
 // The game may write the slot while the editor holds it: the newer file is not overwritten.
 TEST_F(EditorTest, SaveRefusesAFileChangedSinceLoad)
 {
-    addSave("01", standardSave());
-    start();
-    load("01");
-    select(2);
-    change("6");
+    loadEdited(standardSave());
     files.changeBytes(slotPath("01"), kHeaderEnd + 20, {0xAB});
     const std::vector<std::uint8_t> onDisk = files.bytes(slotPath("01"));
 
@@ -197,11 +189,7 @@ TEST_F(EditorTest, SaveRefusesAFileChangedSinceLoad)
 TEST_F(EditorTest, SaveRefusesAFileReplacedSinceLoad)
 {
     const SaveBuilder save = standardSave();
-    addSave("01", save);
-    start();
-    load("01");
-    select(2);
-    change("6");
+    loadEdited(save);
     files.replaceFile(slotPath("01"), save.build()); // the same bytes, but a new file
 
     editor->Button2Click();
