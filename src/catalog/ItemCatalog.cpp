@@ -126,24 +126,21 @@ bool categoryFromWord(std::string_view word, ItemCategory& category)
     return false;
 }
 
-void setDisplayText(std::string& text, std::string_view name, int itemNumber)
+// Writes "<name> (<number>)" at `out` and moves `out` past it.
+std::string_view writeDisplayText(char*& out, std::string_view name, int itemNumber)
 {
-    char digits[12];
-    const auto digitsEnd = std::to_chars(digits, digits + sizeof digits, itemNumber).ptr;
-    const auto digitCount = static_cast<std::size_t>(digitsEnd - digits);
-    // "<name> (<number>)", written in place into a buffer of the final size.
-    text.resize(name.size() + 3 + digitCount);
-    char* out = text.data();
+    char* const begin = out;
     std::memcpy(out, name.data(), name.size());
     out += name.size();
     *out++ = ' ';
     *out++ = '(';
-    std::memcpy(out, digits, digitCount);
-    out[digitCount] = ')';
+    out = std::to_chars(out, out + 3, itemNumber).ptr; // item numbers have at most 3 digits
+    *out++ = ')';
+    return {begin, static_cast<std::size_t>(out - begin)};
 }
 
 // One line: category word, then the name between the first and the last double quote, then two numbers.
-LineResult parseLine(const Line& line, int itemNumber, ItemInfo& item)
+LineResult parseLine(const Line& line, int itemNumber, ItemInfo& item, char*& textOut)
 {
     if (line.firstQuote == nullptr) {
         return LineResult::EndOfCatalog;
@@ -166,7 +163,7 @@ LineResult parseLine(const Line& line, int itemNumber, ItemInfo& item)
     }
     item.Number2 = tail.numberWord();
     const std::string_view name(line.firstQuote + 1, static_cast<std::size_t>(line.lastQuote - line.firstQuote - 1));
-    setDisplayText(item.DisplayText, name, itemNumber);
+    item.DisplayText = writeDisplayText(textOut, name, itemNumber);
     return LineResult::Item;
 }
 
@@ -188,6 +185,7 @@ ItemCatalog::ItemCatalog() : m_items(kCatalogCapacity) {}
 
 ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
     : ItemCount(std::exchange(other.ItemCount, 0)), m_items(std::move(other.m_items)),
+      m_texts(std::move(other.m_texts)), m_textsCapacity(std::exchange(other.m_textsCapacity, 0)),
       m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false))
 {
     other.m_items.clear();
@@ -198,6 +196,8 @@ ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
     if (this != &other) {
         ItemCount = std::exchange(other.ItemCount, 0);
         m_items = std::move(other.m_items);
+        m_texts = std::move(other.m_texts);
+        m_textsCapacity = std::exchange(other.m_textsCapacity, 0);
         m_lists = std::move(other.m_lists);
         m_listsBuilt = std::exchange(other.m_listsBuilt, false);
         other.m_items.clear();
@@ -210,12 +210,20 @@ int ItemCatalog::parse(std::string_view bytes)
     clear();
     // Nothing after a NUL byte is text.
     bytes = bytes.substr(0, bytes.find('\0'));
+    // A text is never longer than its line: besides the name the line holds two quotes, a category word of at
+    // least three letters and two numbers with a separator between them, 8 bytes or more, where the text adds
+    // at most 6 (" (999)"). So the buffer needs no more room than the bytes, and never moves during the parse.
+    if (m_textsCapacity < bytes.size()) {
+        m_texts = std::make_unique_for_overwrite<char[]>(bytes.size());
+        m_textsCapacity = bytes.size();
+    }
+    char* textOut = m_texts.get();
     int count = 0;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p != end && count < kMaxItemCount) {
         const int itemNumber = count + 1;
-        const LineResult result = parseLine(nextLine(p, end), itemNumber, m_items[itemNumber]);
+        const LineResult result = parseLine(nextLine(p, end), itemNumber, m_items[itemNumber], textOut);
         if (result == LineResult::EndOfCatalog) {
             break;
         }
@@ -241,7 +249,7 @@ const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
     return m_listsBuilt ? &m_lists[static_cast<std::size_t>(category)] : nullptr;
 }
 
-// Records keep their text buffers and lists their rows, so a catalog parsed again needs no new memory.
+// The text buffer and the lists' rows are kept, so a catalog parsed again over no more bytes needs no new memory.
 void ItemCatalog::clear()
 {
     if (m_items.empty()) {
@@ -262,7 +270,7 @@ void ItemCatalog::clearRecords(int upTo)
     for (int k = 1; k <= upTo; ++k) {
         ItemInfo& info = m_items[static_cast<std::size_t>(k)];
         info.Category = ItemCategory::ARMOR;
-        info.DisplayText.clear();
+        info.DisplayText = {};
         info.Number1 = 0;
         info.Number2 = 0;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,7 @@ std::string_view CategoryWord(ItemCategory category);
 
 struct ItemInfo {
     ItemCategory Category = ItemCategory::ARMOR;
-    std::string DisplayText; // code page 1250 bytes: "<name> (<item number>)"
+    std::string_view DisplayText; // code page 1250 bytes: "<name> (<item number>)", in the catalog's text buffer
     std::int16_t Number1 = 0;
     std::int16_t Number2 = 0;
 };
@@ -32,9 +34,9 @@ struct ExchangeList {
     std::vector<std::int16_t> ItemNumbers; // row r is the item whose text is Texts[r]
 };
 
-// Move-only: the lists view the texts of the records, which a copy would leave behind. A move hands the
-// records over without moving them in memory, so the views stay good; the catalog moved from holds no items
-// and no lists, and can be parsed again.
+// Move-only: the records and the lists view the catalog's one text buffer, which a copy would leave behind. A
+// move hands the buffer over without moving it in memory, so the views stay good; the catalog moved from holds
+// no items, no lists and no buffer, and can be parsed again.
 class ItemCatalog {
 public:
     ItemCatalog();
@@ -65,6 +67,9 @@ private:
     void buildLists();
 
     std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number; never reallocated
+    // All display texts, one after another; sized before a parse writes into it and never grown during one.
+    std::unique_ptr<char[]> m_texts;
+    std::size_t m_textsCapacity = 0;
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;
 };

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ std::vector<std::string> describe(const ItemCatalog& catalog)
     std::vector<std::string> rows;
     for (int k = 1; k <= catalog.ItemCount; ++k) {
         const ItemInfo& info = catalog.item(k);
-        rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" + info.DisplayText +
+        rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" + std::string(info.DisplayText) +
                        "] " + std::to_string(info.Number1) + " " + std::to_string(info.Number2));
     }
     for (ItemCategory category : kAllCategories) {
@@ -344,7 +345,25 @@ TEST(ItemCatalog, ParseReplacesEarlierContents)
     }
 }
 
-// The lists show the records' own texts: they must follow the records through a move and a parse over them.
+// Every row views the very bytes of its record's text, and no two records' texts overlap.
+void expectViewsOfOneBuffer(const ItemCatalog& catalog)
+{
+    for (int k = 2; k <= catalog.ItemCount; ++k) {
+        const std::string_view before = catalog.item(k - 1).DisplayText;
+        EXPECT_LE(before.data() + before.size(), catalog.item(k).DisplayText.data()) << "item " << k;
+    }
+    for (ItemCategory category : kAllCategories) {
+        const ExchangeList* list = catalog.exchangeList(category);
+        ASSERT_NE(list, nullptr);
+        for (std::size_t r = 0; r < list->Texts.size(); ++r) {
+            const std::string_view text = catalog.item(list->ItemNumbers[r]).DisplayText;
+            EXPECT_EQ(list->Texts[r].data(), text.data()) << CategoryWord(category) << " row " << r;
+            EXPECT_EQ(list->Texts[r].size(), text.size()) << CategoryWord(category) << " row " << r;
+        }
+    }
+}
+
+// The records' texts and the lists must follow the catalog through a move and a parse over them.
 TEST(ItemCatalog, ListsStayWithTheirRecords)
 {
     const std::string shortNames = "MISC \"A\" 1 2\nWEAPON \"B\" 3 4\nMISC \"C\" 5 6\n";
@@ -361,19 +380,33 @@ TEST(ItemCatalog, ListsStayWithTheirRecords)
     expectNoLists(source);
     ASSERT_EQ(source.parse(longNames), 0);
     EXPECT_EQ(describe(moved), expected);
+    expectViewsOfOneBuffer(moved);
+    expectViewsOfOneBuffer(source);
+    EXPECT_EQ(moved.item(2).DisplayText, "B (2)");
 
     ItemCatalog assigned;
     ASSERT_EQ(assigned.parse(longNames), 0);
     assigned = std::move(moved);
     ASSERT_EQ(moved.parse(longNames), 0);
     EXPECT_EQ(describe(assigned), expected);
+    expectViewsOfOneBuffer(assigned);
+    EXPECT_EQ(assigned.item(3).DisplayText, "C (3)");
 
     // Longer names need new text buffers; the lists must show those, not the ones let go.
     ItemCatalog freshLong;
     ASSERT_EQ(freshLong.parse(longNames), 0);
     ASSERT_EQ(assigned.parse(longNames), 0);
     EXPECT_EQ(describe(assigned), describe(freshLong));
+    expectViewsOfOneBuffer(assigned);
+    EXPECT_EQ(assigned.item(2).DisplayText, std::string(60, 'k') + " (2)");
     EXPECT_EQ(assigned.exchangeList(ItemCategory::KEY)->Texts.at(0), std::string(60, 'k') + " (2)");
+
+    // Back to the shorter file: nothing of the longer texts shows through, and record 3 is empty again.
+    ASSERT_EQ(assigned.parse(shortNames), 0);
+    EXPECT_EQ(describe(assigned), expected);
+    expectViewsOfOneBuffer(assigned);
+    EXPECT_EQ(assigned.item(3).DisplayText, "C (3)");
+    EXPECT_TRUE(assigned.item(4).DisplayText.empty());
 }
 
 TEST(ItemCatalog, NewCatalogHasNoItemsAndNoLists)
