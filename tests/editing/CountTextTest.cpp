@@ -14,6 +14,18 @@ struct CountCase {
     std::optional<std::int32_t> expected;
 };
 
+// Readable in test listings: bytes outside printable ASCII are shown as '?'.
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    const auto printable = [](std::string text) {
+        for (char& ch : text)
+            if (ch < ' ' || ch > '~')
+                ch = '?';
+        return text;
+    };
+    *os << '"' << printable(c.text) << "\" grouped by \"" << printable(c.separator) << '"';
+}
+
 class CountTextTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountTextTest, ConvertsLikeThePlatformForDecimalText)

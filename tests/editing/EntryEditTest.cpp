@@ -25,6 +25,8 @@ struct SelectCase {
     ItemCategory category;
 };
 
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << "row " << c.row; }
+
 class SelectTest : public EntryEditTest, public testing::WithParamInterface<SelectCase> {};
 
 TEST_P(SelectTest, FillsTheExchangeListAndTheCountBox)
@@ -83,6 +85,8 @@ struct ExchangeCase {
     std::vector<std::pair<int, std::vector<std::uint8_t>>> written; // entry offset, bytes now there
 };
 
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+
 class ExchangeTest : public EntryEditTest, public testing::WithParamInterface<ExchangeCase> {};
 
 TEST_P(ExchangeTest, WritesOnlyTheEntrysFields)
@@ -140,6 +144,8 @@ struct ChangeCase {
     bool modified;
     int replacements;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangeTest : public EntryEditTest, public testing::WithParamInterface<ChangeCase> {};
 

@@ -28,7 +28,7 @@ struct FlowCase {
     int opens;
 };
 
-std::ostream& operator<<(std::ostream& out, const FlowCase& c) { return out << c.name; }
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> kSlot01Rows = {"[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5",
                                               "Old Crate (2)", "Rope (8) x 3"};
@@ -141,6 +141,8 @@ struct WriteFaultCase {
     std::optional<std::size_t> shortWrite;
 };
 
+void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
+
 class WriteFaultTest : public EditorTest, public testing::WithParamInterface<WriteFaultCase> {};
 
 TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
@@ -213,6 +215,8 @@ struct StartFailureCase {
     const char* catalogText; // null: no item info file
     std::string message;
 };
+
+void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StartFailureTest : public EditorTest, public testing::WithParamInterface<StartFailureCase> {};
 
