@@ -8,7 +8,4 @@ namespace vrok {
 // with a closing separator, so a file name can be appended directly.
 std::string ProgramFolder();
 
-// The program file's name without folder and extension, as the application title uses it.
-std::string ProgramFileName();
-
 } // namespace vrok

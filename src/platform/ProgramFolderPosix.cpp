@@ -34,14 +34,4 @@ std::string ProgramFolder()
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-std::string ProgramFileName()
-{
-    const std::string file = programFile();
-    std::string name = file.substr(file.rfind('/') + 1);
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0) {
-        name.resize(dot);
-    }
-    return name;
-}
-
 } // namespace vrok

@@ -39,14 +39,4 @@ std::string ProgramFolder()
     return separator == std::wstring::npos ? std::string() : Utf8FromWide(file.data(), separator + 1);
 }
 
-std::string ProgramFileName()
-{
-    std::wstring file = programFile();
-    file.erase(0, file.find_last_of(L"\\/") + 1);
-    if (const std::size_t dot = file.rfind(L'.'); dot != std::wstring::npos && dot != 0) {
-        file.resize(dot);
-    }
-    return Utf8FromWide(file.data(), file.size());
-}
-
 } // namespace vrok
