@@ -116,7 +116,6 @@ void TMainForm::scaleToScreen()
         sizeLabel(label);
 
     setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
-    centreOnScreen();
 }
 
 void TMainForm::centreOnScreen()
@@ -127,7 +126,7 @@ void TMainForm::centreOnScreen()
 
 void TMainForm::showEvent(QShowEvent* event)
 {
-    // The frame's size is known only once the window is on the screen.
+    // Centred once, when first shown: the window's place before that is never seen.
     if (!m_centred) {
         m_centred = true;
         centreOnScreen();
