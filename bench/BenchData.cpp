@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kNameAt = 61;
 constexpr std::size_t kWindowAt = 0x8B00;
 constexpr std::size_t kWindowBytes = 10000;
-constexpr std::size_t kMarkerAt = 200;   // in the window
+constexpr std::size_t kMarkerAt = 200;      // in the window
 constexpr std::size_t kFirstEntryGap = 126; // from the marker to the first entry, as the game writes it
 
 void put32(std::uint8_t* at, std::int32_t value)

@@ -59,7 +59,8 @@ protected:
             const bool fromExec = exec != nullptr && *exec != '\0';
             const double sinceStart =
                 fromExec ? static_cast<double>(now - std::atoll(exec)) / 1e6 : msSinceProcessStart();
-            std::printf("first_paint_ms %.3f main_ms %.3f source %s", sinceStart, sinceMain, fromExec ? "exec" : "proc");
+            std::printf("first_paint_ms %.3f main_ms %.3f source %s", sinceStart, sinceMain,
+                        fromExec ? "exec" : "proc");
             for (const auto& [name, at] : steps)
                 std::printf(" %s_ms %.3f", name, static_cast<double>(at - mainEnteredNs) / 1e6);
             std::printf("\n");

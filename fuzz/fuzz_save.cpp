@@ -215,7 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(files.writes.size() <= 1);
     FUZZ_CHECK(files.bytes.size() == fileSize);
-    FUZZ_CHECK(std::equal(files.bytes.begin(), files.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
+    FUZZ_CHECK(std::equal(files.bytes.begin(),
+                          files.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
                           input.file.begin()));
     if (length > 0) {
         FUZZ_CHECK(std::memcmp(files.bytes.data() + kWindowOffset, edited.data(), length) == 0);

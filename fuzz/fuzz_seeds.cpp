@@ -62,16 +62,17 @@ std::vector<SaveBuilder> builtSaves()
     saves.push_back(every);
 
     SaveBuilder nested;
-    nested.add(entry(ItemCategory::CONTAINER)
-                   .holding({entry(ItemCategory::CONTAINER).holding(
-                       {entry(ItemCategory::CONTAINER).holding({entry(ItemCategory::WEAPON)})})}))
+    nested
+        .add(entry(ItemCategory::CONTAINER)
+                 .holding({entry(ItemCategory::CONTAINER)
+                               .holding({entry(ItemCategory::CONTAINER).holding({entry(ItemCategory::WEAPON)})})}))
         .add(entry(ItemCategory::MISC, 2));
     saves.push_back(nested);
 
     saves.push_back(SaveBuilder().countByte(0).add(entry(ItemCategory::MISC)));
     saves.push_back(SaveBuilder().noMarker());
-    saves.push_back(SaveBuilder().marker(40).firstEntryGap(127).setWindowBytes(40 + 126, {0xFF}).add(
-        entry(ItemCategory::DRUG)));
+    saves.push_back(
+        SaveBuilder().marker(40).firstEntryGap(127).setWindowBytes(40 + 126, {0xFF}).add(entry(ItemCategory::DRUG)));
     saves.push_back(SaveBuilder().setWindowBytes(10, {0x46, 0x46, 0x50, 0x00, 0x00}).add(entry(ItemCategory::KEY)));
     saves.push_back(SaveBuilder().add(entry(ItemCategory::WEAPON, -1)));
     saves.push_back(SaveBuilder().countByte(3).add(entry(ItemCategory::ARMOR)).add(Entry::of(ItemCategory::MISC, 900)));

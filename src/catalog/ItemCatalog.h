@@ -30,7 +30,7 @@ struct ItemInfo {
 
 // The items an entry of one category can be exchanged for, in ascending item-number order.
 struct ExchangeList {
-    std::vector<std::string_view> Texts; // the catalog's own DisplayText of each item, not copies
+    std::vector<std::string_view> Texts;   // the catalog's own DisplayText of each item, not copies
     std::vector<std::int16_t> ItemNumbers; // row r is the item whose text is Texts[r]
 };
 

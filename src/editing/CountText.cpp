@@ -7,7 +7,10 @@ namespace vrok {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Collects the digits of `text`, either plain or grouped by threes; false when the text is neither.
 bool collectDigits(std::string_view text, std::string_view separator, std::string& digits)

@@ -15,8 +15,7 @@ const std::string kChangedOnDisk = "Save file was changed by another program; lo
 
 Editor::Editor(MainView& view, EditorPlatform platform)
     : m_view(view), m_platform(std::move(platform)), m_saveGame(*m_platform.files)
-{
-}
+{}
 
 void Editor::FormCreate()
 {
@@ -69,15 +68,9 @@ void Editor::Button2Click()
         return;
     // A failed or refused write keeps the edits, so Save or the question at closing can try again.
     switch (m_saveGame.WriteSaveWindow()) {
-    case WriteResult::Written:
-        m_modified = false;
-        break;
-    case WriteResult::Failed:
-        m_view.showMessage(kCannotWrite + m_loadedPath);
-        break;
-    case WriteResult::ChangedOnDisk:
-        m_view.showMessage(kChangedOnDisk);
-        break;
+    case WriteResult::Written: m_modified = false; break;
+    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_loadedPath); break;
+    case WriteResult::ChangedOnDisk: m_view.showMessage(kChangedOnDisk); break;
     }
 }
 

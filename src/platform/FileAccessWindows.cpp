@@ -118,9 +118,8 @@ public:
             return true;
         }
         // Asks for no access, so neither this program's nor another's sharing modes stand in the way.
-        Handle named(CreateFileW(systemPath(path).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        Handle named(CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!named.valid()) {
             const DWORD error = GetLastError();
             return !(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
@@ -129,8 +128,8 @@ public:
         if (!GetFileInformationByHandle(named.get(), &other)) {
             return true;
         }
-        return mine.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-               mine.nFileIndexHigh == other.nFileIndexHigh && mine.nFileIndexLow == other.nFileIndexLow;
+        return mine.dwVolumeSerialNumber == other.dwVolumeSerialNumber && mine.nFileIndexHigh == other.nFileIndexHigh &&
+               mine.nFileIndexLow == other.nFileIndexLow;
     }
 
 private:

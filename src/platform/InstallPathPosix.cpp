@@ -84,10 +84,10 @@ std::string MapWinePath(const std::string& windowsPath, const std::string& prefi
     const auto status = std::filesystem::symlink_status(link, error);
     if (!error && std::filesystem::is_symlink(status)) {
         const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-        drive = error ? link
-                      : (target.is_absolute() ? target : std::filesystem::path(devices) / target)
-                            .lexically_normal()
-                            .string();
+        drive =
+            error
+                ? link
+                : (target.is_absolute() ? target : std::filesystem::path(devices) / target).lexically_normal().string();
     } else if (!error && std::filesystem::exists(status)) {
         drive = link;
     } else if (letter == 'c') {

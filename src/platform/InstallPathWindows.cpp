@@ -45,8 +45,7 @@ std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstrin
     const std::string name = Utf8FromWide(valueName.data(), valueName.size());
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        size == 0) {
+    if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) {
         return {};
     }
     std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
@@ -68,8 +67,8 @@ std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstrin
 
 std::string ReadInstallPath()
 {
-    return ReadRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe",
-                            L"Path");
+    return ReadRegistryText(HKEY_LOCAL_MACHINE,
+                            L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", L"Path");
 }
 
 } // namespace vrok

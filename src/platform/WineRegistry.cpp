@@ -167,7 +167,14 @@ std::size_t unquote(std::string_view line, std::size_t pos, char endChar, Units&
             out.push_back(static_cast<char16_t>(value));
             break;
         }
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7': {
             unsigned value = static_cast<unsigned>(e - '0');
             for (int i = 1; i < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7'; ++i, ++pos) {
                 value = value * 8 + static_cast<unsigned>(line[pos] - '0');
@@ -286,7 +293,6 @@ Parsed parseData(std::string_view line, std::size_t pos, const Lines& rest)
             return text;
         }
         return BadType{}; // a quoted value always holds at least its closing NUL
-
     }
     if (type != kRegSz) {
         return Malformed{};

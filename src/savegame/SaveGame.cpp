@@ -11,7 +11,7 @@ namespace {
 
 // FF FF FF FF, twelve 00, eight FF, eight 00: the bytes at offset 52 of the first entry.
 constexpr std::array<std::uint8_t, 32> kEntryPattern = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
@@ -44,16 +44,13 @@ std::size_t readFully(OpenFile& file, std::uint64_t offset, std::uint8_t* buffer
 int EntrySize(ItemCategory category)
 {
     switch (category) {
-    case ItemCategory::WEAPON:
-        return 100;
+    case ItemCategory::WEAPON: return 100;
     case ItemCategory::AMMO:
     case ItemCategory::MISC:
-    case ItemCategory::KEY:
-        return 96;
+    case ItemCategory::KEY: return 96;
     case ItemCategory::ARMOR:
     case ItemCategory::CONTAINER:
-    case ItemCategory::DRUG:
-        break;
+    case ItemCategory::DRUG: break;
     }
     return 92;
 }
@@ -212,17 +209,10 @@ std::string SaveGame::EntryText(int position, const ItemCatalog& catalog) const
     // The game marks hands and body by the low three flag bits; the high ones vary and say nothing here.
     std::string text;
     switch (m_window[static_cast<std::size_t>(position + kPlacementOffset)] & 0x07) {
-    case 0x01:
-        text = "[1]";
-        break;
-    case 0x02:
-        text = "[2]";
-        break;
-    case 0x04:
-        text = "[w]";
-        break;
-    default:
-        break;
+    case 0x01: text = "[1]"; break;
+    case 0x02: text = "[2]"; break;
+    case 0x04: text = "[w]"; break;
+    default: break;
     }
     text += info.DisplayText;
     if (count > 1) {
@@ -270,8 +260,8 @@ std::int32_t SaveGame::ReadBigEndian32(int position) const
     if (position < 0 || static_cast<std::size_t>(position) + 4 > m_windowLength)
         return 0;
     const std::uint8_t* b = m_window.data() + position;
-    const std::uint32_t value = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
-                                (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+    const std::uint32_t value =
+        (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
     return static_cast<std::int32_t>(value);
 }
 

@@ -45,8 +45,9 @@ std::vector<std::string> describe(const ItemCatalog& catalog)
     std::vector<std::string> rows;
     for (int k = 1; k <= catalog.ItemCount; ++k) {
         const ItemInfo& info = catalog.item(k);
-        rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" + std::string(info.DisplayText) +
-                       "] " + std::to_string(info.Number1) + " " + std::to_string(info.Number2));
+        rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" +
+                       std::string(info.DisplayText) + "] " + std::to_string(info.Number1) + " " +
+                       std::to_string(info.Number2));
     }
     for (ItemCategory category : kAllCategories) {
         const ExchangeList* list = catalog.exchangeList(category);
@@ -73,10 +74,10 @@ void expectNoLists(const ItemCatalog& catalog)
 
 TEST(ItemCatalog, WorkedExampleGivesRecordsAndLists)
 {
-    const std::string text = joinLines({"ARMOR \"Leather Coat\" 0 0", "CONTAINER \"Old Crate\" 0 0",
-                                        "WEAPON \"Rusty Sword\" 12 -3", "DRUG,\"Red Pill\",1,0", "WEAPON \"Sling\" 7 0",
-                                        "", "KEY \"Gate Key\" 0 0"},
-                                       "\r\n");
+    const std::string text =
+        joinLines({"ARMOR \"Leather Coat\" 0 0", "CONTAINER \"Old Crate\" 0 0", "WEAPON \"Rusty Sword\" 12 -3",
+                   "DRUG,\"Red Pill\",1,0", "WEAPON \"Sling\" 7 0", "", "KEY \"Gate Key\" 0 0"},
+                  "\r\n");
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(text), 0);
     const std::vector<std::string> expected = {
@@ -367,7 +368,8 @@ void expectViewsOfOneBuffer(const ItemCatalog& catalog)
 TEST(ItemCatalog, ListsStayWithTheirRecords)
 {
     const std::string shortNames = "MISC \"A\" 1 2\nWEAPON \"B\" 3 4\nMISC \"C\" 5 6\n";
-    const std::string longNames = "MISC \"" + std::string(40, 'a') + "\" 1 2\nKEY \"" + std::string(60, 'k') + "\" 0 0\n";
+    const std::string longNames =
+        "MISC \"" + std::string(40, 'a') + "\" 1 2\nKEY \"" + std::string(60, 'k') + "\" 0 0\n";
     ItemCatalog reference;
     ASSERT_EQ(reference.parse(shortNames), 0);
     const std::vector<std::string> expected = describe(reference);

@@ -19,8 +19,7 @@ class FakeFileSystem : public FileSystem {
 public:
     FakeFileSystem(std::string content, std::optional<std::size_t> failAfter, std::string failMessage)
         : m_content(std::move(content)), m_failAfter(failAfter), m_failMessage(std::move(failMessage))
-    {
-    }
+    {}
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {

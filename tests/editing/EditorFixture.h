@@ -16,8 +16,8 @@
 namespace vrok::test {
 
 // A small catalog whose items show each rule: weapons with and without ammo numbers, an armour with numbers.
-inline const char* const kTestCatalog = "ARMOR \"Leather Coat\" 0 0\r\n"  // 1
-                                        "CONTAINER \"Old Crate\" 0 0\r\n" // 2
+inline const char* const kTestCatalog = "ARMOR \"Leather Coat\" 0 0\r\n"   // 1
+                                        "CONTAINER \"Old Crate\" 0 0\r\n"  // 2
                                         "WEAPON \"Rusty Sword\" 12 -3\r\n" // 3
                                         "DRUG \"Red Pill\" 1 0\r\n"        // 4
                                         "WEAPON \"Sling\" 7 0\r\n"         // 5
@@ -59,7 +59,8 @@ protected:
     void start(const std::string& catalogText = kTestCatalog)
     {
         files.addTextFile(kCatalogPath, catalogText);
-        editor = std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
+        editor =
+            std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
         editor->FormCreate();
     }
 
@@ -113,7 +114,8 @@ protected:
 };
 
 // Offsets at which two byte runs differ.
-inline std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+inline std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before,
+                                            const std::vector<std::uint8_t>& after)
 {
     std::set<std::size_t> changed;
     for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)

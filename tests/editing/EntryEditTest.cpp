@@ -15,7 +15,10 @@ protected:
         ASSERT_EQ(view.inventory.size(), 5u);
     }
 
-    std::size_t entry(int row) const { return static_cast<std::size_t>(save.entryOffsets()[static_cast<std::size_t>(row)]); }
+    std::size_t entry(int row) const
+    {
+        return static_cast<std::size_t>(save.entryOffsets()[static_cast<std::size_t>(row)]);
+    }
 };
 
 struct SelectCase {
@@ -25,7 +28,10 @@ struct SelectCase {
     ItemCategory category;
 };
 
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << "row " << c.row; }
+void PrintTo(const SelectCase& c, std::ostream* os)
+{
+    *os << "row " << c.row;
+}
 
 class SelectTest : public EntryEditTest, public testing::WithParamInterface<SelectCase> {};
 
@@ -85,7 +91,10 @@ struct ExchangeCase {
     std::vector<std::pair<int, std::vector<std::uint8_t>>> written; // entry offset, bytes now there
 };
 
-void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ExchangeTest : public EntryEditTest, public testing::WithParamInterface<ExchangeCase> {};
 
@@ -100,7 +109,9 @@ TEST_P(ExchangeTest, WritesOnlyTheEntrysFields)
     std::set<std::size_t> expectedChanged;
     for (const auto& [offset, bytes] : c.written) {
         const std::size_t at = entry(c.row) + static_cast<std::size_t>(offset);
-        EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + static_cast<long>(at), after.begin() + static_cast<long>(at + bytes.size())), bytes)
+        EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + static_cast<long>(at),
+                                            after.begin() + static_cast<long>(at + bytes.size())),
+                  bytes)
             << "entry offset " << offset;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             if (before[at + i] != bytes[i])
@@ -145,7 +156,10 @@ struct ChangeCase {
     int replacements;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChangeTest : public EntryEditTest, public testing::WithParamInterface<ChangeCase> {};
 
@@ -202,8 +216,8 @@ TEST_F(EntryEditTest, EditsAreSavedIntoTheFile)
 
     const std::vector<std::uint8_t> file = files.bytes(slotPath("01"));
     std::set<std::size_t> expected;
-    for (std::size_t at : {entry(0) + 51, entry(0) + 92, entry(0) + 93, entry(0) + 94, entry(0) + 95, entry(0) + 99,
-                           entry(4) + 3})
+    for (std::size_t at :
+         {entry(0) + 51, entry(0) + 92, entry(0) + 93, entry(0) + 94, entry(0) + 95, entry(0) + 99, entry(4) + 3})
         expected.insert(kHeaderEnd + at);
     EXPECT_EQ(changedOffsets(save.build(), file), expected);
 }

@@ -28,7 +28,10 @@ struct FlowCase {
     int opens;
 };
 
-void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::vector<std::string> kSlot01Rows = {"[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5",
                                               "Old Crate (2)", "Rope (8) x 3"};
@@ -141,7 +144,10 @@ struct WriteFaultCase {
     std::optional<std::size_t> shortWrite;
 };
 
-void PrintTo(const WriteFaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriteFaultTest : public EditorTest, public testing::WithParamInterface<WriteFaultCase> {};
 
@@ -216,7 +222,10 @@ struct StartFailureCase {
     std::string message;
 };
 
-void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StartFailureTest : public EditorTest, public testing::WithParamInterface<StartFailureCase> {};
 
@@ -241,11 +250,11 @@ std::string twelfthLineBroken()
 }
 const std::string kTwelfthLineBroken = twelfthLineBroken();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StartFailureTest,
-    testing::Values(StartFailureCase{"Missing", nullptr, "Cannot open file " + kCatalogPath},
-                    StartFailureCase{"ParseError", kTwelfthLineBroken.c_str(), "Item info file parse error on line #12"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, StartFailureTest,
+                         testing::Values(StartFailureCase{"Missing", nullptr, "Cannot open file " + kCatalogPath},
+                                         StartFailureCase{"ParseError", kTwelfthLineBroken.c_str(),
+                                                          "Item info file parse error on line #12"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, RegistryErrorLeavesStartUpBeforeTheCatalog)
 {

@@ -36,8 +36,8 @@ protected:
     {
         writeFile(savePath, file);
         const std::string install = game.path().string();
-        editor = std::make_unique<Editor>(
-            view, EditorPlatform{&NativeFileSystem(), [install] { return install; }, (game / "vrok2.inf").string(), '/'});
+        editor = std::make_unique<Editor>(view, EditorPlatform{&NativeFileSystem(), [install] { return install; },
+                                                               (game / "vrok2.inf").string(), '/'});
         editor->FormCreate();
         view.pickSlot("01");
         editor->ComboBox1Change();

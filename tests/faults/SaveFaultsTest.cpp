@@ -217,12 +217,12 @@ TEST_P(ChangedFileTest, SaveRefusesAndWritesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhileLoaded, ChangedFileTest,
-    testing::Values(ChangedFileCase{"Removed", removeFile, false}, ChangedFileCase{"Replaced", replaceFile, true},
-                    ChangedFileCase{"RewrittenInPlace", rewriteInPlace, true},
-                    ChangedFileCase{"SlotFolderRenamed", renameTheSlotFolder, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WhileLoaded, ChangedFileTest,
+                         testing::Values(ChangedFileCase{"Removed", removeFile, false},
+                                         ChangedFileCase{"Replaced", replaceFile, true},
+                                         ChangedFileCase{"RewrittenInPlace", rewriteInPlace, true},
+                                         ChangedFileCase{"SlotFolderRenamed", renameTheSlotFolder, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A read-only save file cannot be loaded, so nothing can be written into it.
 struct ReadOnlyCase {
@@ -296,8 +296,8 @@ TEST_P(ReadFaultTest, LoadReportsAndSaveWritesNothing)
     files.faults.failReads = c.failReads;
     files.faults.readsEndAt = c.readsEndAt;
     FakeView view;
-    Editor editor(view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); },
-                                       "C:\\Tools\\vrok2.inf", '\\'});
+    Editor editor(
+        view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); }, "C:\\Tools\\vrok2.inf", '\\'});
     editor.FormCreate();
     view.pickSlot("01");
     editor.ComboBox1Change();
@@ -310,13 +310,14 @@ TEST_P(ReadFaultTest, LoadReportsAndSaveWritesNothing)
     EXPECT_TRUE(files.writes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, ReadFaultTest,
-    testing::Values(ReadFaultCase{"EveryReadFails", true, std::nullopt, "", "Cannot locate inventory data"},
-                    ReadFaultCase{"FailsInsideTheName", false, kNameOffset + 5, "Vault", "Cannot locate inventory data"},
-                    ReadFaultCase{"FailsInsideTheLastEntry", false, kHeaderEnd + 500, "Vault City",
-                                  "Inventory data corrupted"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reads, ReadFaultTest,
+                         testing::Values(ReadFaultCase{"EveryReadFails", true, std::nullopt, "",
+                                                       "Cannot locate inventory data"},
+                                         ReadFaultCase{"FailsInsideTheName", false, kNameOffset + 5, "Vault",
+                                                       "Cannot locate inventory data"},
+                                         ReadFaultCase{"FailsInsideTheLastEntry", false, kHeaderEnd + 500, "Vault City",
+                                                       "Inventory data corrupted"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The check before a write-back reads the file again; when that read fails nothing is written over it.
 TEST(SaveReadFault, FailedCheckWritesNothingAndCanBeRetried)
@@ -327,8 +328,8 @@ TEST(SaveReadFault, FailedCheckWritesNothingAndCanBeRetried)
     files.addTextFile("C:\\Tools\\vrok2.inf", kFaultCatalog);
     files.addFile(path, file);
     FakeView view;
-    Editor editor(view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); },
-                                       "C:\\Tools\\vrok2.inf", '\\'});
+    Editor editor(
+        view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); }, "C:\\Tools\\vrok2.inf", '\\'});
     editor.FormCreate();
     view.pickSlot("01");
     editor.ComboBox1Change();

@@ -83,7 +83,8 @@ private:
     std::optional<std::string> m_old;
 };
 
-const std::string kKey = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1797370283\n";
+const std::string kKey =
+    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1797370283\n";
 const std::string kGood = "WINE REGISTRY Version 2\n\n" + kKey + "\"Path\"=\"C:\\\\Games\\\\Fallout2\"\n";
 
 std::string utf16(const std::string& ascii)
@@ -132,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenRegistryCase{"CutAfterTheKey", kGood.substr(0, kGood.find("\"Path\""))},
                     BrokenRegistryCase{"CutInsideAContinuedHexValue",
                                        "WINE REGISTRY Version 2\n" + kKey + "\"Path\"=hex(2):43,00,3a,00,\\\n"},
-                    BrokenRegistryCase{"Utf16", utf16(kGood)},
-                    BrokenRegistryCase{"Binary", everyByte()}),
+                    BrokenRegistryCase{"Utf16", utf16(kGood)}, BrokenRegistryCase{"Binary", everyByte()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A registry file that is text only up to some point still gives the value written before that point.

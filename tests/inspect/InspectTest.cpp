@@ -131,7 +131,8 @@ TEST_F(InspectTest, CatalogFailuresPrintTheEditorsMessage)
 TEST_F(InspectTest, SaveShowsNameAndEveryListedEntry)
 {
     SaveBuilder builder;
-    builder.name("Brno \x8A\xE8").marker(777)
+    builder.name("Brno \x8A\xE8")
+        .marker(777)
         .add(Entry::of(ItemCategory::WEAPON, 5).placed(0xA1))
         .add(Entry::of(ItemCategory::CONTAINER, 2).holding({Entry::of(ItemCategory::MISC, 4, 3)}))
         .add(Entry::of(ItemCategory::KEY, 6, 2).placed(0x04));
@@ -248,8 +249,8 @@ TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
     writeTextFile(tsvCatalog, itemInfoTextFromTsv(itemsTsv()));
     const std::vector<RealSave> saves = realSaves();
     ASSERT_FALSE(saves.empty());
-    for (const std::vector<std::string>& catalogArgs : {std::vector<std::string>{"--catalog", tsvCatalog},
-                                                        std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& catalogArgs :
+         {std::vector<std::string>{"--catalog", tsvCatalog}, std::vector<std::string>{}}) {
         for (const RealSave& real : saves) {
             SCOPED_TRACE(real.path.string() + (catalogArgs.empty() ? " (shipped catalog)" : " (item facts)"));
             std::vector<std::string> args = {"save", real.path.string()};

@@ -84,10 +84,10 @@ TEST(OpenExisting, ReadsAndWritesInPlace)
     ASSERT_NE(file, nullptr) << message;
 
     EXPECT_EQ(readBack(*file, 61, 32), original.substr(61, 32));
-    EXPECT_EQ(readBack(*file, 35584, 10000), original.substr(35584));      // the file ends inside
-    EXPECT_EQ(readBack(*file, 40000, 16), "");                             // at the end
-    EXPECT_EQ(readBack(*file, 1ull << 40, 16), "");                        // far beyond it
-    EXPECT_EQ(readBack(*file, ~0ull - 4, 16), "");                         // beyond any offset
+    EXPECT_EQ(readBack(*file, 35584, 10000), original.substr(35584)); // the file ends inside
+    EXPECT_EQ(readBack(*file, 40000, 16), "");                        // at the end
+    EXPECT_EQ(readBack(*file, 1ull << 40, 16), "");                   // far beyond it
+    EXPECT_EQ(readBack(*file, ~0ull - 4, 16), "");                    // beyond any offset
 
     const std::string window = bytesOf(4416, 99);
     ASSERT_TRUE(writeText(*file, 35584, window));

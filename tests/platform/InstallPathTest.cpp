@@ -76,14 +76,12 @@ TEST_F(WinePrefixTest, MapsDrivesThroughDosDevices)
         std::string windows;
         std::string expected;
     };
-    for (const Case& c : {Case{"C:\\Games\\Fallout2", prefix + "/drive_c/Games/Fallout2"},
-                          Case{"c:\\Games\\Fallout2\\", prefix + "/drive_c/Games/Fallout2/"},
-                          Case{"C:\\", prefix + "/drive_c/"},
-                          Case{"D:\\Hry\\F2", d + "/Hry/F2"},
-                          Case{"E:\\F2", prefix + "/dosdevices/e:/F2"},
-                          Case{"\\\\server\\share\\F2", prefix + "/dosdevices/unc/server/share/F2"},
-                          Case{"%ProgramFiles%\\F2", "%ProgramFiles%/F2"},
-                          Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"C:\\Games\\Fallout2", prefix + "/drive_c/Games/Fallout2"},
+          Case{"c:\\Games\\Fallout2\\", prefix + "/drive_c/Games/Fallout2/"}, Case{"C:\\", prefix + "/drive_c/"},
+          Case{"D:\\Hry\\F2", d + "/Hry/F2"}, Case{"E:\\F2", prefix + "/dosdevices/e:/F2"},
+          Case{"\\\\server\\share\\F2", prefix + "/dosdevices/unc/server/share/F2"},
+          Case{"%ProgramFiles%\\F2", "%ProgramFiles%/F2"}, Case{"", ""}}) {
         EXPECT_EQ(MapWinePath(c.windows, prefix), c.expected) << c.windows;
         EXPECT_EQ(MapWinePath(c.windows, prefix + "/"), c.expected) << c.windows;
     }
@@ -118,7 +116,11 @@ TEST_F(WinePrefixTest, ReadInstallPathReadsThePrefixInWinePrefix)
              Case{"no key", "WINE REGISTRY Version 2\n", ""},
              Case{"empty value", appPaths("Software", "\"Path\"=\"\""), ""},
              Case{"empty file", "", ""},
-             Case{"not text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\"\xff\xfe", 14), ""},
+             Case{"not text",
+                  std::string("\x7f"
+                              "ELF\x02\x01\x01\0\0\0[\"\xff\xfe",
+                              14),
+                  ""},
          }) {
         m_prefix.write("system.reg", c.registry);
         EXPECT_EQ(ReadInstallPath(), c.expected) << c.name;
@@ -136,12 +138,12 @@ TEST_F(WinePrefixTest, ReadInstallPathReadsThePrefixInWinePrefix)
 TEST_F(WinePrefixTest, UnreadableRegistryFileGivesNoPath)
 {
     const ScopedEnv prefix("WINEPREFIX", m_prefix.path().c_str());
-    EXPECT_EQ(ReadInstallPath(), "");                    // missing
+    EXPECT_EQ(ReadInstallPath(), ""); // missing
     ASSERT_EQ(::mkfifo(m_prefix.path("system.reg").c_str(), 0644), 0);
-    EXPECT_EQ(ReadInstallPath(), "");                    // a pipe nobody writes to: no waiting
+    EXPECT_EQ(ReadInstallPath(), ""); // a pipe nobody writes to: no waiting
     std::filesystem::remove(m_prefix.path("system.reg"));
     std::filesystem::create_directory(m_prefix.path("system.reg"));
-    EXPECT_EQ(ReadInstallPath(), "");                    // a folder
+    EXPECT_EQ(ReadInstallPath(), ""); // a folder
 }
 
 TEST(WinePrefix, ComesFromWinePrefixElseHome)
@@ -168,8 +170,8 @@ bool setValue(const wchar_t* subkey, REGSAM view, DWORD type, const void* data, 
         ERROR_SUCCESS) {
         return false;
     }
-    const bool done = !data || RegSetValueExW(key, L"Path", 0, type, static_cast<const BYTE*>(data), size) ==
-                                   ERROR_SUCCESS;
+    const bool done =
+        !data || RegSetValueExW(key, L"Path", 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return done;
 }
@@ -215,17 +217,15 @@ TEST_F(RegistryTest, TextValues)
                   [] { return setText(KEY_WOW64_64KEY, REG_EXPAND_SZ, L"%ProgramFiles%\\F2"); }, "%ProgramFiles%\\F2"},
              Case{"NUL inside", [&] { return setText(KEY_WOW64_64KEY, REG_SZ, withNul); }, "C:\\Games\\F2"},
              Case{"not terminated",
-                  [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, L"C:\\F2", 5 * sizeof(wchar_t)); },
-                  "C:\\F2"},
-             Case{"non-ASCII as UTF-8",
-                  [] { return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Hry\\\u011b\u0161\u010d"); },
+                  [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, L"C:\\F2", 5 * sizeof(wchar_t)); }, "C:\\F2"},
+             Case{"non-ASCII as UTF-8", [] { return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Hry\\\u011b\u0161\u010d"); },
                   "C:\\Hry\\\xc4\x9b\xc5\xa1\xc4\x8d"},
              Case{"no key", [] { return true; }, ""},
              Case{"no value", [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, nullptr, 0); }, ""},
              Case{"empty value", [] { return setText(KEY_WOW64_64KEY, REG_SZ, L""); }, ""},
              Case{"no data at all", [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_SZ, L"", 0); }, ""},
-             Case{"empty data of another type",
-                  [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_BINARY, L"", 0); }, ""},
+             Case{"empty data of another type", [] { return setValue(kTestKey, KEY_WOW64_64KEY, REG_BINARY, L"", 0); },
+                  ""},
              Case{"32-bit view", [] { return setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow\\F2"); }, "C:\\Wow\\F2"},
              Case{"32-bit view first",
                   [] {
@@ -256,8 +256,7 @@ TEST_F(RegistryTest, OtherTypesAreAnError)
         const void* data;
         DWORD size;
     };
-    for (const Case& c : {Case{"REG_DWORD", REG_DWORD, &dword, sizeof dword},
-                          Case{"REG_BINARY", REG_BINARY, &dword, 2},
+    for (const Case& c : {Case{"REG_DWORD", REG_DWORD, &dword, sizeof dword}, Case{"REG_BINARY", REG_BINARY, &dword, 2},
                           Case{"REG_MULTI_SZ", REG_MULTI_SZ, multi.c_str(), 7 * sizeof(wchar_t)}}) {
         removeKey(kTestKey);
         ASSERT_TRUE(setValue(kTestKey, KEY_WOW64_64KEY, c.type, c.data, c.size));

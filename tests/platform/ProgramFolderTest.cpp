@@ -22,8 +22,7 @@ TEST(ProgramFolder, HoldsTheRunningProgramAndEndsWithTheSeparator)
     const std::string folder = ProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), kSeparator);
-    const std::filesystem::path program =
-        test::fsPath(folder + VROK_TEST_PROGRAM_NAME + kProgramSuffix);
+    const std::filesystem::path program = test::fsPath(folder + VROK_TEST_PROGRAM_NAME + kProgramSuffix);
     EXPECT_TRUE(std::filesystem::is_regular_file(program)) << test::utf8(program);
 #ifndef _WIN32
     EXPECT_TRUE(std::filesystem::equivalent(program, "/proc/self/exe"));

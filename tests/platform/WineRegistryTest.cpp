@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ExpandSzUnexpanded", "\"Path\"=str(2):\"%ProgramFiles%\\\\Fallout\"", "%ProgramFiles%\\Fallout"},
         ValueCase{"SzWrittenAsHex", "\"Path\"=hex(1):43,00,3a,00,5c,00,47,00,\\\n  61,00", "C:\\Ga"},
         ValueCase{"ExpandSzWrittenAsHexOddLength", "\"Path\"=hex(2):25,00,41,00,25", "%A"},
-        ValueCase{"EmptyString", "\"Path\"=\"\"", ""},
-        ValueCase{"EmptyBinaryIsEmptyNotAnError", "\"Path\"=hex:", ""},
+        ValueCase{"EmptyString", "\"Path\"=\"\"", ""}, ValueCase{"EmptyBinaryIsEmptyNotAnError", "\"Path\"=hex:", ""},
         ValueCase{"NoPathValue", "@=\"C:\\\\x\"\n\"Path32\"=\"C:\\\\y\"\n\"PathX\"=dword:00000001", ""},
         ValueCase{"NameIgnoresCase", "\"pATH\"=\"D:\\\\F2\"", "D:\\F2"},
         ValueCase{"BlanksAroundEquals", "\"Path\" = \"D:\\\\F2\"", "D:\\F2"},
@@ -105,23 +104,26 @@ TEST_P(WineEscape, IsUndone)
     EXPECT_EQ(*value, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Escapes, WineEscape,
-    testing::Values(
-        EscapeCase{"Backslash", "a\\\\b", "a\\b"}, EscapeCase{"Quote", "say \\\"hi\\\"", "say \"hi\""},
-        EscapeCase{"Newline", "a\\nb", "a\nb"}, EscapeCase{"ControlLetters", "\\a\\b\\t\\v\\f\\r\\e", "\a\b\t\v\f\r\x1b"},
-        EscapeCase{"NulCutsTheText", "C:\\\\Ga\\0mes", "C:\\Ga"},
-        EscapeCase{"OctalUpToThreeDigits", "\\1014", "A4"},
-        EscapeCase{"HexUpToFourDigits", "\\x0041B", "AB"},
-        EscapeCase{"HexShortBeforeNonDigit", "\\x41z", "Az"},
-        EscapeCase{"HexGivesUtf8", "C:\\\\Hry\\\\Fallout 2 \\x11b\\x161\\x10d", "C:\\Hry\\Fallout 2 \xc4\x9b\xc5\xa1\xc4\x8d"},
-        EscapeCase{"HexWithoutDigitsIsNul", "ab\\xyz", "ab"},
-        EscapeCase{"SurrogatePair", "\\xd83d\\xde00", "\xf0\x9f\x98\x80"},
-        EscapeCase{"LoneSurrogate", "a\\xd83db", "a\xef\xbf\xbd" "b"},
-        EscapeCase{"OtherCharacterKept", "\\[x\\]", "[x]"},
-        EscapeCase{"RawUtf8Kept", "Hry \xc5\xa1", "Hry \xc5\xa1"},
-        EscapeCase{"RawByteTakenAsLatin1", "caf\xe9", "caf\xc3\xa9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Escapes, WineEscape,
+                         testing::Values(EscapeCase{"Backslash", "a\\\\b", "a\\b"},
+                                         EscapeCase{"Quote", "say \\\"hi\\\"", "say \"hi\""},
+                                         EscapeCase{"Newline", "a\\nb", "a\nb"},
+                                         EscapeCase{"ControlLetters", "\\a\\b\\t\\v\\f\\r\\e", "\a\b\t\v\f\r\x1b"},
+                                         EscapeCase{"NulCutsTheText", "C:\\\\Ga\\0mes", "C:\\Ga"},
+                                         EscapeCase{"OctalUpToThreeDigits", "\\1014", "A4"},
+                                         EscapeCase{"HexUpToFourDigits", "\\x0041B", "AB"},
+                                         EscapeCase{"HexShortBeforeNonDigit", "\\x41z", "Az"},
+                                         EscapeCase{"HexGivesUtf8", "C:\\\\Hry\\\\Fallout 2 \\x11b\\x161\\x10d",
+                                                    "C:\\Hry\\Fallout 2 \xc4\x9b\xc5\xa1\xc4\x8d"},
+                                         EscapeCase{"HexWithoutDigitsIsNul", "ab\\xyz", "ab"},
+                                         EscapeCase{"SurrogatePair", "\\xd83d\\xde00", "\xf0\x9f\x98\x80"},
+                                         EscapeCase{"LoneSurrogate", "a\\xd83db",
+                                                    "a\xef\xbf\xbd"
+                                                    "b"},
+                                         EscapeCase{"OtherCharacterKept", "\\[x\\]", "[x]"},
+                                         EscapeCase{"RawUtf8Kept", "Hry \xc5\xa1", "Hry \xc5\xa1"},
+                                         EscapeCase{"RawByteTakenAsLatin1", "caf\xe9", "caf\xc3\xa9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SectionCase {
     const char* name;
@@ -150,15 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"Missing", kHeader + "[Software\\\\Other]\n\"Path\"=\"X\"\n", std::nullopt},
         SectionCase{"SubkeyIsAnotherKey", kHeader + kSection.substr(0, kSection.find(']')) + "\\\\sub]\n\"Path\"=\"X\"",
                     std::nullopt},
-        SectionCase{"LongerNameIsAnotherKey",
-                    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe2]\n\"Path\"=\"X\"",
-                    std::nullopt},
+        SectionCase{
+            "LongerNameIsAnotherKey",
+            "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe2]\n\"Path\"=\"X\"",
+            std::nullopt},
         SectionCase{"ValuesOfTheNextSectionAreNotItsOwn", kSection + "\n[Software\\\\Next]\n\"Path\"=\"X\"\n", ""},
         SectionCase{"IndentedAndCrLf", "  " + kSection + "\r\n  \"Path\"=\"X\"\r\n", "X"},
         SectionCase{"UnclosedHeaderNamesNothing",
                     "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe\n\"Path\"=\"X\"",
                     std::nullopt},
-        SectionCase{"RepeatedSectionsMerge", kSection + "\"Path\"=\"X\"\n[Software\\\\Next]\n" + kSection + "@=\"y\"", "X"},
+        SectionCase{"RepeatedSectionsMerge", kSection + "\"Path\"=\"X\"\n[Software\\\\Next]\n" + kSection + "@=\"y\"",
+                    "X"},
         SectionCase{"LastLineWithoutLineEnd", kSection + "\"Path\"=\"X\"", "X"}),
     [](const auto& info) { return std::string(info.param.name); });
 

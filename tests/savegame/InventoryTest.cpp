@@ -8,7 +8,7 @@ namespace vrok::test {
 namespace {
 
 const std::vector<std::uint8_t> kMarker = {0x46, 0x50, 0x00, 0x00};
-const std::vector<std::uint8_t> kPattern = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+const std::vector<std::uint8_t> kPattern = {0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,
                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
 
 std::vector<std::uint8_t> join(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
@@ -18,7 +18,10 @@ std::vector<std::uint8_t> join(std::vector<std::uint8_t> a, const std::vector<st
 }
 
 // A run that looks like a first entry's item number and pattern.
-std::vector<std::uint8_t> decoy(std::int32_t item) { return join(bigEndian(item), kPattern); }
+std::vector<std::uint8_t> decoy(std::int32_t item)
+{
+    return join(bigEndian(item), kPattern);
+}
 
 TEST_F(SaveGameTest, BigEndianValuesStayInsideTheBytesRead)
 {
@@ -28,7 +31,7 @@ TEST_F(SaveGameTest, BigEndianValuesStayInsideTheBytesRead)
     EXPECT_EQ(save.ReadBigEndian32(4), -2);
     EXPECT_EQ(save.ReadBigEndian32(8), INT32_MIN);
     EXPECT_EQ(save.ReadBigEndian32(1), 0x345678FF);
-    EXPECT_EQ(save.ReadBigEndian32(9), 0);  // would reach past the end
+    EXPECT_EQ(save.ReadBigEndian32(9), 0); // would reach past the end
     EXPECT_EQ(save.ReadBigEndian32(-1), 0);
 
     EXPECT_TRUE(save.WriteBigEndian32(5, -559038737)); // DE AD BE EF
@@ -274,11 +277,19 @@ TEST_F(SaveGameTest, RowTextShowsCountAndEquippedMarker)
 TEST_F(SaveGameTest, EntriesFollowEachOtherByTheirCategorysLength)
 {
     SaveBuilder builder;
-    builder.marker(613).add(armor()).add(bag()).add(stimpak(4)).add(knife().placed(0xE1)).add(ammo(24)).add(rope())
-        .add(key()).add(Entry::of(ItemCategory::WEAPON, kPistol).placed(0xA2)).add(rope(2));
+    builder.marker(613)
+        .add(armor())
+        .add(bag())
+        .add(stimpak(4))
+        .add(knife().placed(0xE1))
+        .add(ammo(24))
+        .add(rope())
+        .add(key())
+        .add(Entry::of(ItemCategory::WEAPON, kPistol).placed(0xA2))
+        .add(rope(2));
     LoadOutcome outcome = load(builder);
     EXPECT_EQ(outcome.message, "");
-    const std::vector<std::string> expected = {"Leather Armor (1)", "Bag (2)",         "Stimpak (3) x 4",
+    const std::vector<std::string> expected = {"Leather Armor (1)", "Bag (2)",           "Stimpak (3) x 4",
                                                "[1]Knife (4)",      "10mm JHP (5) x 24", "Rope (6)",
                                                "Key (7)",           "[2]Pistol (8)",     "Rope (6) x 2"};
     EXPECT_EQ(outcome.rows, expected);
@@ -299,8 +310,8 @@ TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
         .add(rope(9));
     LoadOutcome outcome = load(builder);
     EXPECT_EQ(outcome.message, "");
-    const std::vector<std::string> expected = {"Key (7)", "Bag (2)", "Pistol (8)", "Bag (2)", "Leather Armor (1)",
-                                               "Rope (6) x 9"};
+    const std::vector<std::string> expected = {"Key (7)", "Bag (2)",           "Pistol (8)",
+                                               "Bag (2)", "Leather Armor (1)", "Rope (6) x 9"};
     EXPECT_EQ(outcome.rows, expected);
     const std::vector<int> offsets = builder.entryOffsets();
     ASSERT_EQ(save.listedCount(), 6);

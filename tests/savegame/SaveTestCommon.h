@@ -25,16 +25,34 @@ inline constexpr const char* kCatalogText = "ARMOR \"Leather Armor\" 0 0\n"
 inline constexpr int kItemCount = 8;
 enum Item { kArmor = 1, kBag, kStimpak, kKnife, kAmmo, kRope, kKey, kPistol };
 
-inline Entry armor(int count = 1) { return Entry::of(ItemCategory::ARMOR, kArmor, count); }
+inline Entry armor(int count = 1)
+{
+    return Entry::of(ItemCategory::ARMOR, kArmor, count);
+}
 inline Entry bag(std::vector<Entry> contents = {})
 {
     return Entry::of(ItemCategory::CONTAINER, kBag).holding(std::move(contents));
 }
-inline Entry stimpak(int count = 1) { return Entry::of(ItemCategory::DRUG, kStimpak, count); }
-inline Entry knife() { return Entry::of(ItemCategory::WEAPON, kKnife); }
-inline Entry ammo(int count = 1) { return Entry::of(ItemCategory::AMMO, kAmmo, count); }
-inline Entry rope(int count = 1) { return Entry::of(ItemCategory::MISC, kRope, count); }
-inline Entry key() { return Entry::of(ItemCategory::KEY, kKey); }
+inline Entry stimpak(int count = 1)
+{
+    return Entry::of(ItemCategory::DRUG, kStimpak, count);
+}
+inline Entry knife()
+{
+    return Entry::of(ItemCategory::WEAPON, kKnife);
+}
+inline Entry ammo(int count = 1)
+{
+    return Entry::of(ItemCategory::AMMO, kAmmo, count);
+}
+inline Entry rope(int count = 1)
+{
+    return Entry::of(ItemCategory::MISC, kRope, count);
+}
+inline Entry key()
+{
+    return Entry::of(ItemCategory::KEY, kKey);
+}
 
 inline const std::string kSavePath = "/games/f2/data/savegame/slot01/save.dat";
 

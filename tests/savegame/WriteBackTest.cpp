@@ -84,7 +84,7 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
     first100.shortWrite = 100;
     FakeFileSystem::Faults most;
     most.shortWrite = 5000;
-    for (const Case &c :
+    for (const Case& c :
          {Case{"write fails", nothing}, Case{"short write", first100}, Case{"longer short write", most}}) {
         SCOPED_TRACE(c.what);
         files = FakeFileSystem();
@@ -124,30 +124,30 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
     };
     const Case cases[] = {
         {"a byte of the window changed",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) {
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) {
              f.changeBytes(kSavePath, kHeaderEnd + 9999, {0x01});
          },
          WriteResult::ChangedOnDisk},
         {"the window's first byte changed",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
          WriteResult::ChangedOnDisk},
         {"file replaced by an identical one",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) { f.replaceFile(kSavePath, o); },
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.replaceFile(kSavePath, o); },
          WriteResult::ChangedOnDisk},
-        {"file removed", [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.removeFile(kSavePath); },
+        {"file removed", [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.removeFile(kSavePath); },
          WriteResult::ChangedOnDisk},
         {"file cut inside the window",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
          WriteResult::ChangedOnDisk},
         {"file grown",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) { f.resizeFile(kSavePath, o.size() + 100); },
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.resizeFile(kSavePath, o.size() + 100); },
          WriteResult::Written},
         // Only the window is compared: the game's header may change without harm.
         {"header byte changed",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &) { f.changeBytes(kSavePath, 100, {0x00}); },
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, 100, {0x00}); },
          WriteResult::Written},
         {"same bytes written again",
-         [](FakeFileSystem &f, const std::vector<std::uint8_t> &o) {
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) {
              f.changeBytes(kSavePath, kHeaderEnd, std::vector<std::uint8_t>(o.begin() + kHeaderEnd, o.end()));
          },
          WriteResult::Written},

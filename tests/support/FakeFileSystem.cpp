@@ -9,8 +9,7 @@ class FakeFileSystem::File : public OpenFile {
 public:
     File(FakeFileSystem& owner, std::string path, Storage storage)
         : m_owner(owner), m_path(std::move(path)), m_storage(std::move(storage))
-    {
-    }
+    {}
 
     std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
     {

@@ -17,13 +17,13 @@ namespace vrok::test {
 class FakeFileSystem : public FileSystem {
 public:
     struct Faults {
-        bool failOpen = false;                  // openExisting fails as for a missing file
-        bool failReads = false;                 // every readAt gives 0 bytes
+        bool failOpen = false;                   // openExisting fails as for a missing file
+        bool failReads = false;                  // every readAt gives 0 bytes
         std::optional<std::uint64_t> readsEndAt; // reads give nothing at or past this offset (a read error)
-        std::size_t readChunk = 0;              // each readAt gives at most this many bytes; 0: no limit
-        bool failWrites = false;                // writeAt writes nothing and fails
-        std::optional<std::size_t> shortWrite;  // writeAt writes only this many bytes and fails
-        bool failReadWhole = false;             // readWhole fails after the open ("Cannot read file <path>")
+        std::size_t readChunk = 0;               // each readAt gives at most this many bytes; 0: no limit
+        bool failWrites = false;                 // writeAt writes nothing and fails
+        std::optional<std::size_t> shortWrite;   // writeAt writes only this many bytes and fails
+        bool failReadWhole = false;              // readWhole fails after the open ("Cannot read file <path>")
     };
     Faults faults;
 

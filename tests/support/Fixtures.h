@@ -36,7 +36,7 @@ std::vector<RealSave> realSaves();
 // The count byte of the player's record (marker + 73), found independently of the code under test; -1 if none.
 int inventoryCountByte(const std::vector<std::uint8_t>& file);
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path);            // throws on failure
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path);                     // throws on failure
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes); // throws on failure
 void writeTextFile(const std::filesystem::path& path, std::string_view text);
 

@@ -52,14 +52,11 @@ std::vector<std::uint8_t> bigEndian(std::int32_t value)
 int entryLength(ItemCategory category)
 {
     switch (category) {
-    case ItemCategory::WEAPON:
-        return 100;
+    case ItemCategory::WEAPON: return 100;
     case ItemCategory::AMMO:
     case ItemCategory::MISC:
-    case ItemCategory::KEY:
-        return 96;
-    default:
-        return 92;
+    case ItemCategory::KEY: return 96;
+    default: return 92;
     }
 }
 

@@ -34,12 +34,12 @@ struct Entry {
     ItemCategory category = ItemCategory::MISC;
     std::int32_t item = 1;
     std::int32_t count = 1;
-    std::uint8_t placement = 0;           // byte 40
-    std::int32_t weapon1 = 0;             // byte 92, WEAPON only
-    std::int32_t weapon2 = 0;             // byte 96, WEAPON only
-    bool pattern = true;                  // the 32 pattern bytes at 52
+    std::uint8_t placement = 0;                 // byte 40
+    std::int32_t weapon1 = 0;                   // byte 92, WEAPON only
+    std::int32_t weapon2 = 0;                   // byte 96, WEAPON only
+    bool pattern = true;                        // the 32 pattern bytes at 52
     std::optional<std::int32_t> contentsLength; // byte 76; default: contents.size()
-    std::vector<Entry> contents;          // written right after the entry
+    std::vector<Entry> contents;                // written right after the entry
 
     static Entry of(ItemCategory category, std::int32_t item, std::int32_t count = 1);
     Entry& placed(std::uint8_t placementByte);
@@ -56,18 +56,18 @@ class SaveBuilder {
 public:
     SaveBuilder();
 
-    SaveBuilder& name(std::string_view text);     // the 32-byte field at 61: the text, then zero bytes
-    SaveBuilder& marker(int windowOffset);        // where 46 50 00 00 stands (default 200)
-    SaveBuilder& noMarker();                      // no player record at all
+    SaveBuilder& name(std::string_view text);         // the 32-byte field at 61: the text, then zero bytes
+    SaveBuilder& marker(int windowOffset);            // where 46 50 00 00 stands (default 200)
+    SaveBuilder& noMarker();                          // no player record at all
     SaveBuilder& firstEntryGap(int bytesAfterMarker); // default kGameEntryGap
-    SaveBuilder& countByte(int value);            // byte marker + 73; default: the number of entries added
-    SaveBuilder& add(Entry entry);                // the next top-level entry
-    SaveBuilder& fileSize(std::size_t bytes);     // cut or pad the whole file; default: past the full window
-    SaveBuilder& setByte(std::size_t fileOffset, std::uint8_t value);         // applied last
+    SaveBuilder& countByte(int value);                // byte marker + 73; default: the number of entries added
+    SaveBuilder& add(Entry entry);                    // the next top-level entry
+    SaveBuilder& fileSize(std::size_t bytes);         // cut or pad the whole file; default: past the full window
+    SaveBuilder& setByte(std::size_t fileOffset, std::uint8_t value);               // applied last
     SaveBuilder& setWindowBytes(int windowOffset, std::vector<std::uint8_t> bytes); // applied last
 
     std::vector<std::uint8_t> build() const;
-    std::vector<std::uint8_t> window() const;    // the file's bytes from 0x8B00, at most 10,000
+    std::vector<std::uint8_t> window() const; // the file's bytes from 0x8B00, at most 10,000
     int markerOffset() const { return m_marker; }
     int firstEntryOffset() const { return m_marker + m_gap; }
     std::vector<int> entryOffsets() const;       // window offsets of the top-level entries

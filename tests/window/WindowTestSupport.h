@@ -44,8 +44,8 @@ private:
 };
 
 // A platform for the window: the item info file at `catalogPath`, no game installed unless `installPath` says.
-EditorPlatform testPlatform(const std::string& catalogPath,
-                            std::function<std::string()> installPath = [] { return std::string(); });
+EditorPlatform testPlatform(
+    const std::string& catalogPath, std::function<std::string()> installPath = [] { return std::string(); });
 
 // A window built on the project's own item info file.
 std::unique_ptr<TMainForm> makeForm();

@@ -136,7 +136,8 @@ void TestEditFlow::loadShowsTheSlot()
 {
     GamePrefix prefix;
     SaveBuilder()
-        .name("Chr\xE1m zkou\x9A" "ek")
+        .name("Chr\xE1m zkou\x9A"
+              "ek")
         .add(Entry::of(ItemCategory::MISC, kMoney, 250))
         .add(Entry::of(ItemCategory::DRUG, kStimpak, 5))
         .writeTo(prefix.slotFile(QStringLiteral("02")));
@@ -150,8 +151,8 @@ void TestEditFlow::loadShowsTheSlot()
     QVERIFY(m_form->editor().SlotChanged());
     load();
     QCOMPARE(control<QLabel>("Label1")->text(), QStringLiteral("Chrám zkoušek"));
-    QVERIFY(control<QLabel>("Label1")->width() >= control<QLabel>("Label1")->fontMetrics().horizontalAdvance(
-                                                       QStringLiteral("Chrám zkoušek")));
+    QVERIFY(control<QLabel>("Label1")->width() >=
+            control<QLabel>("Label1")->fontMetrics().horizontalAdvance(QStringLiteral("Chrám zkoušek")));
     QCOMPARE(m_form->inventoryRowCount(), 2);
     auto* inventory = control<vrok::ListBox>("ListBox1");
     QVERIFY(inventory->item(0)->text().contains(QStringLiteral("Money (41)")));
@@ -193,8 +194,10 @@ void TestEditFlow::questionAtLoad()
     GamePrefix prefix;
     const std::string first = prefix.slotFile(QStringLiteral("01"));
     SaveBuilder().name("First").add(Entry::of(ItemCategory::MISC, kMoney, 250)).writeTo(first);
-    SaveBuilder().name("Second").add(Entry::of(ItemCategory::DRUG, kStimpak, 5)).writeTo(
-        prefix.slotFile(QStringLiteral("02")));
+    SaveBuilder()
+        .name("Second")
+        .add(Entry::of(ItemCategory::DRUG, kStimpak, 5))
+        .writeTo(prefix.slotFile(QStringLiteral("02")));
     const std::vector<std::uint8_t> before = vrok::test::readFile(first);
 
     m_form = gameForm();
@@ -331,8 +334,8 @@ void TestEditFlow::editRealSave()
     QCOMPARE(after.size(), before.size());
     const std::size_t entry = vrok::kWindowOffset + m_form->editor().saveGame().EntryTable(weaponRow);
     std::set<std::size_t> written;
-    for (int field : {vrok::kCountOffset, vrok::kItemNumberOffset, vrok::kFirstWeaponFieldOffset,
-                      vrok::kSecondWeaponFieldOffset})
+    for (int field :
+         {vrok::kCountOffset, vrok::kItemNumberOffset, vrok::kFirstWeaponFieldOffset, vrok::kSecondWeaponFieldOffset})
         for (int b = 0; b < 4; ++b)
             written.insert(entry + static_cast<std::size_t>(field + b));
     for (std::size_t i = 0; i < after.size(); ++i)

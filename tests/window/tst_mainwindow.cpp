@@ -416,9 +416,8 @@ void TestMainWindow::escapedExceptionShowsErrorBox()
     m_form.reset();
     BoxSeen seen;
     vrok::test::answerNextBox(seen);
-    auto form = std::make_unique<TMainForm>(vrok::test::testPlatform(VROK_ITEM_INFO_FILE, []() -> std::string {
-        throw vrok::RegistryException("Invalid data type for 'Path'");
-    }));
+    auto form = std::make_unique<TMainForm>(vrok::test::testPlatform(
+        VROK_ITEM_INFO_FILE, []() -> std::string { throw vrok::RegistryException("Invalid data type for 'Path'"); }));
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Vrok"));
     QCOMPARE(seen.text, QStringLiteral("Invalid data type for 'Path'")); // an apostrophe gets no full stop
@@ -437,9 +436,12 @@ void TestMainWindow::catalogFailure_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // %1: the item info file's path
 
-    QTest::newRow("missing") << "missing" << "Cannot open file %1";
-    QTest::newRow("unreadable") << "folder" << "Cannot open file %1";
-    QTest::newRow("malformed line 12") << "malformed" << "Item info file parse error on line #12";
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file %1";
+    QTest::newRow("unreadable") << "folder"
+                                << "Cannot open file %1";
+    QTest::newRow("malformed line 12") << "malformed"
+                                       << "Item info file parse error on line #12";
 }
 
 void TestMainWindow::catalogFailure()

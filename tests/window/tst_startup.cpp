@@ -63,9 +63,12 @@ void TestStartup::catalogFailureEndsTheProgram_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message"); // %1: the item info file's full path
 
-    QTest::newRow("missing") << "missing" << "Cannot open file %1";
-    QTest::newRow("unreadable (a folder)") << "folder" << "Cannot open file %1";
-    QTest::newRow("malformed on line 12") << "malformed" << "Item info file parse error on line #12";
+    QTest::newRow("missing") << "missing"
+                             << "Cannot open file %1";
+    QTest::newRow("unreadable (a folder)") << "folder"
+                                           << "Cannot open file %1";
+    QTest::newRow("malformed on line 12") << "malformed"
+                                          << "Item info file parse error on line #12";
 }
 
 void TestStartup::catalogFailureEndsTheProgram()

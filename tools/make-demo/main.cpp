@@ -34,14 +34,16 @@ std::vector<SaveBuilder> demoSlots()
 {
     std::vector<SaveBuilder> slots(3);
     slots[0]
-        .name("Chr\xE1m zkou\x9A" "ek") // "Chrám zkoušek"
+        .name("Chr\xE1m zkou\x9A"
+              "ek") // "Chrám zkoušek"
         .add(Entry::of(ItemCategory::WEAPON, kKnife).weapon(0, -1))
         .add(Entry::of(ItemCategory::ARMOR, kLeatherArmor))
         .add(Entry::of(ItemCategory::DRUG, kStimpak, 5))
         .add(Entry::of(ItemCategory::AMMO, kAmmo10mmJhp, 24))
         .add(Entry::of(ItemCategory::MISC, kMoney, 250));
     slots[1]
-        .name("Arroyo, vesnice p\xF8" "edk\xF9") // "Arroyo, vesnice předků"
+        .name("Arroyo, vesnice p\xF8"
+              "edk\xF9") // "Arroyo, vesnice předků"
         .add(Entry::of(ItemCategory::WEAPON, kPistol10mm).weapon(12, kAmmo10mmJhp))
         .add(Entry::of(ItemCategory::AMMO, kAmmo10mmJhp, 50))
         .add(Entry::of(ItemCategory::CONTAINER, kBag).holding({Entry::of(ItemCategory::DRUG, kStimpak, 2)}))
