@@ -88,7 +88,6 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
     m_scale = setDesignFont(*this);
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit1);
-    ui->UpDown1->setRange(1, 32767);
     setWindowIcon(programIcon());
     scaleToScreen();
     connectEvents();
@@ -248,10 +247,7 @@ void TMainForm::setCountText(const std::string& text)
 
 std::string TMainForm::thousandsSeparator() const
 {
-    const QLocale locale = ui->UpDown1->locale();
-    if (locale.numberOptions() & QLocale::OmitGroupSeparator)
-        return {};
-    return toUtf8(locale.groupSeparator());
+    return ui->UpDown1->thousandsSeparator();
 }
 
 void TMainForm::showMessage(const std::string& text)

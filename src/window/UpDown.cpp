@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QStyleOption>
 
-#include <algorithm>
-
 namespace vrok {
 
 namespace {
@@ -33,38 +31,21 @@ void UpDown::setAssociate(QLineEdit* edit)
         m_associate->installEventFilter(this);
 }
 
-void UpDown::setRange(int minimum, int maximum)
+std::string UpDown::thousandsSeparator() const
 {
-    m_minimum = minimum;
-    m_maximum = std::max(minimum, maximum);
-    m_position = std::clamp(m_position, m_minimum, m_maximum);
-}
-
-QString UpDown::textFor(int value) const
-{
-    return locale().toString(value);
-}
-
-int UpDown::startingValue() const
-{
-    if (!m_associate)
-        return m_position;
-    const QString text = m_associate->text().trimmed();
-    bool ok = false;
-    int value = locale().toInt(text, &ok);
-    if (!ok)
-        value = QLocale::c().toInt(text, &ok);
-    if (!ok || value < m_minimum || value > m_maximum)
-        return m_position;
-    return value;
+    const QLocale locale = this->locale();
+    if (locale.numberOptions() & QLocale::OmitGroupSeparator)
+        return {};
+    return locale.groupSeparator().toStdString();
 }
 
 void UpDown::stepBy(int steps)
 {
-    const long long next = static_cast<long long>(startingValue()) + steps;
-    m_position = static_cast<int>(std::clamp<long long>(next, m_minimum, m_maximum));
+    const std::string text = m_associate ? m_associate->text().toStdString() : std::string();
+    const UpDownStep step = StepUpDown(text, thousandsSeparator(), m_position, steps);
+    m_position = step.position;
     if (m_associate)
-        m_associate->setText(textFor(m_position));
+        m_associate->setText(QString::fromStdString(step.text));
     update();
 }
 

@@ -5,11 +5,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
+#include "editing/UpDownStep.h"
+
 namespace vrok {
 
-// A pair of arrows against a text box that step the number shown in it. The box's text is read on every step,
-// so whatever the user typed is the starting point; a text that is not a number in range steps from the up-down's
-// own position instead. Numbers are written in the widget's locale, grouped by thousands from 1000 on.
+// A pair of arrows against a text box that step the number shown in it. The box's text is read on every step, as
+// Change reads it, so whatever the user typed is the starting point; a text that is no number steps from the
+// up-down's own position instead. Numbers are written with the digits 0-9, grouped by thousands from 1000 on with
+// the widget's locale's separator (StepUpDown).
 class UpDown : public QWidget {
     Q_OBJECT
 
@@ -20,16 +25,16 @@ public:
     void setAssociate(QLineEdit* edit);
     QLineEdit* associate() const { return m_associate; }
 
-    void setRange(int minimum, int maximum);
-    int minimum() const { return m_minimum; }
-    int maximum() const { return m_maximum; }
+    // The count box's limits, 1 to 32767.
+    int minimum() const { return kUpDownMinimum; }
+    int maximum() const { return kUpDownMaximum; }
     int position() const { return m_position; }
 
-    // One step up (+1) or down (-1) from the box's number, stopping at the limits.
+    // One step up (+1) or down (-1) from the box's number.
     void stepBy(int steps);
 
-    // The text the up-down writes for a number.
-    QString textFor(int value) const;
+    // The thousands separator the up-down groups with ("" for none).
+    std::string thousandsSeparator() const;
 
     QSize sizeHint() const override;
 
@@ -40,13 +45,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int startingValue() const;
     void repeatStep();
 
     QPointer<QLineEdit> m_associate;
-    int m_minimum = 1;
-    int m_maximum = 32767;
-    int m_position = 1;
+    int m_position = kUpDownMinimum;
     int m_pressedDirection = 0; // +1 up arrow held, -1 down arrow held
     QTimer m_repeat;
 };

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
+#include "editing/CountText.h"
 #include "platform/Exception.h"
 #include "window/ListBox.h"
 #include "window/MessageBoxes.h"
@@ -273,11 +274,18 @@ void TestMainWindow::upDown_data()
     QTest::newRow("999 up, C groups nothing")        << "C"     << "999"    << "up arrow"   << "1000"        << "";
     QTest::newRow("grouped 1.000 down")              << "de_DE" << "1.000"  << "down arrow" << "999"         << ".";
     QTest::newRow("grouped 1,000 Down key")          << "en_US" << "1,000"  << "Down key"   << "999"         << ",";
-    QTest::newRow("blanks around a number")          << "C"     << "  41 "  << "Up key"     << "42"          << "";
+    QTest::newRow("leading blanks before a number")  << "C"     << "  41"   << "Up key"     << "42"          << "";
     QTest::newRow("text steps from position 1")      << "C"     << "abc"    << "up arrow"   << "2"           << "";
     QTest::newRow("empty box steps from position 1") << "C"     << ""       << "down arrow" << "1"           << "";
-    QTest::newRow("out of range steps from 1")       << "C"     << "40000"  << "Up key"     << "2"           << "";
-    QTest::newRow("zero steps from 1")               << "C"     << "0"      << "up arrow"   << "2"           << "";
+    QTest::newRow("zero steps up to 1")              << "C"     << "0"      << "up arrow"   << "1"           << "";
+    QTest::newRow("above the range, up stays")       << "C"     << "40000"  << "Up key"     << "40000"       << "";
+    QTest::newRow("above the range, up arrow stays") << "en_US" << "63,126" << "up arrow"   << "63,126"      << ",";
+    QTest::newRow("above the range, down by one")    << "C"     << "40000"  << "down arrow" << "39999"       << "";
+    QTest::newRow("Arabic locale writes 0-9")        << "ar_EG" << "5"      << "up arrow"   << "6"           << "\u066c";
+    QTest::newRow("Arabic locale, grouped")          << "ar_EG" << "999"    << "Up key"     << "1\u066c000"  << "\u066c";
+    QTest::newRow("Persian locale writes 0-9")       << "fa_IR" << "5"      << "up arrow"   << "6"           << "\u066c";
+    QTest::newRow("Bengali locale writes 0-9")       << "bn_BD" << "1,000"  << "down arrow" << "999"         << ",";
+    QTest::newRow("Nepali locale writes 0-9")        << "ne_NP" << "41"     << "Down key"   << "40"          << ",";
     // clang-format on
 }
 
@@ -304,6 +312,8 @@ void TestMainWindow::upDown()
         QTest::keyClick(edit, action == QLatin1String("Up key") ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(edit->text(), after);
     QCOMPARE(QString::fromStdString(m_form->countText()), after);
+    // Change takes back whatever the up-down wrote.
+    QVERIFY(vrok::ParseCountText(m_form->countText(), m_form->thousandsSeparator()).has_value());
 }
 
 void TestMainWindow::keyboardFocusSelectsNothing()
