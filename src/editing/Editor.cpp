@@ -38,8 +38,9 @@ void Editor::Button1Click()
 {
     if (!m_slotChanged)
         return;
-    if (m_modified)
-        AskToSave();
+    // A Yes whose save did not happen keeps the loaded save and its edits; the slot stays picked for another try.
+    if (m_modified && !AskToSave())
+        return;
     m_modified = false;
     m_slotChanged = false;
 
@@ -74,16 +75,17 @@ void Editor::Button2Click()
     }
 }
 
-void Editor::FormClose()
+bool Editor::FormClose()
 {
-    if (m_modified)
-        AskToSave();
+    return !m_modified || AskToSave();
 }
 
-void Editor::AskToSave()
+bool Editor::AskToSave()
 {
-    if (m_view.askSaveChanges())
-        Button2Click();
+    if (!m_view.askSaveChanges())
+        return true;
+    Button2Click();
+    return !m_modified;
 }
 
 int Editor::selectedEntry() const

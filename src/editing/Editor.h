@@ -32,8 +32,11 @@ public:
     void ComboBox1Change();
     void Button1Click(); // Load
     void Button2Click(); // Save
-    void FormClose();
-    void AskToSave();
+    // Whether the window may close: not when Yes was answered and the save did not happen.
+    bool FormClose();
+    // "Save changes?": Save on Yes. False when Yes was answered and the save did not happen, so the caller
+    // keeps the edits instead of going on.
+    bool AskToSave();
 
     void ListBox1Click();
     void Button4Click(); // Exchange

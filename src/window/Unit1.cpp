@@ -173,8 +173,13 @@ void TMainForm::Button3Click()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    guarded([this] { m_editor.FormClose(); });
-    event->accept();
+    // The window stays open when the edits could not be saved at the question.
+    bool close = true;
+    guarded([this, &close] { close = m_editor.FormClose(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 std::string TMainForm::slotText() const

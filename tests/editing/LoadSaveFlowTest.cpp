@@ -180,6 +180,92 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
                                          WriteFaultCase{"ShortWrite", false, std::size_t{100}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "Yes" at the question whose Save does not happen keeps the loaded save and its edits: the Load or the closing
+// does not go on, so the user can mend the cause and try again, or answer "No".
+struct FailedSaveCase {
+    const char* name;
+    bool fileChanged; // else the write fails
+    bool closing;     // else Load of slot 02
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedSaveAtQuestionTest : public EditorTest, public testing::WithParamInterface<FailedSaveCase> {
+protected:
+    void breakSave()
+    {
+        if (GetParam().fileChanged)
+            files.changeBytes(slotPath("01"), kHeaderEnd + 20, {0xAB});
+        else
+            files.faults.failWrites = true;
+    }
+
+    bool act() // false when the action did not go on
+    {
+        if (GetParam().closing)
+            return editor->FormClose();
+        editor->Button1Click();
+        return view.nameLabel != "Vault 13";
+    }
+};
+
+TEST_P(FailedSaveAtQuestionTest, KeepsTheEdits)
+{
+    const FailedSaveCase& c = GetParam();
+    addSave("02", otherSave());
+    loadEdited(standardSave());
+    pick("02");
+    breakSave();
+    view.answers = {true};
+    EXPECT_FALSE(act());
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{c.fileChanged ? "Save file was changed by another program; load it again"
+                                                     : "Cannot write file " + slotPath("01")});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(view.inventory, kEdited01Rows);
+    EXPECT_EQ(view.nameLabel, "Vault 13");
+    EXPECT_EQ(files.openCount(), 1);
+
+    // The cause mended, Yes writes and the action goes on.
+    files.faults = {};
+    if (c.fileChanged)
+        files.changeBytes(slotPath("01"), kHeaderEnd + 20, {standardSave().build()[kHeaderEnd + 20]});
+    view.messages.clear();
+    view.answers = {true};
+    EXPECT_TRUE(act());
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_EQ(files.writes().back().path, slotPath("01"));
+    EXPECT_EQ(view.questions, 2);
+}
+
+TEST_P(FailedSaveAtQuestionTest, NoStillDropsTheEdits)
+{
+    const FailedSaveCase& c = GetParam();
+    addSave("02", otherSave());
+    loadEdited(standardSave());
+    pick("02");
+    breakSave();
+    view.answers = {true, false};
+    EXPECT_FALSE(act());
+    EXPECT_TRUE(act());
+    EXPECT_EQ(view.questions, 2);
+    if (!c.closing) {
+        EXPECT_FALSE(editor->Modified());
+        EXPECT_EQ(view.inventory, kSlot02Rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveAtQuestionTest,
+                         testing::Values(FailedSaveCase{"WriteFailsAtLoad", false, false},
+                                         FailedSaveCase{"WriteFailsAtClose", false, true},
+                                         FailedSaveCase{"FileChangedAtLoad", true, false},
+                                         FailedSaveCase{"FileChangedAtClose", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The game may write the slot while the editor holds it: the newer file is not overwritten.
 TEST_F(EditorTest, SaveRefusesAFileChangedSinceLoad)
 {

@@ -81,6 +81,7 @@ private slots:
     void questionAtLoad_data();
     void questionAtLoad();
     void questionAtClose();
+    void failedSaveAtCloseKeepsTheWindow();
     void editRealSave();
 
 private:
@@ -255,6 +256,41 @@ void TestEditFlow::questionAtClose()
     QVERIFY(!m_form->isVisible());
     const std::vector<std::uint8_t> after = vrok::test::readFile(file);
     QVERIFY(after != before);
+}
+
+void TestEditFlow::failedSaveAtCloseKeepsTheWindow()
+{
+    GamePrefix prefix;
+    const std::string file = prefix.slotFile(QStringLiteral("01"));
+    SaveBuilder().name("First").add(Entry::of(ItemCategory::MISC, kMoney, 250)).writeTo(file);
+
+    m_form = gameForm();
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+    pickSlot(1);
+    load();
+    selectRow(control<vrok::ListBox>("ListBox1"), 0);
+    control<QLineEdit>("Edit1")->setText(QStringLiteral("9"));
+    QTest::mouseClick(control<QPushButton>("Button5"), Qt::LeftButton);
+
+    // The game saves into the slot meanwhile: Yes cannot save, so the window stays with its edits.
+    std::vector<std::uint8_t> changed = vrok::test::readFile(file);
+    changed[vrok::kWindowOffset + 20] ^= 0xFF;
+    vrok::test::writeFile(file, changed);
+    {
+        const vrok::test::BoxDismisser dismisser; // Enter: Yes to the question, then OK to the message
+        QVERIFY(!m_form->close());
+        QCOMPARE(dismisser.dismissed(), 2);
+    }
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->editor().Modified());
+    QCOMPARE(vrok::test::readFile(file), changed);
+
+    BoxSeen seen;
+    vrok::test::answerNextBox(seen, Qt::Key_N);
+    QVERIFY(m_form->close());
+    QVERIFY(seen.shown);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(vrok::test::readFile(file), changed);
 }
 
 void TestEditFlow::editRealSave()
