@@ -131,7 +131,8 @@ LocateResult SaveGame::LocateInventory(const ItemCatalog& catalog) const
         return result;
     }
 
-    for (int p = marker + kSearchStartOffset; p + static_cast<int>(kEntryPattern.size()) <= length; ++p) {
+    // A candidate needs only the compared bytes inside; an entry cut short after them fails when it is listed.
+    for (int p = marker + kSearchStartOffset; p + static_cast<int>(kComparedPatternBytes) <= length; ++p) {
         if (w[p] != 0xFF)
             continue;
         if (std::memcmp(w + p, kEntryPattern.data(), kComparedPatternBytes) != 0)

@@ -187,8 +187,8 @@ TEST_F(SaveGameTest, InventoryThatCannotBeLocated)
         {"first count -1", SaveBuilder().add(rope(-1))},
         {"first count INT32_MIN", SaveBuilder().add(rope(INT32_MIN))},
         {"entry without its pattern", SaveBuilder().add(rope().withoutPattern())},
-        {"pattern cut by the end of the file",
-         SaveBuilder().marker(m).add(rope()).fileSize(kHeaderEnd + m + kGameEntryGap + 52 + 31)},
+        {"compared part of the pattern cut by the end of the file",
+         SaveBuilder().marker(m).add(rope()).fileSize(kHeaderEnd + m + kGameEntryGap + 52 + 23)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,6 +409,12 @@ TEST_F(SaveGameTest, StaleWindowBytesAreNeverRead)
     const Case cases[] = {
         {"cut before the count byte", static_cast<std::size_t>(m + 73), kCannotLocateInventory.c_str()},
         {"cut inside the pattern", static_cast<std::size_t>(first + 60), kCannotLocateInventory.c_str()},
+        {"cut before the pattern's last compared byte", static_cast<std::size_t>(first + 52 + 23),
+         kCannotLocateInventory.c_str()},
+        // Only the first 24 bytes of the pattern are compared: past them the entry is found, and it is cut short.
+        {"cut right after the compared bytes", static_cast<std::size_t>(first + 52 + 24), kInventoryCorrupted.c_str()},
+        {"cut before the pattern's last byte", static_cast<std::size_t>(first + 52 + 31), kInventoryCorrupted.c_str()},
+        {"cut right after the pattern", static_cast<std::size_t>(first + 52 + 32), kInventoryCorrupted.c_str()},
         {"cut inside the first entry", static_cast<std::size_t>(first + 95), kInventoryCorrupted.c_str()},
         {"cut after two of three entries", static_cast<std::size_t>(first + 2 * 96), kInventoryCorrupted.c_str()},
     };
