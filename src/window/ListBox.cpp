@@ -15,4 +15,16 @@ void ListBox::focusInEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With no current row Qt's list goes to the first row for every key; End and Page Down go from the top instead.
+    if (currentIndex().isValid() || count() == 0 || (action != MoveEnd && action != MovePageDown))
+        return QListWidget::moveCursor(action, modifiers);
+    const QSignalBlocker blocker(this);
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    const QModelIndex target = QListWidget::moveCursor(action, modifiers);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return target;
+}
+
 } // namespace vrok

@@ -52,6 +52,8 @@ private slots:
     void upDown_data();
     void upDown();
     void keyboardFocusSelectsNothing();
+    void keysWithoutACurrentRow_data();
+    void keysWithoutACurrentRow();
     void viewChangesFireNoClick();
     void infoBox();
     void errorBoxText_data();
@@ -345,6 +347,51 @@ void TestMainWindow::keyboardFocusSelectsNothing()
     QCOMPARE(m_form->selectedExchangeRow(), -1);
     QTest::keyClick(exchange, Qt::Key_Down);
     QCOMPARE(m_form->selectedExchangeRow(), 0);
+}
+
+void TestMainWindow::keysWithoutACurrentRow_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("key");
+    QTest::newRow("inventory, End") << "ListBox1" << int(Qt::Key_End);
+    QTest::newRow("inventory, Page Down") << "ListBox1" << int(Qt::Key_PageDown);
+    QTest::newRow("inventory, Home") << "ListBox1" << int(Qt::Key_Home);
+    QTest::newRow("inventory, Down") << "ListBox1" << int(Qt::Key_Down);
+    QTest::newRow("exchange, End") << "ListBox2" << int(Qt::Key_End);
+    QTest::newRow("exchange, Page Down") << "ListBox2" << int(Qt::Key_PageDown);
+}
+
+// Tabbed into with no current row, a list's keys go where they go from the top, as in any list.
+void TestMainWindow::keysWithoutACurrentRow()
+{
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back("row " + std::to_string(i));
+    for (const std::string& row : rows)
+        m_form->addInventoryRow(row);
+    m_form->setExchangeRows(rows);
+    auto* box = m_form->findChild<vrok::ListBox*>(list);
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+
+    // Where the key goes from the first row.
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, static_cast<Qt::Key>(key));
+    const int fromTop = box->selectedRow();
+    QVERIFY(key == Qt::Key_Home || key == Qt::Key_Down || fromTop > 0);
+    if (key == Qt::Key_End)
+        QCOMPARE(fromTop, 59);
+
+    box->setCurrentRow(-1);
+    box->clearSelection();
+    box->scrollToTop();
+    control<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    QCOMPARE(box->selectedRow(), -1);
+    QTest::keyClick(box, static_cast<Qt::Key>(key));
+    QCOMPARE(box->selectedRow(), key == Qt::Key_Down ? 0 : fromTop);
 }
 
 void TestMainWindow::viewChangesFireNoClick()
