@@ -37,9 +37,17 @@ QWidget* visibleOwner(QWidget* owner)
     return owner && owner->isVisible() ? owner : nullptr;
 }
 
+// A box is a window of its own and inherits no font: it takes the window's, which the design sets on the form only.
+void useOwnersFont(QMessageBox& box, QWidget* owner)
+{
+    if (owner)
+        box.setFont(owner->window()->font());
+}
+
 void showOkBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     MessageBox box(icon, title, text, QMessageBox::Ok, visibleOwner(owner));
+    useOwnersFont(box, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -91,6 +99,7 @@ bool AskSaveChanges(QWidget* owner)
 {
     MessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
                    QMessageBox::NoButton, visibleOwner(owner));
+    useOwnersFont(box, owner);
     // One role for both keeps Yes left of No whatever button order the desktop prefers.
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);

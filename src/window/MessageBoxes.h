@@ -17,7 +17,8 @@ void SetApplicationTitle(const QString& title);
 // The error box's text: the message with a full stop added when its last character's code is above the full stop's.
 QString ErrorBoxText(const QString& message);
 
-// The boxes below are modal and return when the user closes them. `owner` may be null (no window shown yet).
+// The boxes below are modal and return when the user closes them, set in the font of `owner`'s window. `owner` may be
+// null (no window made yet).
 
 // The application's error box: the stop icon, the message, the application's title, one OK.
 void ShowErrorBox(QWidget* owner, const QString& message);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,9 +35,17 @@ void record(QMessageBox& box, BoxSeen& seen)
     seen.escapeButton = box.escapeButton() ? box.escapeButton()->text() : QString();
     seen.applicationModal = box.windowModality() == Qt::ApplicationModal;
     seen.ownedByVisibleWindow = box.parentWidget() && box.parentWidget()->isVisible();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    seen.font = label ? label->font() : box.font();
 }
 
 } // namespace
+
+bool sameFont(const QFont& box, const QFont& window)
+{
+    return box.family() == window.family() && box.pixelSize() == window.pixelSize() &&
+           box.pointSizeF() == window.pointSizeF();
+}
 
 void answerNextBox(BoxSeen& seen, int key)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,11 @@ struct BoxSeen {
     QString escapeButton;
     bool applicationModal = false;
     bool ownedByVisibleWindow = false;
+    QFont font; // of the text
 };
+
+// Whether the box's text was set in the window's font (family and size).
+bool sameFont(const QFont& box, const QFont& window);
 
 // Waits for the next modal message box, records it and presses `key` in it (0: closes it by its close button).
 // Call before the action that shows it; `seen` must outlive the box.

@@ -224,6 +224,7 @@ void TestEditFlow::questionAtLoad()
     QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
     QCOMPARE(seen.escapeButton, QStringLiteral("&No"));
     QVERIFY(seen.applicationModal);
+    QVERIFY(vrok::test::sameFont(seen.font, m_form->font()));
 
     const std::vector<std::uint8_t> after = vrok::test::readFile(first);
     QCOMPARE(after.size(), before.size());

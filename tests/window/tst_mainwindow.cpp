@@ -432,6 +432,7 @@ void TestMainWindow::infoBox()
     QCOMPARE(seen.buttons, QStringList({"OK"}));
     QVERIFY(seen.applicationModal);
     QVERIFY(seen.ownedByVisibleWindow);
+    QVERIFY(vrok::test::sameFont(seen.font, m_form->font()));
 
     QCOMPARE(m_form->countText(), std::string("12"));
     QVERIFY(!m_form->editor().Modified());
@@ -481,6 +482,7 @@ void TestMainWindow::escapedExceptionShowsErrorBox()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList({"OK"}));
     QVERIFY(!seen.ownedByVisibleWindow);
+    QVERIFY(vrok::test::sameFont(seen.font, form->font()));
 
     // The rest of FormCreate was skipped: no catalog; the program runs on.
     QCOMPARE(form->editor().catalog().ItemCount, 0);
@@ -532,6 +534,7 @@ void TestMainWindow::catalogFailure()
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QStringList({"OK"}));
     QVERIFY2(!seen.ownedByVisibleWindow, "the box stands on its own before the window shows");
+    QVERIFY(vrok::test::sameFont(seen.font, form.font()));
     QVERIFY(form.terminateRequested());
 }
 
