@@ -174,7 +174,7 @@ bool Editor::rebuildSelectedRow(int entry)
 
 std::string Editor::EntryText(int position)
 {
-    const std::string text = m_saveGame.EntryText(position, m_catalog);
+    std::string text = m_saveGame.EntryText(position, m_catalog);
     if (text.empty()) {
         m_view.showMessage(kInventoryCorrupted);
         m_view.clearInventory();

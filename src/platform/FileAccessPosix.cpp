@@ -85,8 +85,8 @@ public:
 
     bool isNamedBy(const std::string& path) const override
     {
-        struct stat mine;
-        struct stat named;
+        struct stat mine {};
+        struct stat named {};
         if (::fstat(m_fd, &mine) != 0) {
             return true;
         }
@@ -105,7 +105,7 @@ public:
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {
         const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st;
+        struct stat st {};
         // A file without any write permission is read-only for the user, even where root could write it.
         if (fd < 0 || !isPlainFile(fd, st) || (st.st_mode & 0222) == 0) {
             if (fd >= 0) {
@@ -122,7 +122,7 @@ public:
     {
         bytes.clear();
         const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st;
+        struct stat st {};
         if (fd < 0 || !isPlainFile(fd, st)) {
             if (fd >= 0) {
                 ::close(fd);

@@ -88,12 +88,10 @@ std::string MapWinePath(const std::string& windowsPath, const std::string& prefi
             error
                 ? link
                 : (target.is_absolute() ? target : std::filesystem::path(devices) / target).lexically_normal().string();
-    } else if (!error && std::filesystem::exists(status)) {
-        drive = link;
-    } else if (letter == 'c') {
+    } else if (letter == 'c' && (error || !std::filesystem::exists(status))) {
         drive = withoutTrailingSlashes(prefix) + "/drive_c";
     } else {
-        drive = link; // no such drive: a later open fails there and says so
+        drive = link; // a folder of its own; or no such drive, and a later open fails there and says so
     }
     drive = withoutTrailingSlashes(drive);
     rest = slashes(rest);

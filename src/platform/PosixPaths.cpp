@@ -30,7 +30,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 
 bool exists(const std::string& path)
 {
-    struct stat st;
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -70,7 +70,7 @@ bool findIgnoringCase(const std::string& folder, std::string_view name, std::str
 
 std::string ResolvePathIgnoringCase(const std::string& path)
 {
-    struct stat st;
+    struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
         return path;
     }

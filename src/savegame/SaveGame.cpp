@@ -209,7 +209,7 @@ std::string SaveGame::EntryText(int position, const ItemCatalog& catalog) const
 
     // The game marks hands and body by the low three flag bits; the high ones vary and say nothing here.
     std::string text;
-    switch (m_window[static_cast<std::size_t>(position + kPlacementOffset)] & 0x07) {
+    switch (m_window[static_cast<std::size_t>(position) + kPlacementOffset] & 0x07) {
     case 0x01: text = "[1]"; break;
     case 0x02: text = "[2]"; break;
     case 0x04: text = "[w]"; break;

@@ -11,7 +11,7 @@ int ListBox::selectedRow() const
 void ListBox::focusInEvent(QFocusEvent* event)
 {
     // QAbstractItemView's own handler makes row 0 current on a keyboard focus; skip it.
-    QAbstractScrollArea::focusInEvent(event);
+    QAbstractScrollArea::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
 }
 

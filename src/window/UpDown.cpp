@@ -91,7 +91,7 @@ void UpDown::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressedDirection = event->position().y() < height() / 2 ? 1 : -1;
+    m_pressedDirection = event->position().y() < height() / 2.0 ? 1 : -1;
     stepBy(m_pressedDirection);
     m_repeat.start(kRepeatDelayMs);
 }

@@ -82,7 +82,7 @@ readBigEndian32() {
 writeBigEndian32() {
     local hex
     hex="$(printf '%08x' $(($3 & 0xFFFFFFFF)))"
-    printf "\\x${hex:0:2}\\x${hex:2:2}\\x${hex:4:2}\\x${hex:6:2}" |
+    printf '%b' "\\x${hex:0:2}\\x${hex:2:2}\\x${hex:4:2}\\x${hex:6:2}" |
         dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
@@ -159,7 +159,8 @@ echo "editing row $row (entry $entry, \"$oldText\"): item $oldItem -> $newItem, 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 waitFor 10 "the X server" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 # Without a window manager nothing turns Alt+F4 into a close request.
 evilwm --fn fixed --bind mod1+F4=delete >"$work/wm.log" 2>&1 &
 wm=$!
@@ -187,6 +188,7 @@ downs() { for _ in $(seq "$1"); do echo Down; done; }
 # Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab: the inventory list, whose first Down
 # selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab, Tab: past Change to the
 # count box. Shift+Tab: back to Change.
+# shellcheck disable=SC2046 # one key name a word
 xdotool key Down Tab space Tab $(downs $((row + 1))) Tab $(downs $((pick + 1))) Tab Tab Tab space Tab Tab ctrl+a
 xdotool type "$newCount"
 xdotool key shift+Tab space
