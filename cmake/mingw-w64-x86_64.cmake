@@ -23,3 +23,6 @@ find_program(VROK_WINE NAMES wine wine64)
 if(VROK_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${VROK_WINE})
 endif()
+
+# zlib from libz.a, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)

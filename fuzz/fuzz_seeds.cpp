@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SaveInput.h"
+#include "gamedata/GameFiles.h"
 #include "platform/FileAccess.h"
 #include "support/Fixtures.h"
 #include "support/SaveBuilder.h"
@@ -156,6 +157,17 @@ int main(int argc, char** argv)
         }
         writeTextFile(catalogs / "items-tsv", itemInfoTextFromTsv(itemsTsv()));
     }
+    // Small archives of both kinds of entry: the fuzzer breaks their fields from there.
+    const fs::path archives = root / "fuzz_dat2";
+    fs::create_directories(archives);
+    using testing_files::Dat2Bytes;
+    using testing_files::WriteFileBytes;
+    WriteFileBytes(archives / "items", Dat2Bytes({{"proto\\items\\items.lst", "00000001.pro\r\n"},
+                                                  {"proto\\items\\00000001.pro", testing_files::ProtoBytes(1, 3, 6, 2)},
+                                                  {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", false}}));
+    WriteFileBytes(archives / "stored", Dat2Bytes({{"a", "stored bytes", false}, {"B\\C", "", false}}));
+    WriteFileBytes(archives / "empty", Dat2Bytes({}));
+
     std::printf("fuzz_seeds: %d save seeds (%d from real saves)\n", n, real);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "catalog/ItemCatalog.h"
 
+#include "catalog/Cp1250.h"
 #include "platform/FileAccess.h"
 
 #include <charconv>
@@ -186,7 +187,8 @@ ItemCatalog::ItemCatalog() : m_items(kCatalogCapacity) {}
 ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
     : ItemCount(std::exchange(other.ItemCount, 0)), m_items(std::move(other.m_items)),
       m_texts(std::move(other.m_texts)), m_textsCapacity(std::exchange(other.m_textsCapacity, 0)),
-      m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false))
+      m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false)),
+      m_encoding(std::exchange(other.m_encoding, TextEncoding::Cp1250))
 {
     other.m_items.clear();
 }
@@ -200,6 +202,7 @@ ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
         m_textsCapacity = std::exchange(other.m_textsCapacity, 0);
         m_lists = std::move(other.m_lists);
         m_listsBuilt = std::exchange(other.m_listsBuilt, false);
+        m_encoding = std::exchange(other.m_encoding, TextEncoding::Cp1250);
         other.m_items.clear();
     }
     return *this;
@@ -244,6 +247,40 @@ void ItemCatalog::setEmpty()
     buildLists();
 }
 
+bool ItemCatalog::assign(const std::vector<NamedItem>& items, TextEncoding encoding)
+{
+    clear();
+    if (items.size() > static_cast<std::size_t>(kMaxItemCount)) {
+        return false;
+    }
+    std::size_t size = 0;
+    for (const NamedItem& item : items) {
+        size += item.Name.size() + 6; // " (999)"
+    }
+    if (m_textsCapacity < size) {
+        m_texts = std::make_unique_for_overwrite<char[]>(size);
+        m_textsCapacity = size;
+    }
+    char* textOut = m_texts.get();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int itemNumber = static_cast<int>(i) + 1;
+        ItemInfo& info = m_items[static_cast<std::size_t>(itemNumber)];
+        info.Category = items[i].Category;
+        info.Number1 = items[i].Number1;
+        info.Number2 = items[i].Number2;
+        info.DisplayText = writeDisplayText(textOut, items[i].Name, itemNumber);
+    }
+    ItemCount = static_cast<int>(items.size());
+    m_encoding = encoding;
+    buildLists();
+    return true;
+}
+
+std::string ItemCatalog::textToUtf8(std::string_view text) const
+{
+    return m_encoding == TextEncoding::Utf8 ? std::string(text) : Cp1250ToUtf8(text);
+}
+
 const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
 {
     return m_listsBuilt ? &m_lists[static_cast<std::size_t>(category)] : nullptr;
@@ -263,6 +300,7 @@ void ItemCatalog::clear()
         list.ItemNumbers.clear();
     }
     m_listsBuilt = false;
+    m_encoding = TextEncoding::Cp1250;
 }
 
 void ItemCatalog::clearRecords(int upTo)

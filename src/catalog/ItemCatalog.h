@@ -21,9 +21,20 @@ inline constexpr int kMaxItemCount = 999;
 // The word that names the category in the item info file.
 std::string_view CategoryWord(ItemCategory category);
 
+// How the catalog holds its texts: the item info file's code page, or UTF-8 for names read from the game.
+enum class TextEncoding : std::uint8_t { Cp1250, Utf8 };
+
+// An item to put into the catalog as it is.
+struct NamedItem {
+    ItemCategory Category = ItemCategory::ARMOR;
+    std::string_view Name;
+    std::int16_t Number1 = 0;
+    std::int16_t Number2 = 0;
+};
+
 struct ItemInfo {
     ItemCategory Category = ItemCategory::ARMOR;
-    std::string_view DisplayText; // code page 1250 bytes: "<name> (<item number>)", in the catalog's text buffer
+    std::string_view DisplayText; // "<name> (<item number>)" in the catalog's encoding, in its text buffer
     std::int16_t Number1 = 0;
     std::int16_t Number2 = 0;
 };
@@ -53,6 +64,15 @@ public:
     // After a file that could not be read: no items, the seven lists built and empty.
     void setEmpty();
 
+    // Makes item k from items[k - 1], each display text "<name> (<k>)", and builds the lists. False, with no
+    // items and no lists, when there are more than kMaxItemCount.
+    bool assign(const std::vector<NamedItem>& items, TextEncoding encoding);
+
+    TextEncoding textEncoding() const { return m_encoding; }
+
+    // A text of the catalog, or one made from its texts (an inventory row), as UTF-8.
+    std::string textToUtf8(std::string_view text) const;
+
     int ItemCount = 0;
 
     bool isValidItem(std::int32_t itemNumber) const { return itemNumber >= 1 && itemNumber <= ItemCount; }
@@ -72,6 +92,7 @@ private:
     std::size_t m_textsCapacity = 0;
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;
+    TextEncoding m_encoding = TextEncoding::Cp1250;
 };
 
 // Reads the item info file at `path` into `catalog`. Returns the message to show, empty when none.

@@ -1,0 +1,30 @@
+// The DAT2 archive reader on arbitrary bytes: it opens or refuses, and every entry of an archive it opened
+// reads to exactly its size or fails, without a read outside the bytes.
+
+#include <string>
+
+#include "FuzzCheck.h"
+#include "gamedata/Dat2Archive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace vrok;
+    // MemoryBytes keeps its own copy, so ASan sees any read past the input's end.
+    Dat2Archive archive;
+    std::string error;
+    if (!archive.open(std::make_unique<MemoryBytes>(std::string(reinterpret_cast<const char*>(data), size)), error)) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
+    for (const Dat2Archive::Entry& entry : archive.entries()) {
+        FUZZ_CHECK(entry.offset <= size && entry.packedSize <= size - entry.offset);
+        FUZZ_CHECK(archive.find(entry.name) != nullptr);
+        std::string contents;
+        if (archive.read(entry, contents, error)) {
+            FUZZ_CHECK(contents.size() == entry.unpackedSize);
+        } else {
+            FUZZ_CHECK(!error.empty());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,220 @@
+#include "gamedata/Dat2Archive.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace vrok {
+
+namespace {
+
+class FileBytes final : public ByteSource {
+public:
+    FileBytes(std::ifstream stream, std::uint64_t size) : m_stream(std::move(stream)), m_size(size) {}
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        m_stream.clear();
+        m_stream.seekg(static_cast<std::streamoff>(offset));
+        m_stream.read(buffer, static_cast<std::streamsize>(count));
+        return static_cast<std::size_t>(m_stream.gcount()) == count;
+    }
+
+private:
+    std::ifstream m_stream;
+    std::uint64_t m_size;
+};
+
+std::uint32_t littleEndian32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Name length, compressed flag, unpacked size, packed size and offset.
+constexpr std::size_t kEntryFixedSize = 4 + 1 + 4 + 4 + 4;
+
+} // namespace
+
+std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path)
+{
+    const std::filesystem::path native(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+    std::ifstream stream(native, std::ios::binary);
+    if (!stream) {
+        return nullptr;
+    }
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size < 0) {
+        return nullptr;
+    }
+    return std::make_unique<FileBytes>(std::move(stream), static_cast<std::uint64_t>(size));
+}
+
+bool MemoryBytes::readAt(std::uint64_t offset, char* buffer, std::size_t count)
+{
+    if (offset > m_bytes.size() || count > m_bytes.size() - offset) {
+        return false;
+    }
+    std::memcpy(buffer, m_bytes.data() + offset, count);
+    return true;
+}
+
+std::string NormalGameName(std::string_view name)
+{
+    std::string normal(name);
+    for (char& c : normal) {
+        c = c == '\\' ? '/' : lowerAscii(c);
+    }
+    return normal;
+}
+
+bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
+{
+    m_bytes = std::move(bytes);
+    m_entries.clear();
+    m_index.clear();
+    m_names.clear();
+    const std::uint64_t fileSize = m_bytes->size();
+    char tail[8];
+    if (fileSize < 12 || !m_bytes->readAt(fileSize - 8, tail, 8)) {
+        error = "too short for an archive";
+        return false;
+    }
+    const std::uint32_t directorySize = littleEndian32(tail);
+    const std::uint32_t archiveSize = littleEndian32(tail + 4);
+    if (archiveSize != fileSize) {
+        error = "the archive's size (" + std::to_string(archiveSize) + ") is not the file's (" +
+                std::to_string(fileSize) + ")";
+        return false;
+    }
+    if (directorySize < 4 || directorySize > fileSize - 8) {
+        error = "the directory's size (" + std::to_string(directorySize) + ") runs past the archive";
+        return false;
+    }
+    const std::uint64_t directoryStart = fileSize - 8 - directorySize;
+    m_directory.resize(directorySize);
+    if (!m_bytes->readAt(directoryStart, m_directory.data(), directorySize)) {
+        error = "the directory cannot be read";
+        return false;
+    }
+    const std::uint32_t count = littleEndian32(m_directory.data());
+    if (count > (directorySize - 4) / kEntryFixedSize) {
+        error = "the file count (" + std::to_string(count) + ") runs past the directory";
+        return false;
+    }
+    m_entries.reserve(count);
+    std::size_t namesSize = 0;
+    std::size_t at = 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t left = directorySize - at;
+        if (left < kEntryFixedSize) {
+            error = "entry " + std::to_string(i + 1) + " runs past the directory";
+            return false;
+        }
+        const std::uint32_t nameLength = littleEndian32(m_directory.data() + at);
+        if (nameLength > left - kEntryFixedSize) {
+            error = "the name length of entry " + std::to_string(i + 1) + " runs past the directory";
+            return false;
+        }
+        const char* p = m_directory.data() + at + 4;
+        Entry entry;
+        entry.name = std::string_view(p, nameLength);
+        p += nameLength;
+        const auto flag = static_cast<unsigned char>(*p++);
+        entry.unpackedSize = littleEndian32(p);
+        entry.packedSize = littleEndian32(p + 4);
+        entry.offset = littleEndian32(p + 8);
+        at += kEntryFixedSize + nameLength;
+        const std::string where = "entry " + std::string(entry.name);
+        if (flag > 1) {
+            error = where + " has an unknown compression flag " + std::to_string(flag);
+            return false;
+        }
+        entry.compressed = flag == 1;
+        if (entry.offset > directoryStart || entry.packedSize > directoryStart - entry.offset) {
+            error = where + " runs past the archive's data";
+            return false;
+        }
+        if (!entry.compressed && entry.unpackedSize > entry.packedSize) {
+            error = where + " is larger than its stored bytes";
+            return false;
+        }
+        // Deflate packs at most about 1032 to 1: a larger size is a broken field, not memory to set aside.
+        if (entry.compressed && entry.unpackedSize / 1032 > entry.packedSize) {
+            error = where + " is larger than its stream can hold";
+            return false;
+        }
+        namesSize += nameLength;
+        m_entries.push_back(entry);
+    }
+    // The names in their normal form, looked up by it; the first entry of a name wins.
+    m_names.resize(namesSize);
+    m_index.reserve(m_entries.size());
+    char* out = m_names.data();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::string_view name = m_entries[i].name;
+        for (std::size_t c = 0; c < name.size(); ++c) {
+            out[c] = name[c] == '\\' ? '/' : lowerAscii(name[c]);
+        }
+        m_index.emplace(std::string_view(out, name.size()), i);
+        out += name.size();
+    }
+    return true;
+}
+
+const Dat2Archive::Entry* Dat2Archive::find(std::string_view name) const
+{
+    const auto found = m_index.find(NormalGameName(name));
+    return found == m_index.end() ? nullptr : &m_entries[found->second];
+}
+
+bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& error)
+{
+    const std::string where = "entry " + std::string(entry.name);
+    if (!entry.compressed) {
+        contents.resize(entry.unpackedSize);
+        if (!m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize)) {
+            error = where + " cannot be read";
+            return false;
+        }
+        return true;
+    }
+    m_packed.resize(entry.packedSize);
+    if (!m_bytes->readAt(entry.offset, m_packed.data(), entry.packedSize)) {
+        error = where + " cannot be read";
+        return false;
+    }
+    contents.resize(entry.unpackedSize);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        error = where + " cannot be inflated";
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(m_packed.data());
+    stream.avail_in = static_cast<uInt>(entry.packedSize);
+    stream.next_out = reinterpret_cast<Bytef*>(contents.data());
+    stream.avail_out = static_cast<uInt>(entry.unpackedSize);
+    const int result = inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != entry.unpackedSize) {
+        error = where + (result == Z_BUF_ERROR && stream.avail_out == 0 ? " inflates past its size"
+                                                                        : " is not a good zlib stream");
+        return false;
+    }
+    return true;
+}
+
+} // namespace vrok

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vrok {
+
+// Bytes that can be read at any position: an archive file, or bytes in memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Reads exactly `count` bytes at `offset`; false when that is not possible.
+    virtual bool readAt(std::uint64_t offset, char* buffer, std::size_t count) = 0;
+};
+
+// The file at `path` (UTF-8) opened for reading; null when it cannot be opened.
+std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path);
+
+class MemoryBytes final : public ByteSource {
+public:
+    explicit MemoryBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::uint64_t size() const override { return m_bytes.size(); }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override;
+
+private:
+    std::string m_bytes;
+};
+
+// A file name as archives and folders of the game are searched: ASCII letters in lower case, '/' between the
+// parts.
+std::string NormalGameName(std::string_view name);
+
+// A Fallout 2 data archive (DAT2): the files' data, then the directory, then the directory's and the archive's
+// sizes. Every size, offset and count is checked against the archive when it is opened, so reading an entry
+// never reaches outside it.
+class Dat2Archive {
+public:
+    struct Entry {
+        std::string_view name; // as stored, in the directory's bytes
+        bool compressed = false;
+        std::uint32_t unpackedSize = 0;
+        std::uint32_t packedSize = 0;
+        std::uint32_t offset = 0;
+    };
+
+    // Reads the directory. On a broken archive returns false and sets `error` to what is wrong.
+    bool open(std::unique_ptr<ByteSource> bytes, std::string& error);
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    // The entry of that name, in any case and with '/' or '\' between its parts; null when there is none.
+    const Entry* find(std::string_view name) const;
+
+    // The entry's contents, inflated. On failure returns false and sets `error`.
+    bool read(const Entry& entry, std::string& contents, std::string& error);
+
+private:
+    std::unique_ptr<ByteSource> m_bytes;
+    std::string m_directory;
+    std::vector<Entry> m_entries;
+    std::string m_names; // every entry's normal name, one after another
+    std::unordered_map<std::string_view, std::size_t> m_index;
+    std::string m_packed;
+};
+
+} // namespace vrok

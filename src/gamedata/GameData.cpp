@@ -1,0 +1,339 @@
+#include "gamedata/GameData.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vrok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+fs::path nativePath(const std::string& utf8)
+{
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8Name(const fs::path& path)
+{
+    const std::u8string name = path.filename().u8string();
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+std::string join(const std::string& folder, std::string_view name)
+{
+    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') {
+        return folder + std::string(name);
+    }
+    return folder + kSeparator + std::string(name);
+}
+
+std::string_view trim(std::string_view text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string_view> lines(std::string_view text)
+{
+    std::vector<std::string_view> result;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        result.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return result;
+}
+
+bool isDirectory(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(nativePath(path), error);
+}
+
+// A path of fallout2.cfg, relative to the game folder or absolute.
+std::string configuredPath(const std::string& gameFolder, const std::string& value)
+{
+    std::string path = value;
+#ifndef _WIN32
+    std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+    if (nativePath(path).is_absolute()) {
+        std::error_code error;
+        return fs::exists(nativePath(path), error) ? path : std::string();
+    }
+    return FindCaseBlind(gameFolder, path);
+}
+
+} // namespace
+
+GameConfig ParseGameConfig(std::string_view text)
+{
+    GameConfig config;
+    bool inSystem = false;
+    for (std::string_view line : lines(text)) {
+        line = trim(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSystem =
+                NormalGameName(trim(line.substr(1, close == std::string_view::npos ? close : close - 1))) == "system";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inSystem || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string key = NormalGameName(trim(line.substr(0, equals)));
+        const std::string value(trim(line.substr(equals + 1)));
+        if (value.empty()) {
+            continue;
+        }
+        if (key == "master_dat") {
+            config.masterDat = value;
+        } else if (key == "master_patches") {
+            config.masterPatches = value;
+        } else if (key == "language") {
+            config.language = value;
+        }
+    }
+    return config;
+}
+
+std::string FindCaseBlind(const std::string& folder, std::string_view relative)
+{
+    std::string path = folder;
+    while (!relative.empty()) {
+        const std::size_t end = relative.find_first_of("/\\");
+        const std::string_view part = relative.substr(0, end);
+        relative = end == std::string_view::npos ? std::string_view{} : relative.substr(end + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        std::error_code error;
+        const std::string exact = join(path, part);
+        if (fs::exists(nativePath(exact), error)) {
+            path = exact;
+            continue;
+        }
+        const std::string wanted = NormalGameName(part);
+        std::string found;
+        for (fs::directory_iterator it(nativePath(path), error), end; !error && it != end; it.increment(error)) {
+            const std::string name = utf8Name(it->path());
+            if (NormalGameName(name) == wanted) {
+                found = join(path, name);
+                break;
+            }
+        }
+        if (found.empty()) {
+            return {};
+        }
+        path = found;
+    }
+    return path;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream stream(nativePath(path), std::ios::binary);
+    if (!stream) {
+        return false;
+    }
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    if (size < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    stream.seekg(0);
+    stream.read(bytes.data(), size);
+    return stream.gcount() == size;
+}
+
+bool GameData::open(const std::string& gameFolder, std::string& error)
+{
+    m_places.clear();
+    m_config = GameConfig{};
+    std::string text;
+    const std::string configPath = FindCaseBlind(gameFolder, "fallout2.cfg");
+    if (!configPath.empty() && ReadWholeFile(configPath, text)) {
+        m_config = ParseGameConfig(text);
+    }
+
+    const std::string patches = configuredPath(gameFolder, m_config.masterPatches);
+    if (!patches.empty() && isDirectory(patches)) {
+        addFolder(patches);
+    }
+
+    // sfall's mods: a later line of mods_order.txt wins over an earlier one.
+    const std::string modsFolder = FindCaseBlind(gameFolder, "mods");
+    const std::string order = modsFolder.empty() ? std::string() : FindCaseBlind(modsFolder, "mods_order.txt");
+    if (!order.empty() && ReadWholeFile(order, text)) {
+        std::vector<std::string> mods;
+        for (std::string_view line : lines(text)) {
+            line = trim(line);
+            if (line.empty() || line.find_first_of(";#") != std::string_view::npos) {
+                continue;
+            }
+            const std::string mod = FindCaseBlind(modsFolder, line);
+            if (!mod.empty()) {
+                mods.push_back(mod);
+            }
+        }
+        for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
+            if (isDirectory(*mod)) {
+                addFolder(*mod);
+            } else if (!addArchive(*mod, error)) {
+                return false;
+            }
+        }
+    }
+
+    // patchNNN.dat: a higher number wins.
+    std::vector<std::pair<std::string, std::string>> patchArchives;
+    std::error_code listError;
+    for (fs::directory_iterator it(nativePath(gameFolder), listError), end; !listError && it != end;
+         it.increment(listError)) {
+        const std::string name = utf8Name(it->path());
+        const std::string normal = NormalGameName(name);
+        if (normal.size() == 12 && normal.starts_with("patch") && normal.ends_with(".dat") &&
+            std::all_of(normal.begin() + 5, normal.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+            patchArchives.emplace_back(normal, join(gameFolder, name));
+        }
+    }
+    std::sort(patchArchives.rbegin(), patchArchives.rend());
+    for (const auto& patch : patchArchives) {
+        if (!addArchive(patch.second, error)) {
+            return false;
+        }
+    }
+
+    const std::string master = configuredPath(gameFolder, m_config.masterDat);
+    if (!master.empty() && !isDirectory(master) && !addArchive(master, error)) {
+        return false;
+    }
+    return true;
+}
+
+bool GameData::addArchive(const std::string& path, std::string& error)
+{
+    auto archive = std::make_unique<Dat2Archive>();
+    std::unique_ptr<ByteSource> bytes = OpenFileBytes(path);
+    if (bytes == nullptr) {
+        error = "cannot open the archive " + path;
+        return false;
+    }
+    std::string problem;
+    if (!archive->open(std::move(bytes), problem)) {
+        error = "the archive " + path + " is broken: " + problem;
+        return false;
+    }
+    Place place;
+    place.path = path;
+    place.archive = std::move(archive);
+    m_places.push_back(std::move(place));
+    return true;
+}
+
+void GameData::addFolder(const std::string& path)
+{
+    Place place;
+    place.path = path;
+    m_places.push_back(std::move(place));
+}
+
+// A folder's files are listed once per folder: a name is then found in any case without a look at the disk.
+std::string GameData::findInFolder(Place& place, std::string_view name)
+{
+    const std::string normal = NormalGameName(name);
+    std::string folder;
+    std::size_t from = 0;
+    while (true) {
+        if (!place.listedFolders.contains(folder)) {
+            place.listedFolders.emplace(folder, true);
+            std::string real = place.path;
+            if (!folder.empty()) {
+                const auto found = place.folderFiles.find(folder);
+                real = found == place.folderFiles.end() ? std::string() : found->second;
+            }
+            std::error_code error;
+            for (fs::directory_iterator it(nativePath(real), error), end; !real.empty() && !error && it != end;
+                 it.increment(error)) {
+                const std::string fileName = utf8Name(it->path());
+                place.folderFiles.emplace((folder.empty() ? "" : folder + "/") + NormalGameName(fileName),
+                                          join(real, fileName));
+            }
+        }
+        const std::size_t slash = normal.find('/', from);
+        if (slash == std::string::npos) {
+            break;
+        }
+        folder = normal.substr(0, slash);
+        from = slash + 1;
+    }
+    const auto found = place.folderFiles.find(normal);
+    return found == place.folderFiles.end() ? std::string() : found->second;
+}
+
+std::string GameData::whereIs(std::string_view name)
+{
+    for (Place& place : m_places) {
+        if (place.archive != nullptr) {
+            if (const Dat2Archive::Entry* entry = place.archive->find(name)) {
+                return place.path + " (" + std::string(entry->name) + ")";
+            }
+        } else if (const std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+bool GameData::read(std::string_view name, std::string& contents, std::string& error)
+{
+    error.clear();
+    for (Place& place : m_places) {
+        if (place.archive != nullptr) {
+            if (const Dat2Archive::Entry* entry = place.archive->find(name)) {
+                std::string problem;
+                if (!place.archive->read(*entry, contents, problem)) {
+                    error = "the archive " + place.path + " is broken: " + problem;
+                    return false;
+                }
+                return true;
+            }
+            continue;
+        }
+        const std::string path = findInFolder(place, name);
+        if (path.empty() || isDirectory(path)) {
+            continue;
+        }
+        if (!ReadWholeFile(path, contents)) {
+            error = "cannot read " + path;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace vrok

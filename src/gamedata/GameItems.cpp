@@ -1,0 +1,236 @@
+#include "gamedata/GameItems.h"
+
+#include "gamedata/GameData.h"
+#include "gamedata/TextCodes.h"
+
+#include <charconv>
+
+namespace vrok {
+
+namespace {
+
+constexpr std::string_view kItemList = "proto/items/items.lst";
+constexpr std::string_view kMissingName = "Error"; // what the game itself shows for an item without a name
+
+// Fields of an item proto, big-endian.
+constexpr std::size_t kMessageIdAt = 0x04;
+constexpr std::size_t kTypeAt = 0x20;
+constexpr std::size_t kDefaultAmmoAt = 0x71;
+constexpr std::size_t kMagazineAt = 0x75;
+
+std::int32_t bigEndian32(std::string_view bytes, std::size_t at)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return static_cast<std::int32_t>(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 |
+                                     std::uint32_t{b[3]});
+}
+
+std::string_view firstWord(std::string_view line)
+{
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    line.remove_prefix(begin);
+    return line.substr(0, line.find_first_of(" \t;"));
+}
+
+// The proto file names of items.lst, line k for item k; the last line needs no line end.
+std::vector<std::string_view> itemListNames(std::string_view text)
+{
+    std::vector<std::string_view> names;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        names.push_back(firstWord(line));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return names;
+}
+
+std::string languageMessages(std::string_view language)
+{
+    return "text/" + std::string(language) + "/game/pro_item.msg";
+}
+
+GameItemsResult unusable(std::string problem)
+{
+    GameItemsResult result;
+    result.outcome = GameItemsResult::Outcome::Unusable;
+    result.problem = std::move(problem);
+    return result;
+}
+
+} // namespace
+
+std::map<int, std::string> ParseMessages(std::string_view text)
+{
+    std::map<int, std::string> messages;
+    std::size_t at = 0;
+    // The next field's text between braces, line ends left out; false when the text ends first.
+    const auto field = [&](std::string& out) {
+        out.clear();
+        while (at < text.size() && text[at] != '{') {
+            if (text[at] == '#' && (at == 0 || text[at - 1] == '\n')) {
+                const std::size_t end = text.find('\n', at);
+                at = end == std::string_view::npos ? text.size() : end;
+            } else {
+                ++at;
+            }
+        }
+        if (at == text.size()) {
+            return false;
+        }
+        ++at;
+        const std::size_t close = text.find('}', at);
+        if (close == std::string_view::npos) {
+            at = text.size();
+            return false;
+        }
+        for (std::size_t i = at; i < close; ++i) {
+            if (text[i] != '\r' && text[i] != '\n') {
+                out += text[i];
+            }
+        }
+        at = close + 1;
+        return true;
+    };
+    std::string number;
+    std::string sound;
+    std::string message;
+    while (field(number) && field(sound) && field(message)) {
+        int value = 0;
+        const char* const end = number.data() + number.size();
+        const auto parsed = std::from_chars(number.data(), end, value);
+        if (parsed.ec == std::errc{} && parsed.ptr == end) {
+            messages.emplace(value, message); // the first text of a number stands
+        }
+    }
+    return messages;
+}
+
+GameItemsResult ReadGameItems(GameData& data)
+{
+    std::string error;
+    std::string listText;
+    if (!data.read(kItemList, listText, error)) {
+        return error.empty() ? GameItemsResult{} : unusable(error);
+    }
+    GameItemsResult result;
+    result.outcome = GameItemsResult::Outcome::Read;
+    result.itemList = data.whereIs(kItemList);
+    const std::vector<std::string_view> protoNames = itemListNames(listText);
+    if (protoNames.size() > static_cast<std::size_t>(kMaxItemCount)) {
+        return unusable("more than " + std::to_string(kMaxItemCount) + " items in " + result.itemList);
+    }
+
+    // The configured language's names, else English ones.
+    const std::string language = data.config().language;
+    std::string msgName = languageMessages(language);
+    std::string msgText;
+    CodePage codePage = CodePageOfLanguage(language);
+    bool haveNames = data.read(msgName, msgText, error);
+    if (!haveNames && error.empty() && NormalGameName(language) != "english") {
+        msgName = languageMessages("english");
+        codePage = CodePage::Cp1252;
+        haveNames = data.read(msgName, msgText, error);
+    }
+    if (!haveNames && !error.empty()) {
+        return unusable(error);
+    }
+    std::map<int, std::string> names;
+    if (haveNames) {
+        result.names = data.whereIs(msgName);
+        std::string_view text = msgText;
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
+        }
+        names = ParseMessages(text);
+        if (!IsValidUtf8(text)) {
+            for (auto& entry : names) {
+                entry.second = CodePageToUtf8(entry.second, codePage);
+            }
+        }
+    }
+
+    result.items.resize(protoNames.size());
+    std::string proto;
+    for (std::size_t i = 0; i < protoNames.size(); ++i) {
+        const std::string itemNumber = std::to_string(i + 1);
+        if (protoNames[i].empty()) {
+            return unusable("item " + itemNumber + " has no proto in " + result.itemList);
+        }
+        const std::string protoName = "proto/items/" + std::string(protoNames[i]);
+        if (!data.read(protoName, proto, error)) {
+            return unusable(error.empty()
+                                ? "the proto " + std::string(protoNames[i]) + " of item " + itemNumber + " is missing"
+                                : error);
+        }
+        const auto tooShort = [&] {
+            return unusable("the proto of item " + itemNumber + " is too short: " + data.whereIs(protoName));
+        };
+        if (proto.size() < kTypeAt + 4) {
+            return tooShort();
+        }
+        const std::int32_t type = bigEndian32(proto, kTypeAt);
+        if (type < 0 || type >= kCategoryCount) {
+            return unusable("the proto of item " + itemNumber + " has an unknown type " + std::to_string(type) + ": " +
+                            data.whereIs(protoName));
+        }
+        GameItem& item = result.items[i];
+        item.Category = static_cast<ItemCategory>(type);
+        if (item.Category == ItemCategory::WEAPON) {
+            if (proto.size() < kMagazineAt + 4) {
+                return tooShort();
+            }
+            // Stored as the item info file's numbers are: modulo 65536.
+            item.Number1 = static_cast<std::int16_t>(bigEndian32(proto, kMagazineAt));
+            item.Number2 = static_cast<std::int16_t>(bigEndian32(proto, kDefaultAmmoAt));
+        }
+        const auto name = names.find(bigEndian32(proto, kMessageIdAt));
+        item.Name = name == names.end() ? std::string(kMissingName) : name->second;
+    }
+    return result;
+}
+
+GameItemsResult ReadGameItems(const std::string& gameFolder)
+{
+    if (gameFolder.empty()) {
+        return {};
+    }
+    GameData data;
+    std::string error;
+    if (!data.open(gameFolder, error)) {
+        return unusable(error);
+    }
+    return ReadGameItems(data);
+}
+
+GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog)
+{
+    GameCatalogResult result;
+    GameItemsResult items = ReadGameItems(gameFolder);
+    result.outcome = items.outcome;
+    if (items.outcome == GameItemsResult::Outcome::Unusable) {
+        result.message = std::string(kCannotReadGameItems) + items.problem;
+        return result;
+    }
+    if (items.outcome == GameItemsResult::Outcome::Read) {
+        std::vector<NamedItem> named;
+        named.reserve(items.items.size());
+        for (const GameItem& item : items.items) {
+            named.push_back({item.Category, item.Name, item.Number1, item.Number2});
+        }
+        catalog.assign(named, TextEncoding::Utf8);
+        result.source = items.itemList;
+    }
+    return result;
+}
+
+} // namespace vrok

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/ItemCatalog.h"
+
+namespace vrok {
+
+class GameData;
+
+// One item as the game's data describes it; the name in UTF-8.
+struct GameItem {
+    ItemCategory Category = ItemCategory::ARMOR;
+    std::string Name;
+    std::int16_t Number1 = 0; // a weapon's magazine capacity
+    std::int16_t Number2 = 0; // a weapon's default ammo item, -1 for none
+};
+
+// The texts of a .msg file by their numbers, as the game reads them: "{number}{}{text}", a text running over
+// lines with its line ends left out, '#' starting a comment line.
+std::map<int, std::string> ParseMessages(std::string_view text);
+
+struct GameItemsResult {
+    enum class Outcome { NoItemData, Read, Unusable };
+    Outcome outcome = Outcome::NoItemData;
+    std::vector<GameItem> items; // item k at k - 1
+    std::string problem;         // what is wrong and where, when unusable
+    std::string itemList;        // where items.lst was found
+    std::string names;           // where pro_item.msg was found, empty when nowhere
+};
+
+// The items of the game whose data `data` holds.
+GameItemsResult ReadGameItems(GameData& data);
+
+// The game's items from the game folder: opens its data and reads the items.
+GameItemsResult ReadGameItems(const std::string& gameFolder);
+
+struct GameCatalogResult {
+    GameItemsResult::Outcome outcome = GameItemsResult::Outcome::NoItemData;
+    std::string message; // "Cannot read the game's item data: ..." when unusable
+    std::string source;  // where the items came from, when read
+};
+
+// Builds `catalog` from the game in `gameFolder` when it has item data; leaves `catalog` alone otherwise.
+GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog);
+
+inline constexpr std::string_view kCannotReadGameItems = "Cannot read the game's item data: ";
+
+} // namespace vrok

@@ -1,0 +1,182 @@
+#include "gamedata/Dat2Archive.h"
+
+#include "GameFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vrok {
+namespace {
+
+using testing_files::ArchiveFile;
+using testing_files::Dat2Bytes;
+using testing_files::putLittle32;
+
+const std::filesystem::path kShared = VROK_SHARED_DIR;
+
+bool openBytes(Dat2Archive& archive, std::string bytes, std::string& error)
+{
+    return archive.open(std::make_unique<MemoryBytes>(std::move(bytes)), error);
+}
+
+TEST(Dat2Archive, FindsEntriesInAnyCaseAndReadsStoredAndCompressedOnes)
+{
+    const std::string big(70000, 'x'); // more than one zlib window
+    Dat2Archive archive;
+    std::string error;
+    ASSERT_TRUE(openBytes(archive,
+                          Dat2Bytes({{"PROTO\\ITEMS\\ITEMS.LST", "00000001.pro\r\n", false},
+                                     {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", true},
+                                     {"art\\big.frm", big, true},
+                                     {"empty.txt", "", false}}),
+                          error))
+        << error;
+    ASSERT_EQ(archive.entries().size(), 4u);
+
+    const struct {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"proto/items/items.lst", "00000001.pro\r\n"},
+        {"Proto\\Items\\Items.Lst", "00000001.pro\r\n"},
+        {"TEXT/English/GAME/pro_item.MSG", "{100}{}{Knife}\n"},
+        {"art/big.frm", big},
+        {"empty.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dat2Archive::Entry* entry = archive.find(c.name);
+        ASSERT_NE(entry, nullptr);
+        std::string contents;
+        ASSERT_TRUE(archive.read(*entry, contents, error)) << error;
+        EXPECT_EQ(contents, c.contents);
+    }
+    EXPECT_EQ(archive.find("proto/items"), nullptr);
+    EXPECT_EQ(archive.find("proto/items/items.lst2"), nullptr);
+}
+
+TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
+{
+    const std::filesystem::path path = kShared / "gamedata/archives/f2_res.dat";
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no real archive at " << path;
+    }
+    std::unique_ptr<ByteSource> bytes = OpenFileBytes(path.string());
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->size(), 653447u);
+    Dat2Archive archive;
+    std::string error;
+    ASSERT_TRUE(archive.open(std::move(bytes), error)) << error;
+    ASSERT_EQ(archive.entries().size(), 178u);
+    int messageFiles = 0;
+    for (const Dat2Archive::Entry& entry : archive.entries()) {
+        SCOPED_TRACE(std::string(entry.name));
+        std::string contents;
+        ASSERT_TRUE(archive.read(entry, contents, error)) << error;
+        EXPECT_EQ(contents.size(), entry.unpackedSize);
+        EXPECT_EQ(archive.find(entry.name), &entry);
+        const std::string normal = NormalGameName(entry.name);
+        if (normal.starts_with("text/") && normal.ends_with(".msg")) {
+            ++messageFiles;
+            EXPECT_NE(contents.find('{'), std::string::npos);
+        }
+    }
+    EXPECT_GT(messageFiles, 0);
+}
+
+// One good archive of two files, then each field broken in turn.
+class BrokenArchive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_good = Dat2Bytes({{"a.txt", "first file", true}, {"b.txt", "second", false}});
+        m_directorySize = static_cast<std::uint32_t>(m_good[m_good.size() - 8] & 0xFF) |
+                          static_cast<std::uint32_t>(m_good[m_good.size() - 7] & 0xFF) << 8;
+        m_directoryStart = m_good.size() - 8 - m_directorySize;
+    }
+
+    void setLittle32(std::string& bytes, std::size_t at, std::uint32_t value)
+    {
+        std::string field;
+        putLittle32(field, value);
+        bytes.replace(at, 4, field);
+    }
+
+    // The first entry's fields: name length, name "a.txt", flag, unpacked size, packed size, offset.
+    std::size_t firstEntry() const { return m_directoryStart + 4; }
+
+    std::string m_good;
+    std::uint32_t m_directorySize = 0;
+    std::size_t m_directoryStart = 0;
+};
+
+TEST_F(BrokenArchive, IsRefusedWhenOpenedWithWhatIsWrong)
+{
+    std::string cutDirectory = m_good.substr(0, m_good.size() - 12) + m_good.substr(m_good.size() - 8);
+    setLittle32(cutDirectory, cutDirectory.size() - 8, m_directorySize - 4);
+    setLittle32(cutDirectory, cutDirectory.size() - 4, static_cast<std::uint32_t>(cutDirectory.size()));
+    std::string directoryTooBig = m_good;
+    setLittle32(directoryTooBig, directoryTooBig.size() - 8, static_cast<std::uint32_t>(m_good.size()));
+    std::string countTooBig = m_good;
+    setLittle32(countTooBig, m_directoryStart, 1000000);
+    std::string nameTooLong = m_good;
+    setLittle32(nameTooLong, firstEntry(), m_directorySize);
+    std::string offsetPastEnd = m_good;
+    setLittle32(offsetPastEnd, firstEntry() + 4 + 5 + 1 + 8, static_cast<std::uint32_t>(m_good.size()));
+    std::string packedPastEnd = m_good;
+    setLittle32(packedPastEnd, firstEntry() + 4 + 5 + 1 + 4, 0xFFFFFFF0u);
+    std::string storedLargerThanBytes = m_good;
+    // The second entry, stored: its unpacked size above its packed size.
+    setLittle32(storedLargerThanBytes, firstEntry() + 4 + 5 + 13 + 4 + 5 + 1, 1000);
+    std::string badFlag = m_good;
+    badFlag[firstEntry() + 4 + 5] = 7;
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "too short"},
+        {"cut short", m_good.substr(0, m_good.size() - 3), "not the file's"},
+        {"cut directory", cutDirectory, "entry 2 runs past the directory"},
+        {"directory size past the start", directoryTooBig, "directory's size"},
+        {"file count past the directory", countTooBig, "file count"},
+        {"name length past the directory", nameTooLong, "name length of entry 1"},
+        {"offset past the end", offsetPastEnd, "entry a.txt runs past"},
+        {"packed size past the end", packedPastEnd, "entry a.txt runs past"},
+        {"stored entry larger than its bytes", storedLargerThanBytes, "entry b.txt is larger"},
+        {"unknown compression flag", badFlag, "compression flag 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dat2Archive archive;
+        std::string error;
+        EXPECT_FALSE(openBytes(archive, c.bytes, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(BrokenArchive, BadZlibStreamFailsItsRead)
+{
+    std::string badStream = m_good;
+    badStream[0] = 'Z'; // the first entry's zlib header
+    std::string cutStream = m_good;
+    // The first entry's unpacked size above what its stream holds.
+    setLittle32(cutStream, firstEntry() + 4 + 5 + 1, 100);
+    std::string longStream = m_good;
+    setLittle32(longStream, firstEntry() + 4 + 5 + 1, 3);
+    for (const std::string& bytes : {badStream, cutStream, longStream}) {
+        Dat2Archive archive;
+        std::string error;
+        ASSERT_TRUE(openBytes(archive, bytes, error)) << error;
+        std::string contents;
+        EXPECT_FALSE(archive.read(*archive.find("a.txt"), contents, error));
+        EXPECT_NE(error.find("entry a.txt"), std::string::npos) << error;
+        EXPECT_TRUE(archive.read(*archive.find("b.txt"), contents, error)) << error;
+        EXPECT_EQ(contents, "second");
+    }
+}
+
+} // namespace
+} // namespace vrok

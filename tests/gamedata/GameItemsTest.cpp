@@ -1,0 +1,263 @@
+#include "gamedata/GameItems.h"
+
+#include "gamedata/GameData.h"
+
+#include "GameFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vrok {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_files;
+
+const fs::path kShared = VROK_SHARED_DIR;
+const fs::path kOlympus = kShared / "gamedata/olympus-2207";
+const fs::path kPatch = kShared / "gamedata/unofficial-patch";
+const fs::path kItemFacts = kShared / "items/fallout2-items.tsv";
+
+std::int32_t big32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+                                     static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])));
+}
+
+std::vector<std::string> listLines(const fs::path& itemsLst)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(ReadFileBytes(itemsLst));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        names.push_back(line);
+    }
+    return names;
+}
+
+class GameItems : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_game = fs::temp_directory_path() /
+                 ("vrok-items-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_game);
+        fs::create_directories(m_game);
+    }
+    void TearDown() override { fs::remove_all(m_game); }
+
+    // The unofficial patch folder as `data` over a master.dat of the unmodded game's items.
+    void layPatchOverUnmoddedGame(const std::string& config = {})
+    {
+        if (!fs::exists(kPatch) || !fs::exists(kItemFacts)) {
+            GTEST_SKIP() << "no unofficial patch data or item facts in " << kShared;
+        }
+        m_unmodded = ReadUnmoddedItems(kItemFacts);
+        ASSERT_EQ(m_unmodded.size(), 531u);
+        std::vector<std::string> names = listLines(kPatch / "data/proto/items/items.lst");
+        names.resize(531);
+        WriteFileBytes(m_game / "master.dat", Dat2Bytes(UnmoddedItemFiles(m_unmodded, names)));
+        fs::copy(kPatch / "data", m_game / "data", fs::copy_options::recursive);
+        if (!config.empty()) {
+            WriteFileBytes(m_game / "fallout2.cfg", config);
+        }
+    }
+
+    fs::path m_game;
+    std::vector<UnmoddedItem> m_unmodded;
+};
+
+TEST_F(GameItems, OlympusIsReadAsACompleteLooseGame)
+{
+    if (!fs::exists(kOlympus)) {
+        GTEST_SKIP() << "no Olympus 2207 data in " << kOlympus;
+    }
+    ItemCatalog catalog;
+    const GameCatalogResult result = LoadGameCatalog(kOlympus.string(), catalog);
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    ASSERT_EQ(catalog.ItemCount, 603);
+    EXPECT_EQ(catalog.textEncoding(), TextEncoding::Utf8);
+    EXPECT_NE(result.source.find("items.lst"), std::string::npos) << result.source;
+
+    // Every item against its own proto file, read here byte by byte.
+    const std::vector<std::string> protoNames = listLines(kOlympus / "data/proto/items/items.lst");
+    ASSERT_EQ(protoNames.size(), 603u);
+    const std::vector<UnmoddedItem> unmodded =
+        fs::exists(kItemFacts) ? ReadUnmoddedItems(kItemFacts) : std::vector<UnmoddedItem>{};
+    int otherCategory = 0;
+    int weapons = 0;
+    for (int k = 1; k <= 603; ++k) {
+        SCOPED_TRACE(k);
+        const std::string proto = ReadFileBytes(kOlympus / "data/proto/items" / protoNames[k - 1]);
+        ASSERT_GE(proto.size(), 0x24u);
+        const ItemInfo& item = catalog.item(k);
+        EXPECT_EQ(static_cast<int>(item.Category), big32(proto, 0x20));
+        if (item.Category == ItemCategory::WEAPON) {
+            ++weapons;
+            EXPECT_EQ(item.Number1, big32(proto, 0x75));
+            EXPECT_EQ(item.Number2, big32(proto, 0x71));
+        } else {
+            EXPECT_EQ(item.Number1, 0);
+            EXPECT_EQ(item.Number2, 0);
+        }
+        EXPECT_TRUE(item.DisplayText.ends_with(" (" + std::to_string(k) + ")")) << item.DisplayText;
+        if (k <= static_cast<int>(unmodded.size()) && static_cast<int>(item.Category) != unmodded[k - 1].type) {
+            ++otherCategory;
+        }
+    }
+    EXPECT_GT(weapons, 0);
+    if (!unmodded.empty()) {
+        EXPECT_EQ(otherCategory, 359);
+    }
+    // Its names are 8-bit text; the game's English code page reads them.
+    EXPECT_EQ(catalog.item(1).DisplayText, ".223 \u00AD\u00AE\u00E0\u00AC (1)");
+    EXPECT_EQ(catalog.item(602).DisplayText, "Error (602)");
+    EXPECT_EQ(catalog.item(603).DisplayText, "Error (603)");
+}
+
+TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
+{
+    layPatchOverUnmoddedGame();
+    if (IsSkipped()) {
+        return;
+    }
+    ItemCatalog catalog;
+    const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    ASSERT_EQ(catalog.ItemCount, 533);
+
+    // An item whose proto the patch changes comes from the patch's proto; any other from the archive's.
+    const std::vector<std::string> protoNames = listLines(kPatch / "data/proto/items/items.lst");
+    int fromPatch = 0;
+    for (int k = 1; k <= 533; ++k) {
+        SCOPED_TRACE(k);
+        const fs::path patched = kPatch / "data/proto/items" / protoNames[k - 1];
+        const ItemInfo& item = catalog.item(k);
+        int type = 0;
+        int number1 = 0;
+        int number2 = 0;
+        if (fs::exists(patched)) {
+            ++fromPatch;
+            const std::string proto = ReadFileBytes(patched);
+            type = big32(proto, 0x20);
+            if (type == 3) {
+                number1 = big32(proto, 0x75);
+                number2 = big32(proto, 0x71);
+            }
+        } else {
+            ASSERT_LE(k, 531) << "a new item without a proto in the patch";
+            type = m_unmodded[k - 1].type;
+            number1 = m_unmodded[k - 1].number1;
+            number2 = m_unmodded[k - 1].number2;
+        }
+        EXPECT_EQ(static_cast<int>(item.Category), type);
+        EXPECT_EQ(item.Number1, number1);
+        EXPECT_EQ(item.Number2, number2);
+    }
+    EXPECT_EQ(fromPatch, 41);
+    // The names are the patch's English ones, not the archive's.
+    EXPECT_EQ(catalog.item(532).DisplayText, "Sam Pritchard's Map (532)");
+    EXPECT_EQ(catalog.item(533).DisplayText, "Fire Gecko Pelt (533)");
+    EXPECT_EQ(catalog.item(4).DisplayText, "Knife (4)");
+}
+
+TEST_F(GameItems, NamesComeInTheConfiguredLanguage)
+{
+    layPatchOverUnmoddedGame("[system]\r\nlanguage=czech\r\n");
+    if (IsSkipped()) {
+        return;
+    }
+    ItemCatalog catalog;
+    ASSERT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::Read);
+    EXPECT_EQ(catalog.item(1).DisplayText, "Ko\u017Een\u00E1 zbroj (1)");
+    EXPECT_EQ(catalog.item(533).DisplayText, "K\u016F\u017Ee ohniv\u00E9ho geckona (533)");
+
+    WriteFileBytes(m_game / "fallout2.cfg", "[system]\nlanguage=russian\n");
+    ASSERT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::Read);
+    EXPECT_EQ(catalog.item(532).DisplayText, "\u041A\u0430\u0440\u0442\u0430 \u0421\u044D\u043C\u0430 "
+                                             "\u041F\u0440\u0438\u0442\u0447\u0430\u0440\u0434\u0430 (532)");
+
+    // A language without item texts falls back to English.
+    WriteFileBytes(m_game / "fallout2.cfg", "[system]\nlanguage=german\n");
+    ASSERT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::Read);
+    EXPECT_EQ(catalog.item(533).DisplayText, "Fire Gecko Pelt (533)");
+}
+
+TEST_F(GameItems, EightBitNamesDecodeInTheLanguagesCodePage)
+{
+    WriteFileBytes(m_game / "data/proto/items/items.lst", "a.pro\nb.pro\n");
+    WriteFileBytes(m_game / "data/proto/items/a.pro", ProtoBytes(1, 3, 8, 2));
+    WriteFileBytes(m_game / "data/proto/items/b.pro", ProtoBytes(2, 4));
+    WriteFileBytes(m_game / "data/text/russian/game/pro_item.msg", "{100}{}{\xCD\xEE\xE6}\n{200}{}{\xCF\xE0\xF2}\n");
+    WriteFileBytes(m_game / "fallout2.cfg", "[system]\nlanguage=russian\n");
+    ItemCatalog catalog;
+    ASSERT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::Read);
+    EXPECT_EQ(catalog.item(1).DisplayText, "\u041D\u043E\u0436 (1)");
+    EXPECT_EQ(catalog.item(1).Number1, 8);
+    EXPECT_EQ(catalog.item(1).Number2, 2);
+    EXPECT_EQ(catalog.item(2).Category, ItemCategory::AMMO);
+    EXPECT_EQ(catalog.textToUtf8(catalog.item(2).DisplayText), "\u041F\u0430\u0442 (2)");
+}
+
+TEST_F(GameItems, NoItemListIsNoItemData)
+{
+    WriteFileBytes(m_game / "data/savegame/slot01/save.dat", "x");
+    WriteFileBytes(m_game / "master.dat", Dat2Bytes({{"art\\x.frm", "x"}}));
+    ItemCatalog catalog;
+    EXPECT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::NoItemData);
+    EXPECT_EQ(LoadGameCatalog("", catalog).outcome, GameItemsResult::Outcome::NoItemData);
+    EXPECT_EQ(catalog.ItemCount, 0);
+}
+
+TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
+{
+    std::string manyItems;
+    for (int k = 1; k <= 1000; ++k) {
+        manyItems += "a.pro\n";
+    }
+    std::string badStream = Dat2Bytes({{"proto\\items\\items.lst", "a.pro\n"}});
+    badStream[0] = 'Z';
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* says;
+    } cases[] = {
+        {"missing proto", {{"data/proto/items/items.lst", "a.pro\nb.pro\n"}}, "the proto b.pro of item 2 is missing"},
+        {"empty line", {{"data/proto/items/items.lst", "a.pro\n\nb.pro\n"}}, "item 2 has no proto in"},
+        {"short proto",
+         {{"data/proto/items/items.lst", "a.pro\n"}, {"data/proto/items/a.pro", "short"}},
+         "the proto of item 1 is too short"},
+        {"short weapon",
+         {{"data/proto/items/items.lst", "a.pro\n"}, {"data/proto/items/a.pro", ProtoBytes(1, 3).substr(0, 0x78)}},
+         "the proto of item 1 is too short"},
+        {"unknown type",
+         {{"data/proto/items/items.lst", "a.pro\n"},
+          {"data/proto/items/a.pro", ProtoBytes(1, 0).replace(0x23, 1, "\x07")}},
+         "unknown type 7"},
+        {"too many items", {{"data/proto/items/items.lst", manyItems}}, "more than 999 items in"},
+        {"broken archive", {{"master.dat", "not an archive"}}, "master.dat is broken"},
+        {"bad zlib stream", {{"master.dat", badStream}}, "entry proto\\items\\items.lst is not a good zlib stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_game);
+        WriteFileBytes(m_game / "data/proto/items/a.pro", ProtoBytes(1, 5));
+        for (const auto& [name, bytes] : c.files) {
+            WriteFileBytes(m_game / name, bytes);
+        }
+        ItemCatalog catalog;
+        const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+        EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
+        EXPECT_TRUE(result.message.starts_with("Cannot read the game's item data: ")) << result.message;
+        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+        EXPECT_EQ(catalog.ItemCount, 0);
+    }
+}
+
+} // namespace
+} // namespace vrok
