@@ -1,0 +1,48 @@
+#include "GameBenchData.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "gamedata/GameFiles.h"
+
+namespace vrok::bench {
+
+namespace fs = std::filesystem;
+using namespace testing_files;
+
+bool WriteBenchGame(const std::string& folder, const std::string& shared, bool withPatch)
+{
+    const fs::path facts = fs::path(shared) / "items/fallout2-items.tsv";
+    const fs::path patch = fs::path(shared) / "gamedata/unofficial-patch/data";
+    if (!fs::exists(facts) || !fs::exists(patch)) {
+        std::fprintf(stderr, "no item facts or Unofficial Patch data in %s\n", shared.c_str());
+        return false;
+    }
+    const std::vector<UnmoddedItem> items = ReadUnmoddedItems(facts);
+    std::vector<std::string> names;
+    std::istringstream lines(ReadFileBytes(patch / "proto/items/items.lst"));
+    for (std::string line; std::getline(lines, line) && names.size() < items.size();) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        names.push_back(line);
+    }
+    std::vector<ArchiveFile> files = UnmoddedItemFiles(items, names);
+    // The rest of the archive: small compressed files, their names as long as the game's.
+    const char* kinds[] = {"art\\critters\\hmjmpsaa.frm", "maps\\arcaves.map", "scripts\\acklint.int",
+                           "sound\\sfx\\wae1xxx1.acm", "art\\tiles\\grid001.frm"};
+    for (int i = 0; files.size() < 25000; ++i) {
+        std::string name = kinds[i % 5];
+        name.insert(name.rfind('.'), std::to_string(i));
+        files.push_back({name, std::string(64 + i % 200, static_cast<char>('a' + i % 26))});
+    }
+    fs::create_directories(folder);
+    WriteFileBytes(fs::path(folder) / "master.dat", Dat2Bytes(files));
+    if (withPatch) {
+        fs::remove_all(fs::path(folder) / "data");
+        fs::copy(patch, fs::path(folder) / "data", fs::copy_options::recursive);
+    }
+    return true;
+}
+
+} // namespace vrok::bench

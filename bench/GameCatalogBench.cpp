@@ -1,0 +1,48 @@
+// Building the catalog from the game's own data: a master.dat of the unmodded game's size alone, and with the
+// Unofficial Patch folder over it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GameBenchData.h"
+#include "gamedata/GameItems.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Argument 0: the master archive alone; 1: with the patch folder.
+const std::string& gameFolder(std::int64_t withPatch)
+{
+    static const std::string folders[2] = {
+        (fs::temp_directory_path() / "vrok-bench-master").string(),
+        (fs::temp_directory_path() / "vrok-bench-patch").string(),
+    };
+    static bool written[2] = {false, false};
+    if (!written[withPatch]) {
+        if (!vrok::bench::WriteBenchGame(folders[withPatch], VROK_SHARED_DIR, withPatch != 0)) {
+            std::exit(1);
+        }
+        written[withPatch] = true;
+    }
+    return folders[withPatch];
+}
+
+void LoadGameCatalog(benchmark::State& state)
+{
+    const std::string& folder = gameFolder(state.range(0));
+    vrok::ItemCatalog catalog;
+    for (auto _ : state) {
+        const vrok::GameCatalogResult result = vrok::LoadGameCatalog(folder, catalog);
+        if (result.outcome != vrok::GameItemsResult::Outcome::Read) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(catalog.ItemCount);
+    }
+    state.counters["items"] = catalog.ItemCount;
+}
+BENCHMARK(LoadGameCatalog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
