@@ -42,6 +42,34 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char normalChar(char c)
+{
+    return c == '\\' ? '/' : lowerAscii(c);
+}
+
+// FNV-1a over the name's normal form, so a name hashes alike in any case and with either separator.
+std::uint64_t hashName(std::string_view name)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(normalChar(c))) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (normalChar(a[i]) != normalChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Name length, compressed flag, unpacked size, packed size and offset.
 constexpr std::size_t kEntryFixedSize = 4 + 1 + 4 + 4 + 4;
 
@@ -75,17 +103,31 @@ std::string NormalGameName(std::string_view name)
 {
     std::string normal(name);
     for (char& c : normal) {
-        c = c == '\\' ? '/' : lowerAscii(c);
+        c = normalChar(c);
     }
     return normal;
 }
+
+struct Dat2Archive::Inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Inflater()
+    {
+        if (ready) {
+            inflateEnd(&stream);
+        }
+    }
+};
+
+Dat2Archive::Dat2Archive() : m_inflater(std::make_unique<Inflater>()) {}
+
+Dat2Archive::~Dat2Archive() = default;
 
 bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
 {
     m_bytes = std::move(bytes);
     m_entries.clear();
-    m_index.clear();
-    m_names.clear();
+    m_slots.clear();
     const std::uint64_t fileSize = m_bytes->size();
     char tail[8];
     if (fileSize < 12 || !m_bytes->readAt(fileSize - 8, tail, 8)) {
@@ -115,7 +157,6 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         return false;
     }
     m_entries.reserve(count);
-    std::size_t namesSize = 0;
     std::size_t at = 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t left = directorySize - at;
@@ -156,28 +197,41 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
             error = where + " is larger than its stream can hold";
             return false;
         }
-        namesSize += nameLength;
         m_entries.push_back(entry);
     }
-    // The names in their normal form, looked up by it; the first entry of a name wins.
-    m_names.resize(namesSize);
-    m_index.reserve(m_entries.size());
-    char* out = m_names.data();
+    // At most half the slots in use; the first entry of a name wins.
+    std::size_t slots = 16;
+    while (slots < 2 * m_entries.size()) {
+        slots *= 2;
+    }
+    m_slots.assign(slots, 0);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const std::string_view name = m_entries[i].name;
-        for (std::size_t c = 0; c < name.size(); ++c) {
-            out[c] = name[c] == '\\' ? '/' : lowerAscii(name[c]);
+        for (std::size_t slot = hashName(m_entries[i].name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            if (m_slots[slot] == 0) {
+                m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (sameName(m_entries[m_slots[slot] - 1].name, m_entries[i].name)) {
+                break;
+            }
         }
-        m_index.emplace(std::string_view(out, name.size()), i);
-        out += name.size();
     }
     return true;
 }
 
 const Dat2Archive::Entry* Dat2Archive::find(std::string_view name) const
 {
-    const auto found = m_index.find(NormalGameName(name));
-    return found == m_index.end() ? nullptr : &m_entries[found->second];
+    if (m_slots.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hashName(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        if (sameName(entry.name, name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& error)
@@ -197,8 +251,13 @@ bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& e
         return false;
     }
     contents.resize(entry.unpackedSize);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    z_stream& stream = m_inflater->stream;
+    if (!m_inflater->ready) {
+        m_inflater->ready = inflateInit(&stream) == Z_OK;
+    } else {
+        m_inflater->ready = inflateReset(&stream) == Z_OK;
+    }
+    if (!m_inflater->ready) {
         error = where + " cannot be inflated";
         return false;
     }
@@ -207,9 +266,7 @@ bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& e
     stream.next_out = reinterpret_cast<Bytef*>(contents.data());
     stream.avail_out = static_cast<uInt>(entry.unpackedSize);
     const int result = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != entry.unpackedSize) {
+    if (result != Z_STREAM_END || stream.total_out != entry.unpackedSize) {
         error = where + (result == Z_BUF_ERROR && stream.avail_out == 0 ? " inflates past its size"
                                                                         : " is not a good zlib stream");
         return false;

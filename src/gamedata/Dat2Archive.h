@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vrok {
@@ -41,6 +40,11 @@ std::string NormalGameName(std::string_view name);
 // never reaches outside it.
 class Dat2Archive {
 public:
+    Dat2Archive();
+    ~Dat2Archive();
+    Dat2Archive(const Dat2Archive&) = delete;
+    Dat2Archive& operator=(const Dat2Archive&) = delete;
+
     struct Entry {
         std::string_view name; // as stored, in the directory's bytes
         bool compressed = false;
@@ -64,9 +68,11 @@ private:
     std::unique_ptr<ByteSource> m_bytes;
     std::string m_directory;
     std::vector<Entry> m_entries;
-    std::string m_names; // every entry's normal name, one after another
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    // Open addressing by the names' normal form: entry index + 1 in each used slot, 0 in a free one.
+    std::vector<std::uint32_t> m_slots;
     std::string m_packed;
+    struct Inflater;
+    std::unique_ptr<Inflater> m_inflater; // one zlib state for every entry read
 };
 
 } // namespace vrok
