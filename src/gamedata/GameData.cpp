@@ -228,10 +228,7 @@ bool GameData::open(const std::string& gameFolder, std::string& error)
     }
 
     const std::string master = configuredPath(gameFolder, m_config.masterDat);
-    if (!master.empty() && !isDirectory(master) && !addArchive(master, error)) {
-        return false;
-    }
-    return true;
+    return master.empty() || isDirectory(master) || addArchive(master, error);
 }
 
 bool GameData::addArchive(const std::string& path, std::string& error)
@@ -301,7 +298,7 @@ std::string GameData::whereIs(std::string_view name)
             if (const Dat2Archive::Entry* entry = place.archive->find(name)) {
                 return place.path + " (" + std::string(entry->name) + ")";
             }
-        } else if (const std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
+        } else if (std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
             return path;
         }
     }
