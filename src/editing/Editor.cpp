@@ -3,6 +3,7 @@
 #include "catalog/Cp1250.h"
 #include "editing/CountText.h"
 #include "editing/MainView.h"
+#include "gamedata/GameItems.h"
 
 namespace vrok {
 
@@ -22,6 +23,18 @@ void Editor::FormCreate()
     const std::string installPath = m_platform.readInstallPath ? m_platform.readInstallPath() : std::string();
     m_location.LocateSaveGames(installPath, m_platform.pathSeparator);
 
+    // The installed game's own items first: a mod's item numbers mean other items than the shipped file's.
+    const std::string gameFolder = m_platform.gameFolder ? m_platform.gameFolder(installPath) : installPath;
+    const GameCatalogResult game = LoadGameCatalog(gameFolder, m_catalog);
+    if (game.outcome == GameItemsResult::Outcome::Read) {
+        m_catalogSource = game.source;
+        return;
+    }
+    if (game.outcome == GameItemsResult::Outcome::Unusable) {
+        m_view.showMessage(game.message);
+    }
+
+    m_catalogSource = m_platform.catalogPath;
     const std::string message = LoadItemCatalog(m_platform.catalogPath, *m_platform.files, m_catalog);
     if (!message.empty()) {
         m_view.showMessage(message);
@@ -60,7 +73,7 @@ void Editor::Button1Click()
         return;
     }
     for (const std::string& row : outcome.rows)
-        m_view.addInventoryRow(Cp1250ToUtf8(row));
+        m_view.addInventoryRow(m_catalog.textToUtf8(row));
 }
 
 void Editor::Button2Click()
@@ -110,7 +123,7 @@ void Editor::ListBox1Click()
     if (const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory)) {
         texts.reserve(list->Texts.size());
         for (const std::string_view text : list->Texts)
-            texts.push_back(Cp1250ToUtf8(text));
+            texts.push_back(m_catalog.textToUtf8(text));
     }
     m_view.setExchangeRows(texts);
 
@@ -180,7 +193,7 @@ std::string Editor::EntryText(int position)
         m_view.clearInventory();
         return text;
     }
-    return Cp1250ToUtf8(text);
+    return m_catalog.textToUtf8(text);
 }
 
 } // namespace vrok

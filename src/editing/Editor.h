@@ -19,6 +19,9 @@ struct EditorPlatform {
     std::function<std::string()> readInstallPath; // may throw Exception
     std::string catalogPath;                      // the item info file beside the program
     char pathSeparator = '\\';
+    // The game's folder found at start-up, from the install path; its item data, when it has any, gives the
+    // catalog. Unset: the install path itself.
+    std::function<std::string(const std::string& installPath)> gameFolder = nullptr;
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.
@@ -48,6 +51,8 @@ public:
     std::int32_t ShownQuantity() const { return m_shownQuantity; }
 
     const ItemCatalog& catalog() const { return m_catalog; }
+    // Where the catalog's items came from: the game's items.lst or the item info file.
+    const std::string& catalogSource() const { return m_catalogSource; }
     const SaveGame& saveGame() const { return m_saveGame; }
     const SaveLocation& location() const { return m_location; }
 
@@ -62,6 +67,7 @@ private:
     MainView& m_view;
     EditorPlatform m_platform;
     ItemCatalog m_catalog;
+    std::string m_catalogSource;
     SaveLocation m_location;
     SaveGame m_saveGame;
     std::string m_loadedPath;

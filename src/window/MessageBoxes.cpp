@@ -118,9 +118,14 @@ QString AuthorshipNotice()
                           "Free software under the MIT licence, without any warranty.");
 }
 
-void ShowInfoBox(QWidget* owner, const QString& title)
+QString ItemsLine(int itemCount, const std::string& source)
 {
-    showOkBox(owner, QMessageBox::NoIcon, title, AuthorshipNotice());
+    return QStringLiteral("Items: %1 from %2").arg(itemCount).arg(QString::fromStdString(source));
+}
+
+void ShowInfoBox(QWidget* owner, const QString& title, const QString& items)
+{
+    showOkBox(owner, QMessageBox::NoIcon, title, AuthorshipNotice() + QStringLiteral("\n\n") + items);
 }
 
 } // namespace vrok

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 class QWidget;
@@ -31,7 +33,10 @@ void ShowPlainMessage(QWidget* owner, const QString& text);
 bool AskSaveChanges(QWidget* owner);
 
 // The Info box: the authorship notice under `title`, one OK, no icon.
-void ShowInfoBox(QWidget* owner, const QString& title);
+void ShowInfoBox(QWidget* owner, const QString& title, const QString& items);
+
+// The Info box's line on the catalog: how many items and where they came from.
+QString ItemsLine(int itemCount, const std::string& source);
 
 // The authorship notice the Info box shows.
 QString AuthorshipNotice();

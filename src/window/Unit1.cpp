@@ -168,7 +168,9 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle());
+    const vrok::ItemCatalog& catalog = m_editor.catalog();
+    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(),
+                      vrok::ItemsLine(catalog.ItemCount, m_editor.catalogSource()));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

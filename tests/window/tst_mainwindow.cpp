@@ -425,7 +425,14 @@ void TestMainWindow::infoBox()
     QTRY_VERIFY(seen.shown);
 
     QCOMPARE(seen.title, kCaption);
-    QCOMPARE(seen.text, vrok::AuthorshipNotice());
+    const vrok::Editor& editor = m_form->editor();
+    QCOMPARE(seen.text,
+             vrok::AuthorshipNotice() + "\n\n" + vrok::ItemsLine(editor.catalog().ItemCount, editor.catalogSource()));
+    QVERIFY(seen.text.endsWith(QStringLiteral("Items: %1 from %2")
+                                   .arg(editor.catalog().ItemCount)
+                                   .arg(QString::fromStdString(editor.catalogSource()))));
+    QVERIFY(editor.catalog().ItemCount > 0);
+    QVERIFY(editor.catalogSource().ends_with("vrok2.inf"));
     QVERIFY(seen.text.contains(QStringLiteral("Vrok")));
     QVERIFY(seen.text.contains(QStringLiteral("MIT")));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);

@@ -1,0 +1,109 @@
+#include "EditorFixture.h"
+
+#include "gamedata/GameFiles.h"
+
+#include <filesystem>
+
+namespace vrok::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_files::Dat2Bytes;
+using testing_files::ProtoBytes;
+using testing_files::WriteFileBytes;
+
+// Start-up with a game folder: its items when it has item data, else the item info file as before.
+class GameCatalogStart : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        m_game = fs::temp_directory_path() /
+                 ("vrok-start-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_game);
+        fs::create_directories(m_game);
+    }
+    void TearDown() override { fs::remove_all(m_game); }
+
+    // A Czech game of three items, its names in UTF-8.
+    void layGame()
+    {
+        WriteFileBytes(m_game / "fallout2.cfg", "[system]\nlanguage=czech\n");
+        WriteFileBytes(m_game / "data/proto/items/items.lst", "00000001.pro\n00000002.pro\n00000003.pro\n");
+        WriteFileBytes(m_game / "data/proto/items/00000001.pro", ProtoBytes(1, 0));
+        WriteFileBytes(m_game / "data/proto/items/00000002.pro", ProtoBytes(2, 3, 8, 3));
+        WriteFileBytes(m_game / "data/proto/items/00000003.pro", ProtoBytes(3, 4));
+        WriteFileBytes(m_game / "data/text/czech/game/pro_item.msg",
+                       "{100}{}{Ko\u017Een\u00E1 zbroj}\n{200}{}{N\u016F\u017E}\n{300}{}{N\u00E1boje}\n");
+    }
+
+    void startWithGame(bool withItemInfoFile = true)
+    {
+        if (withItemInfoFile) {
+            files.addTextFile(kCatalogPath, kTestCatalog);
+        }
+        EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
+        platform.gameFolder = [this](const std::string& installPath) {
+            EXPECT_EQ(installPath, kInstallPath);
+            return m_game.string();
+        };
+        editor = std::make_unique<Editor>(view, platform);
+        editor->FormCreate();
+    }
+
+    fs::path m_game;
+};
+
+TEST_F(GameCatalogStart, GameWithItemDataGivesTheCatalogAndTheFileIsNotRead)
+{
+    layGame();
+    startWithGame(false);
+    EXPECT_TRUE(view.messages.empty()) << view.messages.front();
+    EXPECT_FALSE(view.terminateRequested);
+    ASSERT_EQ(editor->catalog().ItemCount, 3);
+    EXPECT_EQ(editor->catalog().item(2).Number1, 8);
+    EXPECT_NE(editor->catalogSource().find("items.lst"), std::string::npos) << editor->catalogSource();
+
+    // The names show as the game shows them.
+    addSave(
+        "01",
+        SaveBuilder().name("Arroyo").add(Entry::of(ItemCategory::WEAPON, 2)).add(Entry::of(ItemCategory::ARMOR, 1)));
+    load("01");
+    ASSERT_EQ(view.inventory.size(), 2u);
+    EXPECT_NE(view.inventory[0].find("N\u016F\u017E (2)"), std::string::npos) << view.inventory[0];
+    EXPECT_NE(view.inventory[1].find("Ko\u017Een\u00E1 zbroj (1)"), std::string::npos) << view.inventory[1];
+}
+
+TEST_F(GameCatalogStart, GameWithoutItemDataLeavesItToTheFile)
+{
+    WriteFileBytes(m_game / "data/savegame/slot01/save.dat", "x");
+    startWithGame();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(editor->catalog().ItemCount, 11);
+    EXPECT_EQ(editor->catalogSource(), kCatalogPath);
+}
+
+TEST_F(GameCatalogStart, UnusableItemDataIsSaidOnceThenTheFileServes)
+{
+    layGame();
+    WriteFileBytes(m_game / "master.dat", "not an archive");
+    startWithGame();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.messages[0].starts_with("Cannot read the game's item data: the archive ")) << view.messages[0];
+    EXPECT_NE(view.messages[0].find("master.dat is broken"), std::string::npos) << view.messages[0];
+    EXPECT_FALSE(view.terminateRequested);
+    EXPECT_EQ(editor->catalog().ItemCount, 11);
+}
+
+TEST_F(GameCatalogStart, UnusableItemDataWithoutTheFileEndsTheProgram)
+{
+    layGame();
+    WriteFileBytes(m_game / "data/proto/items/00000003.pro", "cut");
+    startWithGame(false);
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_NE(view.messages[0].find("the proto of item 3 is too short"), std::string::npos) << view.messages[0];
+    EXPECT_EQ(view.messages[1], "Cannot open file " + kCatalogPath);
+    EXPECT_TRUE(view.terminateRequested);
+}
+
+} // namespace
+} // namespace vrok::test
