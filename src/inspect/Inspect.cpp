@@ -5,6 +5,8 @@
 
 #include "catalog/Cp1250.h"
 #include "catalog/ItemCatalog.h"
+#include "gamedata/GameItems.h"
+#include "gamedata/TextCodes.h"
 #include "platform/Exception.h"
 #include "platform/InstallPath.h"
 #include "savegame/SaveGame.h"
@@ -14,9 +16,10 @@ namespace vrok {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vrok-inspect catalog [FILE]\n"
-                               "       vrok-inspect save FILE [--catalog FILE]\n"
-                               "       vrok-inspect slots [--catalog FILE]\n";
+constexpr const char* kUsage = "usage: vrok-inspect catalog [FILE | --game PATH]\n"
+                               "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
+                               "       vrok-inspect slots [--catalog FILE]\n"
+                               "       vrok-inspect make-catalog PATH\n";
 
 constexpr std::array<ItemCategory, kCategoryCount> kCategories = {
     ItemCategory::ARMOR, ItemCategory::CONTAINER, ItemCategory::DRUG, ItemCategory::WEAPON,
@@ -29,38 +32,84 @@ int usage(std::ostream& err)
     return 2;
 }
 
-// Takes "--catalog FILE" out of the arguments; false when it is given without a file.
-bool takeCatalogOption(std::vector<std::string>& args, std::string& catalogPath)
+// Takes "<option> VALUE" out of the arguments; false when it is given without a value.
+bool takeOption(std::vector<std::string>& args, const std::string& option, std::string& value, bool& given)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--catalog")
+        if (args[i] != option)
             continue;
         if (i + 1 >= args.size())
             return false;
-        catalogPath = args[i + 1];
+        value = args[i + 1];
+        given = true;
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + 2));
         --i;
     }
     return true;
 }
 
-bool loadCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog, std::ostream& err)
+// Where the catalog comes from: the item info file, or a game's own data.
+struct CatalogChoice {
+    std::string file;
+    bool fileGiven = false;
+    std::string game;
+    bool gameGiven = false;
+};
+
+bool loadGameCatalog(const std::string& game, ItemCatalog& catalog, std::ostream& err)
 {
-    std::string message = LoadItemCatalog(path, files, catalog);
+    const GameCatalogResult result = LoadGameCatalog(game, catalog);
+    if (result.outcome == GameItemsResult::Outcome::Read)
+        return true;
+    err << (result.outcome == GameItemsResult::Outcome::Unusable ? result.message
+                                                                 : "No item data in the game folder " + game)
+        << '\n';
+    return false;
+}
+
+bool loadCatalog(const CatalogChoice& choice, FileSystem& files, ItemCatalog& catalog, std::ostream& err)
+{
+    if (choice.gameGiven)
+        return loadGameCatalog(choice.game, catalog, err);
+    std::string message = LoadItemCatalog(choice.file, files, catalog);
     if (message.empty())
         return true;
     err << message << '\n';
     return false;
 }
 
-int showCatalog(const std::string& path, FileSystem& files, std::ostream& out, std::ostream& err)
+// A vrok2.inf of the game's items: code page 1250, CR LF.
+int makeCatalog(const std::string& game, std::ostream& out, std::ostream& err)
+{
+    const GameItemsResult items = ReadGameItems(game);
+    if (items.outcome == GameItemsResult::Outcome::NoItemData) {
+        err << "No item data in the game folder " << game << '\n';
+        return 1;
+    }
+    if (items.outcome == GameItemsResult::Outcome::Unusable) {
+        err << kCannotReadGameItems << items.problem << '\n';
+        return 1;
+    }
+    for (std::size_t i = 0; i < items.items.size(); ++i) {
+        const GameItem& item = items.items[i];
+        bool lossless = true;
+        const std::string name = Utf8ToCp1250(item.Name, lossless);
+        if (!lossless)
+            err << "item " << i + 1 << ": code page 1250 has no letter for some of \"" << item.Name
+                << "\", written as ?\n";
+        out << CategoryWord(item.Category) << " \"" << name << "\" " << item.Number1 << ' ' << item.Number2 << "\r\n";
+    }
+    return 0;
+}
+
+int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& out, std::ostream& err)
 {
     ItemCatalog catalog;
-    if (!loadCatalog(path, files, catalog, err))
+    if (!loadCatalog(choice, files, catalog, err))
         return 1;
     for (int k = 1; k <= catalog.ItemCount; ++k) {
         const ItemInfo& info = catalog.item(k);
-        out << k << '\t' << CategoryWord(info.Category) << '\t' << Cp1250ToUtf8(info.DisplayText) << '\t'
+        out << k << '\t' << CategoryWord(info.Category) << '\t' << catalog.textToUtf8(info.DisplayText) << '\t'
             << info.Number1 << '\t' << info.Number2 << '\n';
     }
     for (ItemCategory category : kCategories) {
@@ -75,18 +124,18 @@ int showCatalog(const std::string& path, FileSystem& files, std::ostream& out, s
     return 0;
 }
 
-int showSave(const std::string& path, const std::string& catalogPath, FileSystem& files, std::ostream& out,
+int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
              std::ostream& err)
 {
     ItemCatalog catalog;
-    if (!loadCatalog(catalogPath, files, catalog, err))
+    if (!loadCatalog(choice, files, catalog, err))
         return 1;
     SaveGame save(files);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
         out << "name\t" << Cp1250ToUtf8(outcome.name) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
-        out << save.EntryTable(static_cast<int>(i)) << '\t' << Cp1250ToUtf8(outcome.rows[i]) << '\n';
+        out << save.EntryTable(static_cast<int>(i)) << '\t' << catalog.textToUtf8(outcome.rows[i]) << '\n';
     if (outcome.message.empty())
         return 0;
     out.flush();
@@ -94,18 +143,27 @@ int showSave(const std::string& path, const std::string& catalogPath, FileSystem
     return 1;
 }
 
-int showSlots(const std::string& catalogPath, FileSystem& files, std::ostream& out, std::ostream& err)
+// The catalog the window would use: the installed game's items, else the item info file.
+int showSlots(const CatalogChoice& choice, FileSystem& files, std::ostream& out, std::ostream& err)
 {
-    ItemCatalog catalog;
-    if (!loadCatalog(catalogPath, files, catalog, err))
-        return 1;
     SaveLocation location;
+    std::string installPath;
     try {
-        location.LocateSaveGames(ReadInstallPath(), kPathSeparator);
+        installPath = ReadInstallPath();
+        location.LocateSaveGames(installPath, kPathSeparator);
     } catch (const Exception& e) {
         err << e.what() << '\n';
         return 1;
     }
+    ItemCatalog catalog;
+    GameCatalogResult game;
+    if (!choice.fileGiven) {
+        game = LoadGameCatalog(installPath, catalog);
+        if (game.outcome == GameItemsResult::Outcome::Unusable)
+            err << game.message << '\n';
+    }
+    if (game.outcome != GameItemsResult::Outcome::Read && !loadCatalog(choice, files, catalog, err))
+        return 1;
     SaveGame save(files);
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string slotText = (slot < 10 ? "0" : "") + std::to_string(slot);
@@ -128,19 +186,26 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
     const std::string command = args[0];
     args.erase(args.begin());
 
-    if (command == "catalog") {
-        if (args.size() > 1)
-            return usage(err);
-        return showCatalog(args.empty() ? defaultCatalog : args[0], files, out, err);
-    }
-
-    std::string catalogPath = defaultCatalog;
-    if (!takeCatalogOption(args, catalogPath))
+    CatalogChoice choice;
+    choice.file = defaultCatalog;
+    if (!takeOption(args, "--catalog", choice.file, choice.fileGiven) ||
+        !takeOption(args, "--game", choice.game, choice.gameGiven) || (choice.fileGiven && choice.gameGiven))
         return usage(err);
+
+    if (command == "catalog" && !choice.fileGiven && args.size() <= 1) {
+        if (!args.empty()) {
+            if (choice.gameGiven)
+                return usage(err);
+            choice.file = args[0];
+        }
+        return showCatalog(choice, files, out, err);
+    }
+    if (command == "make-catalog" && args.size() == 1 && !choice.fileGiven && !choice.gameGiven)
+        return makeCatalog(args[0], out, err);
     if (command == "save" && args.size() == 1)
-        return showSave(args[0], catalogPath, files, out, err);
-    if (command == "slots" && args.empty())
-        return showSlots(catalogPath, files, out, err);
+        return showSave(args[0], choice, files, out, err);
+    if (command == "slots" && args.empty() && !choice.gameGiven)
+        return showSlots(choice, files, out, err);
     return usage(err);
 }
 

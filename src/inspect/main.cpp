@@ -1,3 +1,8 @@
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +17,11 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ios::sync_with_stdio(false);
+#ifdef _WIN32
+    // The made catalog's CR LF go out as they are, not doubled by the text mode.
+    if (!args.empty() && args[0] == "make-catalog")
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::string defaultCatalog = vrok::ProgramFolder() + std::string(vrok::kItemInfoFileName);
     vrok::ReadOnlyFiles files(vrok::NativeFileSystem());
     return vrok::RunInspect(args, files, defaultCatalog, std::cout, std::cerr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gamedata/GameFiles.h"
 #include "support/Fixtures.h"
 #include "support/SaveBuilder.h"
 
@@ -198,8 +199,17 @@ TEST_F(InspectTest, SaveLoadsThatEndWithAMessage)
 
 TEST_F(InspectTest, BadArgumentsShowUsage)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"save"}, {"save", "a", "b"}, {"save", "a", "--catalog"}, {"frobnicate"}, {"catalog", "a", "b"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"save"},
+                                               {"save", "a", "b"},
+                                               {"save", "a", "--catalog"},
+                                               {"frobnicate"},
+                                               {"catalog", "a", "b"},
+                                               {"catalog", "a", "--game", "g"},
+                                               {"save", "a", "--catalog", "c", "--game", "g"},
+                                               {"make-catalog"},
+                                               {"slots", "--game", "g"}}) {
         ProgramRun run = inspect(dir, args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
@@ -237,6 +247,75 @@ TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
                             : slot == 3 ? "Cannot locate inventory data"
                                         : "Cannot open file " + path;
         EXPECT_EQ(out[static_cast<std::size_t>(slot - 1)], "slot\t" + path + "\t" + shown);
+    }
+}
+
+// A small game of three items: Czech names in UTF-8, one of them in letters code page 1250 lacks.
+fs::path writeGame(const TempDir& dir)
+{
+    using testing_files::ProtoBytes;
+    using testing_files::WriteFileBytes;
+    const fs::path game = dir / "game";
+    WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=czech\n");
+    WriteFileBytes(game / "data/proto/items/items.lst", "1.pro\n2.pro\n3.pro\n");
+    WriteFileBytes(game / "data/proto/items/1.pro", ProtoBytes(1, 0));
+    WriteFileBytes(game / "data/proto/items/2.pro", ProtoBytes(2, 3, 8, 3));
+    WriteFileBytes(game / "data/proto/items/3.pro", ProtoBytes(3, 4));
+    WriteFileBytes(game / "data/text/czech/game/pro_item.msg",
+                   "{100}{}{Kožená zbroj}\n{200}{}{Nůž}\n{300}{}{Патрон}\n");
+    return game;
+}
+
+TEST_F(InspectTest, GameDataGivesTheCatalog)
+{
+    const std::string game = writeGame(dir).string();
+    ProgramRun run = inspect(dir, {"catalog", "--game", game});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "1\tARMOR\tKožená zbroj (1)\t0\t0\n"
+                       "2\tWEAPON\tNůž (2)\t8\t3\n"
+                       "3\tAMMO\tПатрон (3)\t0\t0\n"
+                       "list\tARMOR\t1\nlist\tCONTAINER\t\nlist\tDRUG\t\nlist\tWEAPON\t2\nlist\tAMMO\t3\n"
+                       "list\tMISC\t\nlist\tKEY\t\nitems\t3\n");
+
+    const fs::path save = dir / "save.dat";
+    SaveBuilder().name("Arroyo").add(Entry::of(ItemCategory::WEAPON, 2)).writeTo(save.string());
+    run = inspect(dir, {"save", save.string(), "--game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[1].find("\tNůž (2)"), std::string::npos) << out[1];
+
+    // As a vrok2.inf: code page 1250, CR LF; what it cannot hold is a question mark, and said.
+    run = inspect(dir, {"make-catalog", game});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ARMOR \"Ko\x9E"
+                       "en\xE1 zbroj\" 0 0\r\nWEAPON \"N\xF9\x9E\" 8 3\r\nAMMO \"??????\" 0 0\r\n");
+    EXPECT_NE(run.err.find("item 3"), std::string::npos) << run.err;
+    EXPECT_EQ(lines(run.err).size(), 1u);
+}
+
+TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
+{
+    const fs::path game = writeGame(dir);
+    testing_files::WriteFileBytes(game / "master.dat", "not an archive");
+    const fs::path empty = dir / "empty";
+    fs::create_directories(empty);
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"catalog", "--game", game.string()}, "Cannot read the game's item data: the archive "},
+        {{"make-catalog", game.string()}, "Cannot read the game's item data: the archive "},
+        {{"catalog", "--game", empty.string()}, "No item data in the game folder " + empty.string()},
+        {{"make-catalog", empty.string()}, "No item data in the game folder " + empty.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        ProgramRun run = inspect(dir, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
     }
 }
 
