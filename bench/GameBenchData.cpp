@@ -32,8 +32,9 @@ bool WriteBenchGame(const std::string& folder, const std::string& shared, bool w
     const char* kinds[] = {"art\\critters\\hmjmpsaa.frm", "maps\\arcaves.map", "scripts\\acklint.int",
                            "sound\\sfx\\wae1xxx1.acm", "art\\tiles\\grid001.frm"};
     for (int i = 0; files.size() < 25000; ++i) {
-        std::string name = kinds[i % 5];
-        name.insert(name.rfind('.'), std::to_string(i));
+        const std::string_view kind = kinds[i % 5];
+        const std::size_t dot = kind.rfind('.');
+        const std::string name = std::string(kind.substr(0, dot)) + std::to_string(i) + std::string(kind.substr(dot));
         files.push_back({name, std::string(64 + i % 200, static_cast<char>('a' + i % 26))});
     }
     fs::create_directories(folder);

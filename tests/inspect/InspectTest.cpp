@@ -319,6 +319,26 @@ TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
     }
 }
 
+// A real save under a total conversion's items shows that game's names for its item numbers, as the game would.
+TEST_F(InspectTest, RealSaveShowsOlympusNames)
+{
+    const fs::path save = sharedDir() / "saves" / "ali-raheem" / "SLOT02_b2d5c3d0.DAT";
+    const fs::path olympus = sharedDir() / "gamedata" / "olympus-2207";
+    if (!fs::exists(save) || !fs::exists(olympus))
+        GTEST_SKIP() << save << " or " << olympus << " is absent";
+    ProgramRun catalog = inspect(dir, {"catalog", "--game", olympus.string()});
+    ASSERT_EQ(catalog.exitCode, 0) << catalog.err;
+    const std::vector<std::string> items = lines(catalog.out);
+    ASSERT_GE(items.size(), 7u);
+    const std::string seventh = items[6].substr(items[6].find('\t', 2) + 1);
+    const std::string name = seventh.substr(0, seventh.find('\t'));
+
+    ProgramRun run = inspect(dir, {"save", save.string(), "--game", olympus.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "name\tJimbo\n948\t" + name + "\n");
+    EXPECT_EQ(name, ".38 \u00AA\u00E3\u00E1\u00E2 (7)"); // where the unmodded game has its Spear
+}
+
 // With the item facts of the game and with the catalog that ships beside the program alike.
 TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
 {
