@@ -2,7 +2,6 @@
 // Unofficial Patch folder over it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "GameBenchData.h"
@@ -19,19 +18,21 @@ const std::string& gameFolder(std::int64_t withPatch)
         (fs::temp_directory_path() / "vrok-bench-master").string(),
         (fs::temp_directory_path() / "vrok-bench-patch").string(),
     };
-    static bool written[2] = {false, false};
-    if (!written[withPatch]) {
-        if (!vrok::bench::WriteBenchGame(folders[withPatch], VROK_SHARED_DIR, withPatch != 0)) {
-            std::exit(1);
-        }
-        written[withPatch] = true;
-    }
-    return folders[withPatch];
+    static const std::string none;
+    static const bool written[2] = {
+        vrok::bench::WriteBenchGame(folders[0], VROK_SHARED_DIR, false),
+        vrok::bench::WriteBenchGame(folders[1], VROK_SHARED_DIR, true),
+    };
+    return written[withPatch] ? folders[withPatch] : none;
 }
 
 void LoadGameCatalog(benchmark::State& state)
 {
     const std::string& folder = gameFolder(state.range(0));
+    if (folder.empty()) {
+        state.SkipWithError("no shared game data to build the game folder from");
+        return;
+    }
     vrok::ItemCatalog catalog;
     for (auto _ : state) {
         const vrok::GameCatalogResult result = vrok::LoadGameCatalog(folder, catalog);
