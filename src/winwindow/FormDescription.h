@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vrok::form {
+
+// A control of the window's description. Places and sizes are pixels at the design's 120 dpi.
+struct Control {
+    const char* name;    // the form designer's name, e.g. "Button1"
+    const char* uiClass; // the description's class, e.g. "QPushButton"
+    struct {
+        int left, top, width, height;
+    } rect;
+    const wchar_t* text;
+    const wchar_t* hint; // null when none
+    int tabIndex;        // place in the tab order, -1 when it takes no focus
+};
+
+inline constexpr int kDesignDpi = 120;
+
+} // namespace vrok::form
