@@ -8,11 +8,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "editing/BoxTexts.h"
+
 namespace vrok {
 
 namespace {
 
 QString g_applicationTitle;
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Ctrl+C copies the box's title and text, as the system's own message boxes do on Windows.
 class MessageBox : public QMessageBox {
@@ -97,8 +104,8 @@ void ShowPlainMessage(QWidget* owner, const QString& text)
 
 bool AskSaveChanges(QWidget* owner)
 {
-    MessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Save changes?"),
-                   QMessageBox::NoButton, visibleOwner(owner));
+    MessageBox box(QMessageBox::Question, fromUtf8(kConfirmTitle), fromUtf8(kSaveChangesText), QMessageBox::NoButton,
+                   visibleOwner(owner));
     useOwnersFont(box, owner);
     // One role for both keeps Yes left of No whatever button order the desktop prefers.
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
@@ -111,11 +118,7 @@ bool AskSaveChanges(QWidget* owner)
 
 QString AuthorshipNotice()
 {
-    return QStringLiteral("Vrok 1.01\n"
-                          "Editor of the player's inventory in Fallout 2 saved games:\n"
-                          "exchange an item for another of its kind or change its count.\n"
-                          "\n"
-                          "Free software under the MIT licence, without any warranty.");
+    return fromUtf8(kAuthorshipNotice);
 }
 
 QString ItemsLine(int itemCount, const std::string& source)

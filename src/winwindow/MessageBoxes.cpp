@@ -83,8 +83,7 @@ std::wstring ErrorBoxText(std::wstring message)
 
 void ShowErrorBox(HWND owner, const std::wstring& message)
 {
-    MessageBoxW(visibleOwner(owner), ErrorBoxText(message).c_str(), ApplicationTitle().c_str(),
-                MB_OK | MB_ICONSTOP);
+    MessageBoxW(visibleOwner(owner), ErrorBoxText(message).c_str(), ApplicationTitle().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void ShowPlainMessage(HWND owner, const std::wstring& text)

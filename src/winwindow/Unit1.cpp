@@ -7,6 +7,7 @@
 #include <exception>
 #include <string_view>
 
+#include "editing/UpDownStep.h"
 #include "platform/Exception.h"
 #include "platform/FileAccess.h"
 #include "platform/InstallPath.h"
@@ -19,7 +20,7 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL, which the dialog keys send
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
 constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
 constexpr int kDesignItemHeight = 16;
 constexpr int kDesignLabelHeight = 16;
@@ -155,7 +156,7 @@ DWORD styleOf(std::string_view uiClass)
     if (uiClass == "vrok::ListBox")
         return LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     if (uiClass == "vrok::UpDown")
-        return UDS_SETBUDDYINT | UDS_ARROWKEYS;
+        return UDS_ARROWKEYS; // it steps the box's text itself, as the Qt window's does
     return ES_AUTOHSCROLL;
 }
 
@@ -176,11 +177,12 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = windowProc;
         windowClass.hInstance = instance;
-        windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = kWindowClass;
@@ -189,8 +191,8 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
     if (!registered)
         throw vrok::Exception("Cannot create the main window");
 
-    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, vrok::form::kCaption, kWindowStyle, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, vrok::form::kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!m_window)
         throw vrok::Exception("Cannot create the main window");
     createControls();
@@ -227,8 +229,8 @@ void TMainForm::createControls()
         if (description.tabIndex >= 0)
             style |= WS_TABSTOP;
         m_controls[i] =
-            CreateWindowExW(hasClientEdge(description.uiClass) ? WS_EX_CLIENTEDGE : 0, systemClassOf(description.uiClass),
-                            description.text, style, 0, 0, 0, 0, m_window,
+            CreateWindowExW(hasClientEdge(description.uiClass) ? WS_EX_CLIENTEDGE : 0,
+                            systemClassOf(description.uiClass), description.text, style, 0, 0, 0, 0, m_window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
         if (!m_controls[i])
             throw vrok::Exception("Cannot create the main window");
@@ -241,8 +243,8 @@ void TMainForm::createControls()
 
     // Stands where the description puts it, beside the box; the alignment flags would move it and narrow the box.
     SendMessageW(m_controls[UpDown1], UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_controls[Edit1]), 0);
-    SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, 1, 32767);
-    SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, 1);
+    SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, vrok::kUpDownMinimum, vrok::kUpDownMaximum);
+    SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, vrok::kUpDownMinimum);
 
     // Tab walks the controls in their order among the windows, so they are stacked in the description's tab order.
     std::array<HWND, ControlCount> byTab{};
@@ -307,16 +309,27 @@ void TMainForm::layOut(int dpi)
         const auto& rect = vrok::form::kControls[i].rect;
         int height = scaled(rect.height);
         if (i == ComboBox1) {
-            // A drop-down list's own height is that of the list dropped down; its field is set apart.
+            // A drop-down list's own height is that of the list dropped down; the closed box takes its height from
+            // its field, whose frame the system adds, and its list's rows are the list's own.
             const HWND box = m_controls[ComboBox1];
-            SendMessageW(box, CB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
             const int closed = scaled(rect.height);
-            const int field = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
             SetWindowPos(box, nullptr, 0, 0, scaled(rect.width), closed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            RECT shown{};
-            GetWindowRect(box, &shown);
-            const int frame = (shown.bottom - shown.top) - field;
-            SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, closed - frame));
+            // What the field's height gives differs between systems, so it is set and then corrected by the
+            // height it gave.
+            auto field = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int tries = 0; tries < 4; ++tries) {
+                RECT shown{};
+                GetWindowRect(box, &shown);
+                const int error = closed - (shown.bottom - shown.top);
+                if (error == 0)
+                    break;
+                field = std::max(1, field + error);
+                SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            }
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            if (GetComboBoxInfo(box, &parts) && parts.hwndList)
+                SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
             height = closed + vrok::form::kSlotVisibleItems * scaled(kDesignItemHeight) + 2;
         }
         if (i == ListBox1 || i == ListBox2)
@@ -410,9 +423,15 @@ LRESULT CALLBACK TMainForm::windowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+        if (notice->hwndFrom == m_controls[UpDown1] && notice->code == UDN_DELTAPOS) {
+            stepUpDown(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+            return TRUE; // the control's own step is not taken
+        }
         return 0;
+    }
     case WM_ACTIVATE:
         // The focus comes back to the control that had it when another window (a box) took it.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -434,19 +453,19 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    case WM_CLOSE:
-        if (!m_closing) {
-            m_closing = true;
-            guarded([this] { m_editor.FormClose(); });
-        }
-        DestroyWindow(m_window);
+    case WM_CLOSE: {
+        // The window stays open when the edits could not be saved at the question.
+        bool close = true;
+        guarded([this, &close] { close = m_editor.FormClose(); });
+        if (close)
+            DestroyWindow(m_window);
         return 0;
+    }
     case WM_DESTROY:
         m_window = nullptr;
         PostQuitMessage(0);
         return 0;
-    default:
-        return DefWindowProcW(m_window, message, wParam, lParam);
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 
@@ -467,6 +486,15 @@ void TMainForm::onCommand(int id, int code)
         default: break;
         }
     }
+}
+
+void TMainForm::stepUpDown(int delta)
+{
+    const HWND upDown = m_controls[UpDown1];
+    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
+    const vrok::UpDownStep step = vrok::StepUpDown(countText(), thousandsSeparator(), position, delta > 0 ? 1 : -1);
+    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
+    setCountText(step.text);
 }
 
 template <typename Handler>

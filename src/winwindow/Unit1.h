@@ -80,6 +80,8 @@ private:
     void layOut(int dpi);
     void sizeLabel(Control label);
     void onCommand(int id, int code);
+    // One click on the up-down's arrows or the Up or Down key in the count box.
+    void stepUpDown(int delta);
     void Button3Click();
     // Runs a handler; an exception escaping it goes to the error box and the program runs on.
     template <typename Handler>
@@ -93,7 +95,6 @@ private:
     int m_dpi = 96;
     HWND m_lastFocus = nullptr;
     bool m_terminateRequested = false;
-    bool m_closing = false;
 };
 
 // The one main window, set while it exists.
