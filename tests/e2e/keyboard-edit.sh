@@ -5,6 +5,9 @@
 # window is closed with Alt+F4 (a small window manager turns it into the close request a desktop sends).
 # Afterwards the file is checked byte by byte against the copy.
 #
+# A Windows PROGRAM (a .exe) runs under Wine in the prefix WINEPREFIX names, on the X server DISPLAY names (one
+# for a whole run: Wine's own processes stay on it); the game's entry goes into that prefix's registry.
+#
 # Usage: keyboard-edit.sh ENDING PROGRAM INSPECT SAVE
 #   ENDING  save:   Save, then close: no question, the edits are in the file
 #           yes:    close, answer the question with Enter: the edits are in the file
@@ -27,12 +30,22 @@ fail() {
     exit 1
 }
 
+windows=0
+case "$program" in *.exe) windows=1 ;; esac
+
 for tool in Xvfb xdotool evilwm; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 [ -f "$realSave" ] || skip "no real save at $realSave"
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$(dirname "$program")/vrok2.inf" ] || fail "no vrok2.inf beside $program"
+if [ "$windows" -eq 1 ]; then
+    command -v wine >/dev/null || skip "wine is not installed"
+    if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+        skip "a Windows program needs WINEPREFIX and DISPLAY set"
+    fi
+fi
+appPaths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\fallout2.exe'
 
 work="$(mktemp -d)"
 app=""
@@ -52,6 +65,8 @@ cleanup() {
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
+    [ "$windows" -eq 1 ] && wine reg delete "$appPaths" /f </dev/null >/dev/null 2>&1
+    true
     rm -rf "$work"
     exit "$status"
 }
@@ -93,7 +108,12 @@ mkdir -p "$(dirname "$save")"
 cp "$realSave" "$save"
 chmod u+w "$save" # the shared saves carry no write bits
 cp "$save" "$work/before.dat"
-cat >"$prefix/system.reg" <<'REG'
+if [ "$windows" -eq 1 ]; then
+    # The prefix of the run; the game's folder through its drive Z:, which is the root of this system.
+    game="Z:$(dirname "$(dirname "$(dirname "$(dirname "$save")")")" | sed 's|/|\\|g')"
+    wine reg add "$appPaths" /v Path /d "$game" /f </dev/null >/dev/null 2>&1 || fail "cannot write the registry"
+else
+    cat >"$prefix/system.reg" <<'REG'
 WINE REGISTRY Version 2
 ;; All keys relative to \\Machine
 
@@ -104,6 +124,7 @@ WINE REGISTRY Version 2
 @="C:\\Games\\Fallout2\\fallout2.exe"
 "Path"="C:\\Games\\Fallout2"
 REG
+fi
 
 # --- What to edit, taken from vrok-inspect: the first weapon row, and a weapon whose numbers differ from its own.
 "$inspect" catalog >"$work/catalog.txt" || fail "vrok-inspect catalog failed"
@@ -156,19 +177,25 @@ rowPrefix="${oldText%%"$oldDisplay"*}"
 echo "editing row $row (entry $entry, \"$oldText\"): item $oldItem -> $newItem, count $oldCount -> $newCount"
 
 # --- The X server, the window manager, the editor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-waitFor 10 "the X server" test -s "$work/display"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+if [ "$windows" -eq 0 ]; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    waitFor 10 "the X server" test -s "$work/display"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+fi
 # Without a window manager nothing turns Alt+F4 into a close request.
 evilwm --fn fixed --bind mod1+F4=delete >"$work/wm.log" 2>&1 &
 wm=$!
 waitFor 10 "the window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 mkdir -m 700 "$work/runtime"
-HOME="$work" XDG_RUNTIME_DIR="$work/runtime" WINEPREFIX="$prefix" QT_QPA_PLATFORM=xcb \
-    QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120 "$program" >"$work/app.log" 2>&1 &
+if [ "$windows" -eq 1 ]; then
+    wine "$program" >"$work/app.log" 2>&1 &
+else
+    HOME="$work" XDG_RUNTIME_DIR="$work/runtime" WINEPREFIX="$prefix" QT_QPA_PLATFORM=xcb \
+        QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120 "$program" >"$work/app.log" 2>&1 &
+fi
 app=$!
 
 windowOf() { # the visible window of the editor with this exact title
@@ -185,6 +212,19 @@ waitFor 5 "the main window to take the focus" focused "$main"
 
 downs() { for _ in $(seq "$1"); do echo Down; done; }
 
+# Waits until the program has used no processor time for a moment, that is until it has handled every key sent.
+# Wine hands the close request of the window manager to the window ahead of keys not yet handled, so closing
+# waits for them.
+settle() {
+    local last="" now quiet=0
+    while [ "$quiet" -lt 4 ] && running; do
+        now="$(awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null || true)"
+        if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        last="$now"
+        sleep 0.15
+    done
+}
+
 # Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab: the inventory list, whose first Down
 # selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab, Tab: past Change to the
 # count box. Shift+Tab: back to Change.
@@ -195,6 +235,7 @@ xdotool key shift+Tab space
 if [ "$ending" = save ]; then
     xdotool key shift+Tab shift+Tab shift+Tab space # Change -> Exchange -> Info -> Save
 fi
+[ "$windows" -eq 1 ] && settle
 xdotool key alt+F4
 
 case "$ending" in
