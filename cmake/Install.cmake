@@ -41,17 +41,31 @@ if(NOT WIN32)
     endif()
 endif()
 
+# On Windows a release zip: the programs, the catalog, a short README and the licence, in one folder.
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/windows/README.txt DESTINATION ${VROK_INSTALL_PROGRAM_DIR})
+    # The licence is copied when the package is made, so the zip always carries the repository's own.
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${VROK_INSTALL_PROGRAM_DIR} RENAME LICENSE.txt
+            OPTIONAL)
+endif()
+
 set(CPACK_PACKAGE_NAME vrok)
 set(CPACK_PACKAGE_VENDOR "Vrok developers")
 set(CPACK_PACKAGE_CONTACT "Vrok developers <vrok@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inventory editor for Fallout 2 saved games")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Metric-compatible stand-in for the window's "MS Sans Serif".
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME vrok-${PROJECT_VERSION}-windows-x64)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Metric-compatible stand-in for the window's "MS Sans Serif".
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+endif()
 include(CPack)
