@@ -7,6 +7,7 @@
 #include "catalog/ItemCatalog.h"
 #include "gamedata/GameItems.h"
 #include "gamedata/TextCodes.h"
+#include "inspect/ReadOnlyFiles.h"
 #include "platform/Exception.h"
 #include "platform/InstallPath.h"
 #include "savegame/SaveGame.h"
@@ -130,7 +131,8 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
     ItemCatalog catalog;
     if (!loadCatalog(choice, files, catalog, err))
         return 1;
-    SaveGame save(files);
+    ReadOnlyFiles readOnly(files);
+    SaveGame save(readOnly);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
         out << "name\t" << Cp1250ToUtf8(outcome.name) << '\n';
@@ -164,12 +166,14 @@ int showSlots(const CatalogChoice& choice, FileSystem& files, std::ostream& out,
     }
     if (game.outcome != GameItemsResult::Outcome::Read && !loadCatalog(choice, files, catalog, err))
         return 1;
-    SaveGame save(files);
+    EditorOpenedFiles asTheEditorOpens(files);
+    SaveGame save(asTheEditorOpens);
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string slotText = (slot < 10 ? "0" : "") + std::to_string(slot);
         const std::string path = location.SaveFilePath(slotText);
         LoadOutcome outcome = save.LoadSaveFile(path, catalog);
-        out << "slot\t" << path << '\t' << Cp1250ToUtf8(outcome.message.empty() ? outcome.name : outcome.message)
+        // The name is the save's own code page 1250; a message is UTF-8 already, the path in it included.
+        out << "slot\t" << path << '\t' << (outcome.message.empty() ? Cp1250ToUtf8(outcome.name) : outcome.message)
             << '\n';
     }
     return 0;

@@ -1,43 +1,48 @@
 #include "inspect/ReadOnlyFiles.h"
 
-#include <algorithm>
-
 namespace vrok {
 
 namespace {
 
-class MemoryFile : public OpenFile {
+// An open file whose writes are refused before they reach it.
+class NoWrites final : public OpenFile {
 public:
-    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit NoWrites(std::unique_ptr<OpenFile> file) : m_file(std::move(file)) {}
 
     std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
     {
-        if (offset >= m_bytes.size())
-            return 0;
-        const std::size_t n = std::min<std::size_t>(size, m_bytes.size() - static_cast<std::size_t>(offset));
-        std::copy_n(m_bytes.data() + offset, n, buffer);
-        return n;
+        return m_file->readAt(offset, buffer, size);
     }
 
     bool writeAt(std::uint64_t, const std::uint8_t*, std::size_t) override { return false; }
 
-    bool isNamedBy(const std::string&) const override { return true; }
+    bool isNamedBy(const std::string& path) const override { return m_file->isNamedBy(path); }
 
 private:
-    std::string m_bytes;
+    std::unique_ptr<OpenFile> m_file;
 };
 
 } // namespace
 
 std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, std::string& message)
 {
-    std::string bytes;
-    if (!m_files.readWhole(path, bytes, message))
-        return nullptr;
-    return std::make_unique<MemoryFile>(std::move(bytes));
+    return m_files.openForReading(path, message);
 }
 
 bool ReadOnlyFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
+{
+    return m_files.readWhole(path, bytes, message);
+}
+
+std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& path, std::string& message)
+{
+    std::unique_ptr<OpenFile> file = m_files.openExisting(path, message);
+    if (!file)
+        return nullptr;
+    return std::make_unique<NoWrites>(std::move(file));
+}
+
+bool EditorOpenedFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
 {
     return m_files.readWhole(path, bytes, message);
 }

@@ -9,7 +9,6 @@
 
 #include "catalog/ItemCatalog.h"
 #include "inspect/Inspect.h"
-#include "inspect/ReadOnlyFiles.h"
 #include "platform/FileAccess.h"
 #include "platform/ProgramFolder.h"
 
@@ -23,6 +22,5 @@ int main(int argc, char** argv)
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
     const std::string defaultCatalog = vrok::ProgramFolder() + std::string(vrok::kItemInfoFileName);
-    vrok::ReadOnlyFiles files(vrok::NativeFileSystem());
-    return vrok::RunInspect(args, files, defaultCatalog, std::cout, std::cerr);
+    return vrok::RunInspect(args, vrok::NativeFileSystem(), defaultCatalog, std::cout, std::cerr);
 }

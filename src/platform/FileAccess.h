@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vrok {
 
@@ -23,6 +25,30 @@ public:
     virtual bool isNamedBy(const std::string& path) const = 0;
 };
 
+// A file's bytes held in memory, open for reading: its writes fail.
+class BytesInMemory final : public OpenFile {
+public:
+    explicit BytesInMemory(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        if (offset >= m_bytes.size()) {
+            return 0;
+        }
+        const std::size_t n = std::min<std::size_t>(size, m_bytes.size() - static_cast<std::size_t>(offset));
+        std::copy_n(m_bytes.data() + offset, n, buffer);
+        return n;
+    }
+    bool writeAt(std::uint64_t /*offset*/, const std::uint8_t* /*data*/, std::size_t /*size*/) override
+    {
+        return false;
+    }
+    bool isNamedBy(const std::string& /*path*/) const override { return true; }
+
+private:
+    std::string m_bytes;
+};
+
 // The thin layer between the editor and the files it touches.
 class FileSystem {
 public:
@@ -31,6 +57,17 @@ public:
     // Opens an existing file for reading and writing, shared with other programs; never creates one.
     // On failure returns null and sets `message` to "Cannot open file <path>".
     virtual std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) = 0;
+
+    // Opens an existing file for reading only, shared with other programs; its writes fail. Failures as for
+    // openExisting. This default reads the whole file into memory, which suits file systems held in memory.
+    virtual std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message)
+    {
+        std::string bytes;
+        if (!readWhole(path, bytes, message)) {
+            return nullptr;
+        }
+        return std::make_unique<BytesInMemory>(std::move(bytes));
+    }
 
     // Reads a whole file. On failure returns false and sets `message` (for a file that cannot be opened
     // "Cannot open file <path>"); `bytes` then holds what was read before the failure.

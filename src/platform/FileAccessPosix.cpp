@@ -118,6 +118,21 @@ public:
         return std::make_unique<PosixOpenFile>(fd);
     }
 
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    {
+        const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat st {};
+        if (fd < 0 || !isPlainFile(fd, st)) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            message = CannotOpenMessage(path);
+            return nullptr;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return std::make_unique<PosixOpenFile>(fd); // its writes fail on the read-only descriptor
+    }
+
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
     {
         bytes.clear();

@@ -158,6 +158,17 @@ public:
         return std::make_unique<WindowsOpenFile>(handle.release());
     }
 
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    {
+        Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle.valid() || GetFileType(handle.get()) != FILE_TYPE_DISK) {
+            message = CannotOpenMessage(path);
+            return nullptr;
+        }
+        return std::make_unique<WindowsOpenFile>(handle.release()); // its writes fail on the read-only handle
+    }
+
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
     {
         bytes.clear();

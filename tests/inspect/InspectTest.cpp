@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -217,29 +218,33 @@ TEST_F(InspectTest, BadArgumentsShowUsage)
     }
 }
 
-TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
+TEST_F(InspectTest, SlotsShowWhatTheEditorsLoadWould)
 {
-    // A Wine prefix whose registry names the game's folder on drive C:.
+    // A Wine prefix whose registry names the game's folder on drive C:, with a name beyond ASCII as Wine escapes it.
     const fs::path prefix = dir / "prefix";
-    const fs::path game = prefix / "drive_c" / "Games" / "Fallout2";
-    fs::create_directories(game / "data" / "savegame" / "slot01");
-    fs::create_directories(game / "data" / "savegame" / "slot03");
+    const fs::path game = prefix / "drive_c" / "Hry" / fs::path(u8"Fallout 2 \u010ce\u0161tina");
+    const fs::path saves = game / "data" / "savegame";
+    fs::create_directories(saves / "slot01");
+    fs::create_directories(saves / "slot02");
+    fs::create_directories(saves / "slot03");
     writeTextFile(prefix / "system.reg",
                   "WINE REGISTRY Version 2\n\n"
                   "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1700000000\n"
-                  "\"Path\"=\"C:\\\\Games\\\\Fallout2\"\n");
-    SaveBuilder()
-        .name("First")
-        .add(Entry::of(ItemCategory::MISC, 4))
-        .writeTo((game / "data/savegame/slot01/save.dat").string());
-    SaveBuilder().name("Third").noMarker().writeTo((game / "data/savegame/slot03/save.dat").string());
+                  "\"Path\"=\"C:\\\\Hry\\\\Fallout 2 \\x010ce\\x0161tina\"\n");
+    SaveBuilder().name("First").add(Entry::of(ItemCategory::MISC, 4)).writeTo((saves / "slot01/save.dat").string());
+    // The editor opens no save it cannot write into; `save` still reads it (SaveIsOnlyRead).
+    const fs::path readOnly = saves / "slot02/save.dat";
+    SaveBuilder().name("Read-only").add(Entry::of(ItemCategory::MISC, 4)).writeTo(readOnly.string());
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<std::uint8_t> before = readFile(readOnly);
+    SaveBuilder().name("Third").noMarker().writeTo((saves / "slot03/save.dat").string());
 
     ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath}, "WINEPREFIX=" + quoted(prefix.string()));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(out.size(), 10u);
-    const std::string base = (game / "data" / "savegame" / "slot").string();
+    const std::string base = (saves / "slot").string();
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string text = (slot < 10 ? "0" : "") + std::to_string(slot);
         const std::string path = base + text + "/save.dat";
@@ -248,6 +253,23 @@ TEST_F(InspectTest, SlotsShowEachSlotsNameOrMessage)
                                         : "Cannot open file " + path;
         EXPECT_EQ(out[static_cast<std::size_t>(slot - 1)], "slot\t" + path + "\t" + shown);
     }
+    EXPECT_EQ(readFile(readOnly), before);
+}
+
+// Like the editor, vrok-inspect reads the name and the window, not the whole file.
+TEST_F(InspectTest, SaveReadsOnlyTheNameAndTheWindow)
+{
+    const fs::path path = dir / "save.dat";
+    SaveBuilder().name("Huge").add(Entry::of(ItemCategory::MISC, 4, 2)).writeTo(path.string());
+    fs::resize_file(path, std::uintmax_t{1} << 30); // sparse: no disk taken
+
+    ProgramRun run = inspect(dir, {"save", path.string(), "--catalog", catalogPath});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(lines(run.out).size(), 2u);
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "kB at most in any program run so far";
 }
 
 // A small game of three items: Czech names in UTF-8, one of them in letters code page 1250 lacks.

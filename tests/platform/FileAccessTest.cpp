@@ -134,6 +134,34 @@ TEST(IsNamedBy, TellsWhetherThePathStillNamesTheOpenFile)
     EXPECT_FALSE(file->isNamedBy(folder.path("missing.dat")));
 }
 
+// A read-only look: any plain file, the read-only one included, read where asked and never written.
+TEST(OpenForReading, ReadsWhereAskedAndWritesNothing)
+{
+    TempFolder folder;
+    const std::string content = bytesOf(50000, 7);
+    const std::string path = folder.write("save.dat", content);
+    std::filesystem::permissions(fsPath(path), std::filesystem::perms::owner_read);
+    std::string message;
+    auto file = NativeFileSystem().openForReading(path, message);
+    ASSERT_NE(file, nullptr) << message;
+    EXPECT_EQ(readBack(*file, 40000, 100), content.substr(40000, 100));
+    EXPECT_EQ(readBack(*file, 49990, 100), content.substr(49990));
+    EXPECT_FALSE(writeText(*file, 0, "changed"));
+    EXPECT_TRUE(file->isNamedBy(path));
+    file.reset();
+    std::string bytes;
+    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, message));
+    EXPECT_EQ(bytes, content);
+    std::filesystem::permissions(fsPath(path), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+    std::filesystem::create_directories(fsPath(folder.path("folder.dat")));
+    for (const std::string& refused : {folder.path("none.dat"), folder.path("folder.dat")}) {
+        EXPECT_EQ(NativeFileSystem().openForReading(refused, message), nullptr);
+        EXPECT_EQ(message, "Cannot open file " + refused);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fsPath(folder.path("none.dat"))));
+}
+
 TEST(ReadWhole, ReadsEveryByte)
 {
     TempFolder folder;
