@@ -108,10 +108,10 @@ std::string ReadInstallPath()
         return {};
     }
     const std::string text = readRegistryFile(withoutTrailingSlashes(prefix) + "/system.reg");
-    // The 32-bit view first, where the game's 32-bit installer writes, then the native one.
+    // The 32-bit view first, where the game's 32-bit installer writes, then the native one when that gives no path.
     std::optional<std::string> path = ReadWineRegistryValue(
         text, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path");
-    if (!path) {
+    if (!path || path->empty()) {
         path = ReadWineRegistryValue(text, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe",
                                      "Path");
     }

@@ -33,13 +33,11 @@ private:
     HKEY m_key = nullptr;
 };
 
-} // namespace
-
-std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstring& valueName)
+// The value's text in one view; empty when the view has no key, no such value or empty data.
+std::string readViewText(HKEY root, const wchar_t* subkey, REGSAM view, const std::wstring& valueName)
 {
     Key key;
-    // The 32-bit view first, where the game's 32-bit installer writes, then the native one.
-    if (!key.open(root, subkey, KEY_WOW64_32KEY) && !key.open(root, subkey, 0)) {
+    if (!key.open(root, subkey, view)) {
         return {};
     }
     const std::string name = Utf8FromWide(valueName.data(), valueName.size());
@@ -63,6 +61,18 @@ std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstrin
         ++length;
     }
     return Utf8FromWide(data.data(), length);
+}
+
+} // namespace
+
+std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstring& valueName)
+{
+    // The 32-bit view first, where the game's 32-bit installer writes, then the native one when that gives no text.
+    std::string text = readViewText(root, subkey, KEY_WOW64_32KEY, valueName);
+    if (text.empty()) {
+        text = readViewText(root, subkey, 0, valueName);
+    }
+    return text;
 }
 
 std::string ReadInstallPath()

@@ -112,7 +112,12 @@ TEST_F(WinePrefixTest, ReadInstallPathReadsThePrefixInWinePrefix)
                       appPaths("Software\\\\Wow6432Node", "\"Path\"=\"C:\\\\Wow\""),
                   drive + "/Wow"},
              Case{"32-bit view key without the value",
-                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") + appPaths("Software\\\\Wow6432Node", ""), ""},
+                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") + appPaths("Software\\\\Wow6432Node", ""),
+                  drive + "/Native"},
+             Case{"32-bit view key with an empty value",
+                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") +
+                      appPaths("Software\\\\Wow6432Node", "\"Path\"=\"\""),
+                  drive + "/Native"},
              Case{"no key", "WINE REGISTRY Version 2\n", ""},
              Case{"empty value", appPaths("Software", "\"Path\"=\"\""), ""},
              Case{"empty file", "", ""},
@@ -233,12 +238,17 @@ TEST_F(RegistryTest, TextValues)
                              setText(KEY_WOW64_32KEY, REG_SZ, L"C:\\Wow");
                   },
                   "C:\\Wow"},
-             Case{"32-bit key without the value is current",
+             Case{"32-bit key without the value gives way to the native view",
                   [] {
                       return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Native") &&
                              setValue(kTestKey, KEY_WOW64_32KEY, REG_SZ, nullptr, 0);
                   },
-                  ""},
+                  "C:\\Native"},
+             Case{"32-bit key with an empty value gives way to the native view",
+                  [] {
+                      return setText(KEY_WOW64_64KEY, REG_SZ, L"C:\\Native") && setText(KEY_WOW64_32KEY, REG_SZ, L"");
+                  },
+                  "C:\\Native"},
          }) {
         removeKey(kTestKey);
         ASSERT_TRUE(c.write()) << c.name;
