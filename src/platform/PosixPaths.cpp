@@ -1,31 +1,40 @@
 #include "platform/PosixPaths.h"
 
+#include "platform/CaseFolding.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string_view>
 
 namespace vrok {
 
 namespace {
 
-char lowerAscii(char c)
+char upperAscii(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b)
+std::string upperAscii(std::string_view name)
 {
-    if (a.size() != b.size()) {
-        return false;
+    std::string upper(name);
+    for (char& c : upper) {
+        c = upperAscii(c);
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
+    return upper;
+}
+
+// How the game itself spells the component: its save folders and file in upper case, anything else as given.
+std::string gameSpelling(std::string_view component)
+{
+    std::string upper = upperAscii(component);
+    const bool slotFolder = upper.size() == 6 && upper.compare(0, 4, "SLOT") == 0 && upper[4] >= '0' &&
+                            upper[4] <= '9' && upper[5] >= '0' && upper[5] <= '9';
+    if (upper == "SAVEGAME" || upper == "SAVE.DAT" || slotFolder) {
+        return upper;
     }
-    return true;
+    return std::string(component);
 }
 
 bool exists(const std::string& path)
@@ -57,7 +66,7 @@ bool findIgnoringCase(const std::string& folder, std::string_view name, std::str
     bool any = false;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view candidate = entry->d_name;
-        if (sameIgnoringCase(candidate, name) && (!any || candidate < found)) {
+        if (SameNameIgnoringCase(candidate, name) && (!any || candidate < found)) {
             found = candidate;
             any = true;
         }
@@ -70,8 +79,7 @@ bool findIgnoringCase(const std::string& folder, std::string_view name, std::str
 
 std::string ResolvePathIgnoringCase(const std::string& path)
 {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+    if (path.empty()) {
         return path;
     }
     std::string current = path.front() == '/' ? "/" : "";
@@ -86,7 +94,7 @@ std::string ResolvePathIgnoringCase(const std::string& path)
         if (component.empty()) {
             continue;
         }
-        std::string next = join(current, component);
+        std::string next = join(current, component == "." || component == ".." ? component : gameSpelling(component));
         if (component != "." && component != ".." && !exists(next)) {
             std::string found;
             if (!findIgnoringCase(current, component, found)) {

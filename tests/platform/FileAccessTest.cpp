@@ -205,15 +205,59 @@ TEST(OpenExisting, FindsComponentsWhateverTheirCase)
     EXPECT_TRUE(NativeFileSystem().readWhole(folder.path("data//SAVEgame/./slot01/save.dat"), bytes, message));
     EXPECT_EQ(bytes, "upper");
 
-    // A name that exists as given is taken as given.
-    folder.write("DATA/SAVEGAME/SLOT01/save.dat", "lower");
-    file = NativeFileSystem().openExisting(asked, message);
+    // Any other name that exists as given is taken as given.
+    folder.write("DATA/VROK2.INF", "upper");
+    folder.write("DATA/vrok2.inf", "lower");
+    file = NativeFileSystem().openExisting(folder.path("DATA/vrok2.inf"), message);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(readBack(*file, 0, 5), "lower");
 
     const std::string missing = folder.path("data/savegame/slot02/save.dat");
     EXPECT_EQ(NativeFileSystem().openExisting(missing, message), nullptr);
     EXPECT_EQ(message, "Cannot open file " + missing);
+}
+
+// As Wine finds a file for the game: each name as the game spells it first (its save folders and file in upper
+// case), then in any case.
+TEST(OpenExisting, TakesTheGamesOwnSpellingFirst)
+{
+    TempFolder folder;
+    folder.write("data/SAVEGAME/SLOT01/SAVE.DAT", "upper");
+    folder.write("data/savegame/slot01/save.dat", "lower"); // a copy beside it, as after copying saves around
+    folder.write("data/SAVEGAME/SLOT02/save.dat", "mixed");
+    folder.write("data/savegame/slot02/SAVE.DAT", "other");
+    struct Case {
+        const char* asked;
+        const char* found;
+    };
+    for (const Case& c :
+         {Case{"data/savegame/slot01/save.dat", "upper"}, Case{"data/SaveGame/Slot01/Save.Dat", "upper"},
+          Case{"data/savegame/slot02/save.dat", "mixed"}, Case{"DATA/savegame/slot01/save.dat", "upper"}}) {
+        std::string message;
+        auto file = NativeFileSystem().openExisting(folder.path(c.asked), message);
+        ASSERT_NE(file, nullptr) << c.asked << ": " << message;
+        EXPECT_EQ(readBack(*file, 0, 5), c.found) << c.asked;
+        EXPECT_TRUE(file->isNamedBy(folder.path(c.asked))) << c.asked;
+    }
+}
+
+// Case is folded as Windows folds it, beyond ASCII: the registry may spell the game's folder in capitals.
+TEST(OpenExisting, FoldsCaseBeyondAscii)
+{
+    TempFolder folder;
+    folder.write("Hry/Fallout 2 \u010ce\u0161tina/data/savegame/slot01/save.dat", "czech");
+    folder.write("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac/save.dat", "greek");
+    for (const char* asked : {"HRY/FALLOUT 2 \u010cE\u0160TINA/data/savegame/slot01/save.dat",
+                              "hry/fallout 2 \u010de\u0161tina/DATA/SAVEGAME/SLOT01/SAVE.DAT",
+                              "\u0395\u039b\u039b\u0397\u039d\u0399\u039a\u0386/save.dat"}) {
+        std::string message;
+        auto file = NativeFileSystem().openExisting(folder.path(asked), message);
+        EXPECT_NE(file, nullptr) << asked << ": " << message;
+    }
+    std::string message;
+    EXPECT_EQ(
+        NativeFileSystem().openExisting(folder.path("Hry/Fallout 2 Cestina/data/savegame/slot01/save.dat"), message),
+        nullptr);
 }
 
 TEST(IsNamedBy, FalseOnceAnotherFileTookTheName)
