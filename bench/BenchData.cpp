@@ -43,6 +43,12 @@ public:
         return n;
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        bytes = *m_bytes;
+        return true;
+    }
+
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
     {
         if (offset + size > m_bytes->size())
@@ -52,6 +58,8 @@ public:
     }
 
     bool isNamedBy(const std::string&) const override { return true; }
+
+    std::string name() const override { return "SAVE.DAT"; }
 
 private:
     std::shared_ptr<std::vector<std::uint8_t>> m_bytes;
@@ -122,6 +130,11 @@ bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, st
     }
     bytes.assign(reinterpret_cast<const char*>(found->second->data()), found->second->size());
     return true;
+}
+
+std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string&)
+{
+    return nullptr; // the benchmarks only load
 }
 
 FullSave fullSave(const ItemCatalog& catalog, int countByte)

@@ -25,6 +25,7 @@ public:
     void add(const std::string& path, std::vector<std::uint8_t> bytes);
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
 private:
     std::map<std::string, std::shared_ptr<std::vector<std::uint8_t>>> m_files;

@@ -16,7 +16,7 @@ using namespace vrok;
 
 const std::string kPath = "save.dat";
 
-// One file in memory, with short reads on request and every write recorded.
+// One file in memory, with short reads on request and every write recorded; its backup beside it.
 class MemoryFiles : public FileSystem {
 public:
     struct Write {
@@ -27,6 +27,8 @@ public:
     std::vector<std::uint8_t> bytes;
     std::size_t readChunk = 0;
     std::vector<Write> writes;
+    std::vector<std::uint8_t> backup;
+    int backups = 0;
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {
@@ -44,7 +46,32 @@ public:
         return false;
     }
 
+    std::unique_ptr<NewFile> createBeside(const std::string&) override { return std::make_unique<Copy>(*this); }
+
 private:
+    class Copy : public NewFile {
+    public:
+        explicit Copy(MemoryFiles& owner) : m_owner(owner) {}
+
+        bool write(const std::uint8_t* data, std::size_t size) override
+        {
+            m_bytes.insert(m_bytes.end(), data, data + size);
+            return true;
+        }
+
+        bool renameOver(const std::string& path) override
+        {
+            FUZZ_CHECK(path == kPath + ".bak");
+            m_owner.backup = std::move(m_bytes);
+            ++m_owner.backups;
+            return true;
+        }
+
+    private:
+        MemoryFiles& m_owner;
+        std::vector<std::uint8_t> m_bytes;
+    };
+
     class File : public OpenFile {
     public:
         explicit File(MemoryFiles& owner) : m_owner(owner) {}
@@ -61,6 +88,12 @@ private:
             return n;
         }
 
+        bool readAll(std::vector<std::uint8_t>& bytes) override
+        {
+            bytes = m_owner.bytes;
+            return true;
+        }
+
         bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
         {
             m_owner.writes.push_back({offset, size});
@@ -74,6 +107,8 @@ private:
         }
 
         bool isNamedBy(const std::string& path) const override { return path == kPath; }
+
+        std::string name() const override { return kPath; }
 
     private:
         MemoryFiles& m_owner;
@@ -209,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
     FUZZ_CHECK(save.WindowLength() == length);
+    FUZZ_CHECK(files.backups == 1 && files.backup == input.file); // the file as loaded, taken before the write
     for (const MemoryFiles::Write& write : files.writes) {
         FUZZ_CHECK(write.offset == kWindowOffset);
         FUZZ_CHECK(write.size == length);

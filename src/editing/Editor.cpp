@@ -10,6 +10,7 @@ namespace vrok {
 namespace {
 
 const std::string kCannotWrite = "Cannot write file ";
+const std::string kCannotWriteBackup = "Cannot write backup file ";
 const std::string kChangedOnDisk = "Save file was changed by another program; load it again";
 
 } // namespace
@@ -85,6 +86,7 @@ void Editor::Button2Click()
     case WriteResult::Written: m_modified = false; break;
     case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_loadedPath); break;
     case WriteResult::ChangedOnDisk: m_view.showMessage(kChangedOnDisk); break;
+    case WriteResult::BackupFailed: m_view.showMessage(kCannotWriteBackup + m_saveGame.backupPath()); break;
     }
 }
 

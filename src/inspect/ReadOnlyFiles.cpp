@@ -14,9 +14,13 @@ public:
         return m_file->readAt(offset, buffer, size);
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override { return m_file->readAll(bytes); }
+
     bool writeAt(std::uint64_t, const std::uint8_t*, std::size_t) override { return false; }
 
     bool isNamedBy(const std::string& path) const override { return m_file->isNamedBy(path); }
+
+    std::string name() const override { return m_file->name(); }
 
 private:
     std::unique_ptr<OpenFile> m_file;
@@ -34,6 +38,11 @@ bool ReadOnlyFiles::readWhole(const std::string& path, std::string& bytes, std::
     return m_files.readWhole(path, bytes, message);
 }
 
+std::unique_ptr<NewFile> ReadOnlyFiles::createBeside(const std::string& /*path*/)
+{
+    return nullptr;
+}
+
 std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& path, std::string& message)
 {
     std::unique_ptr<OpenFile> file = m_files.openExisting(path, message);
@@ -45,6 +54,11 @@ std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& pat
 bool EditorOpenedFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
 {
     return m_files.readWhole(path, bytes, message);
+}
+
+std::unique_ptr<NewFile> EditorOpenedFiles::createBeside(const std::string& /*path*/)
+{
+    return nullptr;
 }
 
 } // namespace vrok

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <random>
 
 #include "platform/PosixPaths.h"
 
@@ -31,9 +32,40 @@ bool isPlainFile(int fd, struct stat& st)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool syncRetrying(int fd)
+{
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file to be made: its folder found whatever the case of its components, its own name as given.
+std::string resolveNew(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return path;
+    }
+    return ResolvePathIgnoringCase(path.substr(0, slash == 0 ? 1 : slash)) + "/" + path.substr(slash + 1);
+}
+
 class PosixOpenFile final : public OpenFile {
 public:
-    explicit PosixOpenFile(int fd) : m_fd(fd) {}
+    PosixOpenFile(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
     ~PosixOpenFile() override { ::close(m_fd); }
     PosixOpenFile(const PosixOpenFile&) = delete;
     PosixOpenFile& operator=(const PosixOpenFile&) = delete;
@@ -60,6 +92,29 @@ public:
         return done;
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        struct stat st;
+        bytes.clear();
+        if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
+            bytes.reserve(static_cast<std::size_t>(st.st_size));
+        }
+        std::uint8_t chunk[65536];
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return false;
+            }
+            if (n == 0) {
+                return true;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+    }
+
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
     {
         std::size_t done = 0;
@@ -76,11 +131,7 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
-        int rc;
-        do {
-            rc = ::fsync(m_fd);
-        } while (rc < 0 && errno == EINTR);
-        return rc == 0;
+        return syncRetrying(m_fd);
     }
 
     bool isNamedBy(const std::string& path) const override
@@ -96,8 +147,71 @@ public:
         return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
     }
 
+    std::string name() const override { return m_name; }
+
 private:
     int m_fd;
+    std::string m_name;
+};
+
+class PosixNewFile final : public NewFile {
+public:
+    PosixNewFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixNewFile() override
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_renamed) {
+            ::unlink(m_path.c_str());
+        }
+    }
+    PosixNewFile(const PosixNewFile&) = delete;
+    PosixNewFile& operator=(const PosixNewFile&) = delete;
+
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        std::size_t done = 0;
+        while (m_fd >= 0 && done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return m_fd >= 0 && syncRetrying(m_fd);
+    }
+
+    bool renameOver(const std::string& path) override
+    {
+        if (m_fd < 0 || m_renamed) {
+            return false;
+        }
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        const std::string target = resolveNew(path);
+        if (!closed || ::rename(m_path.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        m_renamed = true;
+        // The rename lasts only once the folder is on the disk.
+        const int folder = openRetrying(folderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            return false;
+        }
+        // Some file systems cannot sync a folder at all; there the rename is as lasting as it gets.
+        const bool synced = syncRetrying(folder) || errno == EINVAL || errno == ENOTSUP;
+        ::close(folder);
+        return synced;
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_renamed = false;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -115,7 +229,7 @@ public:
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return std::make_unique<PosixOpenFile>(fd);
+        return std::make_unique<PosixOpenFile>(fd, nameOf(ResolvePathIgnoringCase(path)));
     }
 
     std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
@@ -130,7 +244,8 @@ public:
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return std::make_unique<PosixOpenFile>(fd); // its writes fail on the read-only descriptor
+        // Its writes fail on the read-only descriptor.
+        return std::make_unique<PosixOpenFile>(fd, nameOf(ResolvePathIgnoringCase(path)));
     }
 
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
@@ -170,6 +285,24 @@ public:
         bytes.resize(filled);
         ::close(fd);
         return true;
+    }
+
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override
+    {
+        const std::string base = resolveNew(path);
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string candidate = base + "." + std::to_string(random() % 1000000) + ".tmp";
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd >= 0) {
+                return std::make_unique<PosixNewFile>(fd, candidate);
+            }
+            if (errno != EEXIST && errno != EINTR) {
+                break;
+            }
+        }
+        return nullptr;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <random>
 
 #include "platform/WindowsText.h"
 
@@ -70,9 +71,36 @@ bool seek(HANDLE handle, std::uint64_t offset)
 
 constexpr DWORD kChunk = 1u << 30;
 
+bool writeAll(HANDLE handle, const std::uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD want = size - done > kChunk ? kChunk : static_cast<DWORD>(size - done);
+        DWORD put = 0;
+        if (!WriteFile(handle, data + done, want, &put, nullptr) || put == 0) {
+            return false;
+        }
+        done += put;
+    }
+    return FlushFileBuffers(handle) != 0;
+}
+
+// The last component as the folder spells it; as given where the system cannot say.
+std::string nameOnDisk(const std::string& path)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(systemPath(path).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return Utf8FromWide(found.cFileName, wcslen(found.cFileName));
+    }
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 class WindowsOpenFile final : public OpenFile {
 public:
-    explicit WindowsOpenFile(HANDLE handle) : m_handle(handle) {}
+    WindowsOpenFile(HANDLE handle, std::string name) : m_handle(handle), m_name(std::move(name)) {}
 
     std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
     {
@@ -94,21 +122,28 @@ public:
         return done;
     }
 
-    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+    bool readAll(std::vector<std::uint8_t>& bytes) override
     {
-        if (!seek(m_handle.get(), offset)) {
+        bytes.clear();
+        if (!seek(m_handle.get(), 0)) {
             return false;
         }
-        std::size_t done = 0;
-        while (done < size) {
-            const DWORD want = size - done > kChunk ? kChunk : static_cast<DWORD>(size - done);
-            DWORD put = 0;
-            if (!WriteFile(m_handle.get(), data + done, want, &put, nullptr) || put == 0) {
+        std::uint8_t chunk[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(m_handle.get(), chunk, sizeof chunk, &got, nullptr)) {
                 return false;
             }
-            done += put;
+            if (got == 0) {
+                return true;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + got);
         }
-        return FlushFileBuffers(m_handle.get()) != 0;
+    }
+
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+    {
+        return seek(m_handle.get(), offset) && writeAll(m_handle.get(), data, size);
     }
 
     bool isNamedBy(const std::string& path) const override
@@ -132,8 +167,50 @@ public:
                mine.nFileIndexLow == other.nFileIndexLow;
     }
 
+    std::string name() const override { return m_name; }
+
 private:
     Handle m_handle;
+    std::string m_name;
+};
+
+class WindowsNewFile final : public NewFile {
+public:
+    WindowsNewFile(HANDLE handle, std::wstring path) : m_handle(handle), m_path(std::move(path)) {}
+    ~WindowsNewFile() override
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_handle);
+        }
+        if (!m_renamed) {
+            DeleteFileW(m_path.c_str());
+        }
+    }
+    WindowsNewFile(const WindowsNewFile&) = delete;
+    WindowsNewFile& operator=(const WindowsNewFile&) = delete;
+
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        return m_handle != INVALID_HANDLE_VALUE && writeAll(m_handle, data, size);
+    }
+
+    bool renameOver(const std::string& path) override
+    {
+        if (m_handle == INVALID_HANDLE_VALUE || m_renamed) {
+            return false;
+        }
+        const bool closed = CloseHandle(m_handle) != 0;
+        m_handle = INVALID_HANDLE_VALUE;
+        // Write-through: the call returns once the rename is on the disk.
+        m_renamed = closed && MoveFileExW(m_path.c_str(), systemPath(path).c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return m_renamed;
+    }
+
+private:
+    HANDLE m_handle;
+    std::wstring m_path;
+    bool m_renamed = false;
 };
 
 // Only a file on a disk, and not one marked read-only (Wine run as root would open that for writing).
@@ -155,7 +232,7 @@ public:
             message = CannotOpenMessage(path);
             return nullptr;
         }
-        return std::make_unique<WindowsOpenFile>(handle.release());
+        return std::make_unique<WindowsOpenFile>(handle.release(), nameOnDisk(path));
     }
 
     std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
@@ -166,7 +243,8 @@ public:
             message = CannotOpenMessage(path);
             return nullptr;
         }
-        return std::make_unique<WindowsOpenFile>(handle.release()); // its writes fail on the read-only handle
+        // Its writes fail on the read-only handle.
+        return std::make_unique<WindowsOpenFile>(handle.release(), nameOnDisk(path));
     }
 
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
@@ -190,6 +268,25 @@ public:
             }
             bytes.append(chunk, got);
         }
+    }
+
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override
+    {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::wstring candidate = systemPath(path + "." + std::to_string(random() % 1000000) + ".tmp");
+            HANDLE handle =
+                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                return std::make_unique<WindowsNewFile>(handle, std::move(candidate));
+            }
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+                break;
+            }
+        }
+        return nullptr;
     }
 };
 

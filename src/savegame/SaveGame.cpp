@@ -85,6 +85,7 @@ bool SaveGame::OpenSaveFile(const std::string& path, std::string& message)
     // Closing cannot fail in a way that matters: the old file is simply let go.
     m_file.reset();
     m_path.clear();
+    m_backedUp = false;
     m_file = m_files.openExisting(path, message);
     if (!m_file)
         return false;
@@ -233,6 +234,8 @@ WriteResult SaveGame::WriteSaveWindow()
     // The game may have saved into the slot since the load: never put an old window over a new save.
     if (readWindowAgain() != m_loaded)
         return WriteResult::ChangedOnDisk;
+    if (!m_backedUp && !writeBackup())
+        return WriteResult::BackupFailed;
 
     if (!m_file->writeAt(kWindowOffset, m_window.data(), m_windowLength)) {
         // Part of the window may have landed. Bytes that are either as loaded or as just written are our own,
@@ -247,6 +250,30 @@ WriteResult SaveGame::WriteSaveWindow()
     }
     m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
     return WriteResult::Written;
+}
+
+std::string SaveGame::backupPath() const
+{
+    if (!m_file)
+        return {};
+    const std::size_t separator = m_path.find_last_of("\\/");
+    const std::string folder = separator == std::string::npos ? std::string() : m_path.substr(0, separator + 1);
+    return folder + m_file->name() + ".bak";
+}
+
+// The whole file as it is now, into a new file beside it that then takes the backup's name: a crash leaves the
+// old backup or the new one, never part of one.
+bool SaveGame::writeBackup()
+{
+    std::vector<std::uint8_t> bytes;
+    if (!m_file->readAll(bytes))
+        return false;
+    const std::string backup = backupPath();
+    std::unique_ptr<NewFile> copy = m_files.createBeside(backup);
+    if (!copy || !copy->write(bytes.data(), bytes.size()) || !copy->renameOver(backup))
+        return false;
+    m_backedUp = true;
+    return true;
 }
 
 std::vector<std::uint8_t> SaveGame::readWindowAgain() const
@@ -283,6 +310,7 @@ void SaveGame::setWindow(const std::uint8_t* bytes, std::size_t length)
 {
     m_file.reset();
     m_path.clear();
+    m_backedUp = false;
     m_windowLength = std::min(length, kWindowCapacity);
     std::fill(m_window.begin(), m_window.end(), std::uint8_t{0});
     if (m_windowLength > 0)

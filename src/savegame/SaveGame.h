@@ -51,7 +51,7 @@ struct LoadOutcome {
     std::vector<std::string> rows; // code page 1250 bytes; empty after any message
 };
 
-enum class WriteResult { Written, Failed, ChangedOnDisk };
+enum class WriteResult { Written, Failed, ChangedOnDisk, BackupFailed };
 
 // The open save file, its window in memory and the listed entries.
 class SaveGame {
@@ -64,7 +64,8 @@ public:
 
     // Writes the window back in place. On failure WindowLength is kept, so a later try can succeed.
     // ChangedOnDisk: the file's window no longer holds the bytes loaded, or the path names another file;
-    // nothing was written.
+    // nothing was written. Before the first write after a load the whole file goes to backupPath();
+    // BackupFailed: that copy could not be made, and nothing was written.
     WriteResult WriteSaveWindow();
 
     // The steps of a load, each usable alone.
@@ -87,6 +88,8 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     const std::string& path() const { return m_path; } // the path the open file was opened by
+    // Beside the open file: its own name as the folder spells it, with ".bak" added. Empty with no file open.
+    std::string backupPath() const;
     std::size_t WindowLength() const { return m_windowLength; }
     const std::uint8_t* window() const { return m_window.data(); }
     int listedCount() const { return m_listedCount; }
@@ -97,6 +100,7 @@ public:
 
 private:
     std::vector<std::uint8_t> readWindowAgain() const;
+    bool writeBackup();
 
     FileSystem& m_files;
     std::unique_ptr<OpenFile> m_file;
@@ -106,6 +110,7 @@ private:
     std::size_t m_windowLength = 0;
     std::array<int, kEntryTableSize> m_entryTable{};
     int m_listedCount = 0;
+    bool m_backedUp = false; // the file as loaded is in the backup
 };
 
 } // namespace vrok

@@ -39,6 +39,8 @@ public:
         return false;
     }
 
+    std::unique_ptr<NewFile> createBeside(const std::string&) override { return nullptr; }
+
     std::string readPath;
 
 private:

@@ -3,8 +3,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "FaultsFixture.h"
@@ -133,6 +135,9 @@ TEST_P(DiskFullTest, SaveIsReportedKeepsTheEditAndCanBeRetried)
     writeSave(file);
     start();
     load();
+    changeCount(1, "6");
+    editor->Button2Click(); // the backup is made while there is room
+    ASSERT_EQ(readFile(savePath() + ".bak"), file);
     changeCount(1, "7");
     {
         const FileSizeLimit limit(kHeaderEnd + GetParam().windowBytesThatFit);
@@ -150,6 +155,7 @@ TEST_P(DiskFullTest, SaveIsReportedKeepsTheEditAndCanBeRetried)
     std::vector<std::uint8_t> expected = file;
     expected[kHeaderEnd + 422 + 3] = 7;
     EXPECT_EQ(readFile(savePath()), expected);
+    EXPECT_EQ(readFile(savePath() + ".bak"), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, DiskFullTest,
@@ -269,6 +275,98 @@ TEST_P(ReadOnlyTest, CannotBeOpened)
 INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyTest,
                          testing::Values(ReadOnlyCase{"WithoutWritePermission", "chmod 0444 %s", "chmod 0644 %s"},
                                          ReadOnlyCase{"Immutable", "chattr +i %s", "chattr -i %s"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BackupFaultsTest : public RealFilesTest {
+protected:
+    // After a Save whose backup could not be made: the save as it was, the edit kept, no copy left behind.
+    // Once `allow` lets the backup be made, Save goes through.
+    void expectRefusedThenMade(const std::vector<std::uint8_t>& file, const std::function<void()>& allow)
+    {
+        const fs::path folder = fs::path(savePath()).parent_path();
+        EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot write backup file " + savePath() + ".bak"});
+        EXPECT_TRUE(editor->Modified());
+        EXPECT_EQ(view.inventory.at(0), "Rope (5) x 4");
+        EXPECT_EQ(readFile(savePath()), file);
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"save.dat"});
+
+        allow();
+        view.messages.clear();
+        editor->Button2Click();
+        EXPECT_TRUE(view.messages.empty());
+        EXPECT_FALSE(editor->Modified());
+        EXPECT_EQ(readFile(savePath() + ".bak"), file);
+        EXPECT_EQ(readFile(savePath())[kHeaderEnd + 326 + 3], 4);
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+    }
+};
+
+TEST_F(BackupFaultsTest, BackupThatDoesNotFitWritesNothing)
+{
+    const std::vector<std::uint8_t> file = twoEntries().build();
+    writeSave(file);
+    start();
+    load();
+    changeCount(0, "4");
+    {
+        const FileSizeLimit limit(file.size() - 1);
+        ASSERT_TRUE(limit.set());
+        editor->Button2Click();
+    }
+    expectRefusedThenMade(file, [] {});
+}
+
+// A slot folder in which no file can be made.
+struct LockedFolderCase {
+    const char* name;
+    const char* lock; // shell command, %s the folder
+    const char* unlock;
+};
+void PrintTo(const LockedFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LockedFolderTest : public BackupFaultsTest, public testing::WithParamInterface<LockedFolderCase> {};
+
+TEST_P(LockedFolderTest, BackupIsRefusedAndNothingWritten)
+{
+    const std::vector<std::uint8_t> file = twoEntries().build();
+    writeSave(file);
+    const std::string folder = fs::path(savePath()).parent_path().string();
+    if (std::system(command(GetParam().lock, folder).c_str()) != 0)
+        GTEST_SKIP() << "this file system cannot make a folder " << GetParam().name;
+    const std::string unlock = command(GetParam().unlock, folder);
+    struct Undo {
+        std::string line;
+        ~Undo() { [[maybe_unused]] int rc = std::system(line.c_str()); }
+    } undo{unlock};
+    if (std::ofstream(folder + "/probe")) {
+        fs::remove(folder + "/probe");
+        GTEST_SKIP() << "files can still be made in a folder " << GetParam().name << " (root ignores it)";
+    }
+
+    start();
+    load();
+    changeCount(0, "4");
+    editor->Button2Click();
+    expectRefusedThenMade(file, [&] { [[maybe_unused]] int rc = std::system(unlock.c_str()); });
+}
+
+// Root writes into a folder without write permission; the immutable flag stops root too, where the file system
+// has it (not on tmpfs or overlay).
+INSTANTIATE_TEST_SUITE_P(Folders, LockedFolderTest,
+                         testing::Values(LockedFolderCase{"WithoutWritePermission", "chmod 0555 %s", "chmod 0755 %s"},
+                                         LockedFolderCase{"Immutable", "chattr +i %s", "chattr -i %s"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Reads that fail: the name and the window hold what came before the failure.

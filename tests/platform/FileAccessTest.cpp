@@ -187,6 +187,69 @@ TEST(ReadWhole, ReportsWhatCannotBeOpened)
     EXPECT_FALSE(std::filesystem::exists(fsPath(folder.path("vrok2.inf"))));
 }
 
+TEST(ReadAll, ReadsTheWholeOpenFileAsItIsNow)
+{
+    TempFolder folder;
+    const std::string original = bytesOf(200000, 5);
+    const std::string path = folder.write("save.dat", original);
+    std::string message;
+    auto file = NativeFileSystem().openExisting(path, message);
+    ASSERT_NE(file, nullptr) << message;
+    ASSERT_TRUE(writeText(*file, 199990, "written"));
+
+    std::vector<std::uint8_t> bytes = {1, 2, 3};
+    ASSERT_TRUE(file->readAll(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              original.substr(0, 199990) + "written" + original.substr(199997));
+    EXPECT_EQ(readBack(*file, 0, 4), original.substr(0, 4)); // reading it all moved nothing for readAt
+}
+
+TEST(Name, IsTheFileNameAsTheFolderSpellsIt)
+{
+    TempFolder folder;
+    folder.write("SLOT01/SAVE.DAT", "upper");
+    std::string message;
+    auto file = NativeFileSystem().openExisting(folder.path("SLOT01/save.dat"), message);
+    ASSERT_NE(file, nullptr) << message;
+    EXPECT_EQ(file->name(), "SAVE.DAT");
+}
+
+// The backup's way into place: a new file beside the old one, written, then renamed over it.
+TEST(NewFile, RenamedOverTheOldFileReplacesIt)
+{
+    TempFolder folder;
+    const std::string first = folder.path("SAVE.DAT.bak");
+    for (const std::string& content : {bytesOf(70000, 1), std::string("second, shorter")}) {
+        auto file = NativeFileSystem().createBeside(first);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+        ASSERT_TRUE(file->renameOver(first));
+        EXPECT_FALSE(file->renameOver(first)); // once only
+        file.reset();
+        EXPECT_EQ(folder.read("SAVE.DAT.bak"), content);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fsPath(folder.path())), {}), 1);
+    }
+}
+
+TEST(NewFile, LeavesNothingBehindUnlessRenamed)
+{
+    TempFolder folder;
+    const std::string target = folder.write("SAVE.DAT.bak", "old");
+    {
+        auto dropped = NativeFileSystem().createBeside(target);
+        ASSERT_NE(dropped, nullptr);
+        ASSERT_TRUE(dropped->write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+    }
+    {
+        auto misplaced = NativeFileSystem().createBeside(target);
+        ASSERT_NE(misplaced, nullptr);
+        EXPECT_FALSE(misplaced->renameOver(folder.path("missing/SAVE.DAT.bak")));
+    }
+    EXPECT_EQ(NativeFileSystem().createBeside(folder.path("missing/SAVE.DAT.bak")), nullptr);
+    EXPECT_EQ(folder.read("SAVE.DAT.bak"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fsPath(folder.path())), {}), 1);
+}
+
 #ifndef _WIN32
 
 TEST(OpenExisting, FindsComponentsWhateverTheirCase)
@@ -198,6 +261,7 @@ TEST(OpenExisting, FindsComponentsWhateverTheirCase)
     auto file = NativeFileSystem().openExisting(asked, message);
     ASSERT_NE(file, nullptr) << message;
     EXPECT_EQ(readBack(*file, 0, 5), "upper");
+    EXPECT_EQ(file->name(), "SAVE.DAT");
     EXPECT_TRUE(file->isNamedBy(asked));
     EXPECT_TRUE(file->isNamedBy(folder.path("Data/SaveGame/Slot01/Save.Dat")));
 
@@ -258,6 +322,18 @@ TEST(OpenExisting, FoldsCaseBeyondAscii)
     EXPECT_EQ(
         NativeFileSystem().openExisting(folder.path("Hry/Fallout 2 Cestina/data/savegame/slot01/save.dat"), message),
         nullptr);
+}
+
+TEST(NewFile, FindsItsFolderWhateverItsCase)
+{
+    TempFolder folder;
+    folder.write("DATA/SAVEGAME/SLOT01/SAVE.DAT", "save");
+    const std::string backup = folder.path("data/savegame/slot01/SAVE.DAT.bak");
+    auto file = NativeFileSystem().createBeside(backup);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>("copy"), 4));
+    ASSERT_TRUE(file->renameOver(backup));
+    EXPECT_EQ(folder.read("DATA/SAVEGAME/SLOT01/SAVE.DAT.bak"), "copy");
 }
 
 TEST(IsNamedBy, FalseOnceAnotherFileTookTheName)

@@ -28,6 +28,16 @@ public:
         return n;
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        const Faults& f = m_owner.faults;
+        bytes.clear();
+        if (f.failReads || (f.readsEndAt && *f.readsEndAt < m_storage->size()))
+            return false;
+        bytes = *m_storage;
+        return true;
+    }
+
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
     {
         const Faults& f = m_owner.faults;
@@ -49,10 +59,53 @@ public:
         return it != m_owner.m_files.end() && it->second == m_storage;
     }
 
+    std::string name() const override { return m_path.substr(m_path.find_last_of("\\/") + 1); }
+
 private:
     FakeFileSystem& m_owner;
     std::string m_path;
     Storage m_storage;
+};
+
+class FakeFileSystem::Created : public NewFile {
+public:
+    Created(FakeFileSystem& owner, std::string path) : m_owner(owner), m_path(std::move(path))
+    {
+        m_owner.m_files[m_path] = m_storage;
+    }
+    ~Created() override
+    {
+        if (!m_renamed)
+            m_owner.m_files.erase(m_path);
+    }
+    Created(const Created&) = delete;
+    Created& operator=(const Created&) = delete;
+
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        if (m_owner.faults.failNewWrites || m_renamed)
+            return false;
+        m_storage->insert(m_storage->end(), data, data + size);
+        return true;
+    }
+
+    bool renameOver(const std::string& path) override
+    {
+        if (m_renamed)
+            return false;
+        m_owner.m_files.erase(m_path);
+        m_renamed = true; // gone either way
+        if (m_owner.faults.failRename)
+            return false;
+        m_owner.m_files[path] = m_storage;
+        return true;
+    }
+
+private:
+    FakeFileSystem& m_owner;
+    std::string m_path;
+    Storage m_storage = std::make_shared<std::vector<std::uint8_t>>();
+    bool m_renamed = false;
 };
 
 void FakeFileSystem::addFile(const std::string& path, std::vector<std::uint8_t> bytes)
@@ -107,6 +160,14 @@ const std::vector<std::uint8_t>& FakeFileSystem::bytes(const std::string& path) 
     return *it->second;
 }
 
+std::vector<std::string> FakeFileSystem::paths() const
+{
+    std::vector<std::string> all;
+    for (const auto& [path, storage] : m_files)
+        all.push_back(path);
+    return all;
+}
+
 std::unique_ptr<OpenFile> FakeFileSystem::openExisting(const std::string& path, std::string& message)
 {
     auto it = m_files.find(path);
@@ -132,6 +193,13 @@ bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, std:
     }
     bytes.assign(it->second->begin(), it->second->end());
     return true;
+}
+
+std::unique_ptr<NewFile> FakeFileSystem::createBeside(const std::string& path)
+{
+    if (faults.failCreate)
+        return nullptr;
+    return std::make_unique<Created>(*this, path + ".tmp" + std::to_string(++m_created));
 }
 
 } // namespace vrok::test

@@ -24,6 +24,9 @@ public:
         bool failWrites = false;                 // writeAt writes nothing and fails
         std::optional<std::size_t> shortWrite;   // writeAt writes only this many bytes and fails
         bool failReadWhole = false;              // readWhole fails after the open ("Cannot read file <path>")
+        bool failCreate = false;                 // createBeside makes no file, as in a folder without the right
+        bool failNewWrites = false;              // NewFile::write writes nothing and fails
+        bool failRename = false;                 // NewFile::renameOver fails; the new file goes
     };
     Faults faults;
 
@@ -48,15 +51,21 @@ public:
     const std::vector<Write>& writes() const { return m_writes; } // every writeAt call, also failed ones
     int openCount() const { return m_opens; }
 
+    // Every file's path, in order.
+    std::vector<std::string> paths() const;
+
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
 private:
     class File;
+    class Created;
     using Storage = std::shared_ptr<std::vector<std::uint8_t>>;
     std::map<std::string, Storage> m_files;
     std::vector<Write> m_writes;
     int m_opens = 0;
+    int m_created = 0;
 };
 
 } // namespace vrok::test
