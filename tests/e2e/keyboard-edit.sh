@@ -3,7 +3,7 @@
 # whose slot 01 holds a copy of a real save. The keys walk the window's tab order: pick "01", Load, a weapon row of
 # the inventory list, another weapon in the exchange list, Exchange, a new count in the count box, Change; then the
 # window is closed with Alt+F4 (a small window manager turns it into the close request a desktop sends).
-# Afterwards the file is checked byte by byte against the copy.
+# Afterwards the file is checked byte by byte against the copy, and so is the backup a write leaves beside it.
 #
 # A Windows PROGRAM (a .exe) runs under Wine in the prefix WINEPREFIX names, on the X server DISPLAY names (one
 # for a whole run: Wine's own processes stay on it); the game's entry goes into that prefix's registry.
@@ -282,6 +282,16 @@ if ! cmp -s "$work/expected.dat" "$save"; then
     cmp -l "$work/expected.dat" "$save" | head -20 >&2 || true
     fail "the save file is not as expected"
 fi
+
+# The first write made the backup beside the save: the file as loaded, byte for byte. No write, no backup.
+if [ "$ending" = save ] || [ "$ending" = yes ]; then
+    cmp -s "$work/before.dat" "$save.bak" || fail "the backup $save.bak is not the file as loaded"
+    expectedFiles="save.dat save.dat.bak"
+else
+    expectedFiles="save.dat"
+fi
+slotFiles="$(find "$(dirname "$save")" -mindepth 1 -printf '%f\n' | sort | paste -sd ' ')"
+[ "$slotFiles" = "$expectedFiles" ] || fail "the slot folder holds $slotFiles, not $expectedFiles"
 
 # vrok-inspect lists the entry with the new item and count; every other row is as before.
 "$inspect" save "$save" >"$work/rows-after.txt" || fail "vrok-inspect save failed after the edit"
