@@ -173,8 +173,6 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
     EXPECT_EQ(files.writes().back().size, length);
     const std::size_t countAt = kHeaderEnd + static_cast<std::size_t>(save.entryOffsets()[2]);
     EXPECT_EQ(changedOffsets(save.build(), files.bytes(slotPath("01"))), range(countAt + 3, 1));
-    // Made before the failed write, not again over what that write left.
-    EXPECT_EQ(files.bytes(slotPath("01") + ".bak"), save.build());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,

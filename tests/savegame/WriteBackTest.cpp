@@ -102,6 +102,8 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         EXPECT_EQ(
             differences(original, files.bytes(kSavePath)),
             (std::vector<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
+        // Made before the failed write, and not again over what that write left.
+        EXPECT_EQ(files.bytes(kSavePath + ".bak"), original);
     }
 }
 
