@@ -94,7 +94,7 @@ public:
 
     bool readAll(std::vector<std::uint8_t>& bytes) override
     {
-        struct stat st;
+        struct stat st {};
         bytes.clear();
         if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
             bytes.reserve(static_cast<std::size_t>(st.st_size));
