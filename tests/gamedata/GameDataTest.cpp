@@ -84,7 +84,8 @@ TEST_F(GameFolder, FalloutCfgNamesTheArchiveThePatchFolderAndTheLanguage)
     EXPECT_EQ(data.config().language, "czech");
     EXPECT_EQ(readText("proto/items/x.pro"), "loose");
     EXPECT_EQ(readText("y"), "archive");
-    EXPECT_NE(data.whereIs("Y").find("main.dat"), std::string::npos) << data.whereIs("Y");
+    // Windows keeps the case fallout2.cfg gave.
+    EXPECT_NE(NormalGameName(data.whereIs("Y")).find("archives/main.dat"), std::string::npos) << data.whereIs("Y");
 }
 
 TEST_F(GameFolder, BrokenArchiveIsAnErrorNamingIt)

@@ -63,6 +63,10 @@ protected:
         names.resize(531);
         WriteFileBytes(m_game / "master.dat", Dat2Bytes(UnmoddedItemFiles(m_unmodded, names)));
         fs::copy(kPatch / "data", m_game / "data", fs::copy_options::recursive);
+        // The shared data may be read-only; Windows then refuses to remove the copies.
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_game / "data")) {
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        }
         if (!config.empty()) {
             WriteFileBytes(m_game / "fallout2.cfg", config);
         }
