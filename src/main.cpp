@@ -1,4 +1,4 @@
-// The editor's program entry: one window, no command-line options, exit code 0 whatever happens.
+// The editor's program entry: one window, an optional path to the game, exit code 0 whatever happens.
 #include <QApplication>
 #include <QIcon>
 
@@ -13,7 +13,10 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     vrok::SetApplicationTitle(vrok::ApplicationTitleFor(QCoreApplication::applicationFilePath()));
     try {
-        auto form = std::make_unique<TMainForm>(vrok::NativePlatform());
+        // `vrok PATH`: the game folder, or any folder or file inside it.
+        const QStringList arguments = QCoreApplication::arguments();
+        const std::string path = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
+        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(path));
         QApplication::setWindowIcon(form->windowIcon());
         form->show();
         QApplication::exec();

@@ -21,8 +21,13 @@ Editor::Editor(MainView& view, EditorPlatform platform)
 
 void Editor::FormCreate()
 {
-    const std::string installPath = m_platform.readInstallPath ? m_platform.readInstallPath() : std::string();
-    m_location.LocateSaveGames(installPath, m_platform.pathSeparator);
+    if (m_platform.locateGame) {
+        m_location.LocateSaveGames(m_platform.locateGame(), m_platform.pathSeparator);
+    } else {
+        m_location.LocateSaveGames(m_platform.readInstallPath ? m_platform.readInstallPath() : std::string(),
+                                   m_platform.pathSeparator);
+    }
+    const std::string installPath = m_location.Game().gameFolder;
 
     // The installed game's own items first: a mod's item numbers mean other items than the shipped file's.
     const std::string gameFolder = m_platform.gameFolder ? m_platform.gameFolder(installPath) : installPath;
@@ -41,6 +46,19 @@ void Editor::FormCreate()
         m_view.showMessage(message);
         m_view.requestTerminate();
     }
+}
+
+std::vector<std::string> Editor::GameFolderLines() const
+{
+    const FoundGame& game = m_location.Game();
+    if (game.how.empty()) {
+        return {};
+    }
+    std::vector<std::string> lines{"Game folder: " + game.gameFolder, "Save folder: " + game.saveFolder};
+    if (!game.virtualStoreFolder.empty()) {
+        lines.push_back("Saves Windows redirected: " + game.virtualStoreFolder);
+    }
+    return lines;
 }
 
 void Editor::ComboBox1Change()

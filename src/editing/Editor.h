@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
@@ -16,12 +17,13 @@ class MainView;
 // What the editor needs of the system, so tests can hand it fakes.
 struct EditorPlatform {
     FileSystem* files = nullptr;
-    std::function<std::string()> readInstallPath; // may throw Exception
+    std::function<std::string()> readInstallPath; // the game's folder alone, when locateGame is not given
     std::string catalogPath;                      // the item info file beside the program
     char pathSeparator = '\\';
     // The game's folder found at start-up, from the install path; its item data, when it has any, gives the
     // catalog. Unset: the install path itself.
     std::function<std::string(const std::string& installPath)> gameFolder = nullptr;
+    std::function<FoundGame()> locateGame = {}; // where the game and its saves are; may throw Exception
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.
@@ -55,6 +57,8 @@ public:
     const std::string& catalogSource() const { return m_catalogSource; }
     const SaveGame& saveGame() const { return m_saveGame; }
     const SaveLocation& location() const { return m_location; }
+    // The game folder and the save folder in use, as lines for the Info box; none when no game was found.
+    std::vector<std::string> GameFolderLines() const;
 
 private:
     // The entry's row text for the view; shows the message and empties the list when the entry fails its check.

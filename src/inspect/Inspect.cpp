@@ -9,7 +9,7 @@
 #include "gamedata/TextCodes.h"
 #include "inspect/ReadOnlyFiles.h"
 #include "platform/Exception.h"
-#include "platform/InstallPath.h"
+#include "platform/GameFinder.h"
 #include "savegame/SaveGame.h"
 #include "savegame/SaveLocation.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: vrok-inspect catalog [FILE | --game PATH]\n"
                                "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
-                               "       vrok-inspect slots [--catalog FILE]\n"
+                               "       vrok-inspect slots [PATH] [--catalog FILE]\n"
+                               "       vrok-inspect games [PATH]\n"
                                "       vrok-inspect make-catalog PATH\n";
 
 constexpr std::array<ItemCategory, kCategoryCount> kCategories = {
@@ -146,13 +147,14 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
 }
 
 // The catalog the window would use: the installed game's items, else the item info file.
-int showSlots(const CatalogChoice& choice, FileSystem& files, std::ostream& out, std::ostream& err)
+int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
+              std::ostream& err)
 {
     SaveLocation location;
     std::string installPath;
     try {
-        installPath = ReadInstallPath();
-        location.LocateSaveGames(installPath, kPathSeparator);
+        location.LocateSaveGames(LocateGame(search), search.separator);
+        installPath = location.Game().gameFolder;
     } catch (const Exception& e) {
         err << e.what() << '\n';
         return 1;
@@ -166,10 +168,13 @@ int showSlots(const CatalogChoice& choice, FileSystem& files, std::ostream& out,
     }
     if (game.outcome != GameItemsResult::Outcome::Read && !loadCatalog(choice, files, catalog, err))
         return 1;
+    std::vector<std::string> slots;
+    for (int slot = 1; slot <= 10; ++slot)
+        slots.push_back((slot < 10 ? "0" : "") + std::to_string(slot));
+    slots.insert(slots.end(), location.ExtraSlots().begin(), location.ExtraSlots().end());
     EditorOpenedFiles asTheEditorOpens(files);
     SaveGame save(asTheEditorOpens);
-    for (int slot = 1; slot <= 10; ++slot) {
-        const std::string slotText = (slot < 10 ? "0" : "") + std::to_string(slot);
+    for (const std::string& slotText : slots) {
         const std::string path = location.SaveFilePath(slotText);
         LoadOutcome outcome = save.LoadSaveFile(path, catalog);
         // The name is the save's own code page 1250; a message is UTF-8 already, the path in it included.
@@ -179,11 +184,32 @@ int showSlots(const CatalogChoice& choice, FileSystem& files, std::ostream& out,
     return 0;
 }
 
+// Every game folder found, the window's first.
+int showGames(const GameSearch& search, std::ostream& out, std::ostream& err)
+{
+    std::vector<FoundGame> games;
+    try {
+        games = FindGames(search);
+    } catch (const Exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+    for (const FoundGame& game : games)
+        out << "game\t" << game.how << '\t' << game.gameFolder << '\t' << game.saveFolder << '\n';
+    if (!games.empty())
+        return 0;
+    err << "No game folder found\n";
+    return 1;
+}
+
 } // namespace
 
 int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, const std::string& defaultCatalog,
-               std::ostream& out, std::ostream& err)
+               std::ostream& out, std::ostream& err, const std::function<GameSearch(const std::string&)>& search)
 {
+    const auto searchFor = [&search](const std::string& path) {
+        return search ? search(path) : NativeGameSearch(path);
+    };
     std::vector<std::string> args = arguments;
     if (args.empty())
         return usage(err);
@@ -208,8 +234,10 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
         return makeCatalog(args[0], out, err);
     if (command == "save" && args.size() == 1)
         return showSave(args[0], choice, files, out, err);
-    if (command == "slots" && args.empty() && !choice.gameGiven)
-        return showSlots(choice, files, out, err);
+    if (command == "slots" && args.size() <= 1 && !choice.gameGiven)
+        return showSlots(searchFor(args.empty() ? std::string() : args[0]), choice, files, out, err);
+    if (command == "games" && args.size() <= 1 && !choice.fileGiven && !choice.gameGiven)
+        return showGames(searchFor(args.empty() ? std::string() : args[0]), out, err);
     return usage(err);
 }
 

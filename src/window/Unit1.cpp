@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "platform/FileAccess.h"
+#include "platform/GameFinder.h"
 #include "platform/InstallPath.h"
 #include "platform/ProgramFolder.h"
 #include "ui_Unit1.h"
@@ -95,6 +96,9 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
 
     MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
+    // sfall's slots beyond 10, as many as have a folder now.
+    for (const std::string& slot : m_editor.location().ExtraSlots())
+        ui->ComboBox1->addItem(fromUtf8(slot));
 }
 
 TMainForm::~TMainForm()
@@ -169,8 +173,10 @@ void TMainForm::guarded(Handler handler)
 void TMainForm::Button3Click()
 {
     const vrok::ItemCatalog& catalog = m_editor.catalog();
-    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(),
-                      vrok::ItemsLine(catalog.ItemCount, m_editor.catalogSource()));
+    QString lines = vrok::ItemsLine(catalog.ItemCount, m_editor.catalogSource());
+    for (const std::string& line : m_editor.GameFolderLines())
+        lines += QLatin1Char('\n') + fromUtf8(line);
+    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), lines);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -276,10 +282,11 @@ void TMainForm::requestTerminate()
 
 namespace vrok {
 
-EditorPlatform NativePlatform()
+EditorPlatform NativePlatform(const std::string& commandLinePath)
 {
     EditorPlatform platform;
     platform.files = &NativeFileSystem();
+    platform.locateGame = [commandLinePath] { return LocateGame(NativeGameSearch(commandLinePath)); };
     platform.readInstallPath = [] { return ReadInstallPath(); };
     platform.catalogPath = ProgramFolder() + std::string(kItemInfoFileName);
     platform.pathSeparator = kPathSeparator;
