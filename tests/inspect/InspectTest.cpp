@@ -239,7 +239,8 @@ TEST_F(InspectTest, SlotsShowWhatTheEditorsLoadWould)
     const std::vector<std::uint8_t> before = readFile(readOnly);
     SaveBuilder().name("Third").noMarker().writeTo((saves / "slot03/save.dat").string());
 
-    ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath}, "WINEPREFIX=" + quoted(prefix.string()));
+    ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath},
+                             "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted(prefix.string()));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> out = lines(run.out);
@@ -359,6 +360,49 @@ TEST_F(InspectTest, RealSaveShowsOlympusNames)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "name\tJimbo\n948\t" + name + "\n");
     EXPECT_EQ(name, ".38 \u00AA\u00E3\u00E1\u00E2 (7)"); // where the unmodded game has its Spear
+
+TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
+{
+    // A Wine prefix with GOG's key, and a Steam library in the home with sfall's extra slots.
+    const fs::path prefix = dir / "prefix";
+    const fs::path gog = prefix / "drive_c" / "GOG Games" / "Fallout 2";
+    fs::create_directories(gog);
+    writeTextFile(gog / "fallout2.exe", "MZ");
+    writeTextFile(prefix / "system.reg", "WINE REGISTRY Version 2\n\n"
+                                         "[Software\\\\GOG.com\\\\Games\\\\1440151285] 1700000000\n"
+                                         "\"path\"=\"C:\\\\GOG Games\\\\Fallout 2\"\n");
+    const fs::path steam = dir / "home" / ".local" / "share" / "Steam";
+    const fs::path game = steam / "steamapps" / "common" / "Fallout 2";
+    fs::create_directories(game);
+    writeTextFile(steam / "steamapps" / "appmanifest_38410.acf", "\"AppState\" { \"installdir\" \"Fallout 2\" }");
+    writeTextFile(game / "fallout2.cfg", "[system]\nmaster_patches=patches\n");
+    for (const char* slot : {"SLOT01", "SLOT250", "SLOT11"})
+        fs::create_directories(game / "patches" / "SAVEGAME" / slot);
+    SaveBuilder().name("Eleventh").writeTo((game / "patches/SAVEGAME/SLOT11/SAVE.DAT").string());
+    const std::string env = "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted(prefix.string());
+
+    ProgramRun games = inspect(dir, {"games"}, env);
+    EXPECT_EQ(games.exitCode, 0) << games.err;
+    EXPECT_EQ(lines(games.out),
+              (std::vector<std::string>{"game\tWine GOG\t" + gog.string() + "\t" + (gog / "data/savegame").string(),
+                                        "game\tSteam library\t" + game.string() + "\t" +
+                                            (game / "patches/SAVEGAME").string()}));
+
+    ProgramRun slots =
+        inspect(dir, {"slots", (game / "patches/SAVEGAME/SLOT11/SAVE.DAT").string(), "--catalog", catalogPath}, env);
+    EXPECT_EQ(slots.exitCode, 0) << slots.err;
+    const std::vector<std::string> out = lines(slots.out);
+    ASSERT_EQ(out.size(), 12u);
+    const std::string base = (game / "patches/SAVEGAME/slot").string();
+    EXPECT_EQ(out[0], "slot\t" + base + "01/save.dat\tCannot open file " + base + "01/save.dat");
+    EXPECT_EQ(out[10], "slot\t" + base + "11/save.dat\tEleventh");
+    EXPECT_EQ(out[11], "slot\t" + base + "250/save.dat\tCannot open file " + base + "250/save.dat");
+
+    ProgramRun none = inspect(
+        dir, {"games"}, "HOME=" + quoted((dir / "empty").string()) + " WINEPREFIX=" + quoted((dir / "empty").string()));
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "No game folder found\n");
 }
 
 // With the item facts of the game and with the catalog that ships beside the program alike.

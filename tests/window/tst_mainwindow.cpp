@@ -56,6 +56,7 @@ private slots:
     void keysWithoutACurrentRow();
     void viewChangesFireNoClick();
     void infoBox();
+    void foundGameInSlotBoxAndInfoBox();
     void errorBoxText_data();
     void errorBoxText();
     void escapedExceptionShowsErrorBox();
@@ -444,6 +445,33 @@ void TestMainWindow::infoBox()
     QCOMPARE(m_form->countText(), std::string("12"));
     QVERIFY(!m_form->editor().Modified());
     QVERIFY(!m_form->editor().SlotChanged());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMainWindow::foundGameInSlotBoxAndInfoBox()
+{
+    QTemporaryDir game;
+    for (const char* slot : {"slot01", "slot250", "slot11"})
+        QVERIFY(QDir(game.path()).mkpath(QStringLiteral("data/savegame/") + QLatin1String(slot)));
+    const std::string folder = game.path().toStdString();
+    vrok::EditorPlatform platform = vrok::test::testPlatform(VROK_ITEM_INFO_FILE);
+    platform.locateGame = [folder] { return vrok::FoundGame{"command line", folder, folder + "/data/savegame", ""}; };
+    m_form = std::make_unique<TMainForm>(std::move(platform));
+
+    auto* slotBox = control<QComboBox>("ComboBox1");
+    QCOMPARE(slotBox->count(), 12);
+    QCOMPARE(slotBox->itemText(9), QStringLiteral("10"));
+    QCOMPARE(slotBox->itemText(10), QStringLiteral("11"));
+    QCOMPARE(slotBox->itemText(11), QStringLiteral("250"));
+    QCOMPARE(slotBox->currentIndex(), -1);
+
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+    BoxSeen seen;
+    vrok::test::answerNextBox(seen);
+    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.text, vrok::AuthorshipNotice() + QStringLiteral("\n\nGame folder: ") + game.path() +
+                            QStringLiteral("\nSave folder: ") + game.path() + QStringLiteral("/data/savegame"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
