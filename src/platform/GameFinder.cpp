@@ -223,12 +223,12 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
 
 class Finder {
 public:
-    explicit Finder(const GameSearch& search) : m_search(search) {}
+    Finder(const GameSearch& search, bool firstOnly) : m_search(search), m_firstOnly(firstOnly) {}
 
     std::vector<FoundGame> run()
     {
         tolerant([this] { commandLine(); });
-        if (m_search.registry) {
+        if (m_search.registry && (!m_firstOnly || m_found.empty())) {
             registrySources(*m_search.registry);
         }
         if (!m_search.home.empty()) {
@@ -241,10 +241,14 @@ public:
     }
 
 private:
-    // A source that fails for any reason is skipped; the next one is looked at.
+    // A source that fails for any reason is skipped; the next one is looked at. None once the first game is
+    // all that was asked for and it is found.
     template <typename Source>
-    static void tolerant(Source source)
+    void tolerant(Source source)
     {
+        if (m_firstOnly && !m_found.empty()) {
+            return;
+        }
         try {
             source();
         } catch (const std::exception&) {
@@ -365,8 +369,9 @@ private:
     void steamHome(const std::string& home, const std::string& how,
                    const std::function<std::string(const std::string&)>& localPath, const std::string& winePrefix)
     {
-        if (!isDirectory(home)) {
-            return;
+        std::error_code error;
+        if (!isDirectory(home) || !m_steamHomes.insert(utf8(fs::weakly_canonical(fsPath(home), error))).second) {
+            return; // ~/.steam/steam is most often a link to one of the others
         }
         const std::string apps = childIgnoringCase(home, "steamapps");
         std::string vdf = readStoreFile(childIgnoringCase(apps, "libraryfolders.vdf"));
@@ -490,20 +495,22 @@ private:
     }
 
     const GameSearch& m_search;
+    const bool m_firstOnly;
     std::vector<FoundGame> m_found;
     std::set<std::string> m_seen;
+    std::set<std::string> m_steamHomes;
 };
 
 } // namespace
 
 std::vector<FoundGame> FindGames(const GameSearch& search)
 {
-    return Finder(search).run();
+    return Finder(search, false).run();
 }
 
 FoundGame LocateGame(const GameSearch& search)
 {
-    std::vector<FoundGame> games = FindGames(search);
+    std::vector<FoundGame> games = Finder(search, true).run();
     if (!games.empty()) {
         return std::move(games.front());
     }

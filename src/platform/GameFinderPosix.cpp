@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "platform/PosixPaths.h"
 #include "platform/ProgramFolder.h"
@@ -33,6 +35,61 @@ std::string readRegistryFile(const std::string& path)
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount() > 0 ? in.gcount() : 0));
     return text;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i];
+        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Only the sections of the keys the lookup reads, told by the last part of their names. A prefix's registry runs
+// to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
+// which no value line does.
+std::string gameSections(std::string_view text)
+{
+    static constexpr std::string_view kLastParts[] = {"fallout2.exe",    "1440151285", "gogfallout2", "2",
+                                                      "steam app 38410", "steam"};
+    const auto sectionAfter = [&text](std::size_t from) {
+        while (from < text.size()) {
+            const void* bracket = std::memchr(text.data() + from, '[', text.size() - from);
+            if (!bracket) {
+                break;
+            }
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(bracket) - text.data());
+            if (at == 0 || text[at - 1] == '\n') {
+                return at;
+            }
+            from = at + 1;
+        }
+        return text.size();
+    };
+    std::string kept;
+    for (std::size_t start = sectionAfter(0); start < text.size();) {
+        const std::size_t next = sectionAfter(start + 1);
+        const std::string_view section = text.substr(start, next - start);
+        const void* end = std::memchr(section.data(), ']', section.size());
+        const std::string_view name =
+            section.substr(1, end ? static_cast<std::size_t>(static_cast<const char*>(end) - section.data()) - 1 : 0);
+        const std::size_t separator = name.rfind('\\');
+        const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+        for (const std::string_view part : kLastParts) {
+            if (sameIgnoringCase(last, part)) {
+                kept.append(section);
+                break;
+            }
+        }
+        start = next;
+    }
+    return kept;
 }
 
 // Keys below HKEY_LOCAL_MACHINE live in system.reg, those below HKEY_CURRENT_USER in user.reg, each relative to
@@ -70,14 +127,14 @@ private:
     const std::string& machine()
     {
         if (!m_machine) {
-            m_machine = readRegistryFile(m_prefix + "/system.reg");
+            m_machine = gameSections(readRegistryFile(m_prefix + "/system.reg"));
         }
         return *m_machine;
     }
     const std::string& user()
     {
         if (!m_user) {
-            m_user = readRegistryFile(m_prefix + "/user.reg");
+            m_user = gameSections(readRegistryFile(m_prefix + "/user.reg"));
         }
         return *m_user;
     }
