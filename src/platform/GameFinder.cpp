@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Store files are a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxStoreFileSize = 16 * 1024 * 1024;
+constexpr std::uintmax_t kMaxStoreFileSize = std::uintmax_t{16} * 1024 * 1024;
 
 constexpr const char* kGogAppId = "1440151285";
 constexpr const char* kSteamAppId = "38410";
@@ -102,7 +102,7 @@ std::string join(const std::string& folder, std::string_view name)
 // in byte order). When there is none, the name as given.
 std::string childIgnoringCase(const std::string& folder, std::string_view name)
 {
-    const std::string exact = join(folder, name);
+    std::string exact = join(folder, name);
     std::error_code error;
     if (fs::exists(fsPath(exact), error)) {
         return exact;
@@ -345,8 +345,11 @@ private:
             {"SOFTWARE\\GOG.com\\GOGFALLOUT2", "Path"},
             {"SOFTWARE\\GOG.com\\GAMES\\2", "Path"},
         };
-        for (const auto& [key, name] : gogKeys) {
-            tolerant([&] { addGameFolder(wine + "GOG", local(value(RegistryHive::LocalMachine, key, name)), prefix); });
+        for (const auto& gogKey : gogKeys) {
+            tolerant([&] {
+                addGameFolder(wine + "GOG", local(value(RegistryHive::LocalMachine, gogKey.first, gogKey.second)),
+                              prefix);
+            });
         }
         tolerant([&] {
             addGameFolder(

@@ -18,7 +18,7 @@ namespace vrok {
 namespace {
 
 // Registry files grow with every program installed into the prefix; a few megabytes is already a large one.
-constexpr std::uintmax_t kMaxRegistryFileSize = 64 * 1024 * 1024;
+constexpr std::uintmax_t kMaxRegistryFileSize = std::uintmax_t{64} * 1024 * 1024;
 
 std::string readRegistryFile(const std::string& path)
 {

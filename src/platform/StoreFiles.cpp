@@ -154,13 +154,14 @@ struct JsonValue {
     enum class Kind { Null, Text, Other, Array, Object } kind = Kind::Null;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<std::string> memberNames; // an object's members, in the order of memberValues
+    std::vector<JsonValue> memberValues;
 
     const JsonValue* member(std::string_view name) const
     {
-        for (const auto& [key, value] : members) {
-            if (key == name) {
-                return &value;
+        for (std::size_t i = 0; i < memberNames.size(); ++i) {
+            if (memberNames[i] == name) {
+                return &memberValues[i];
             }
         }
         return nullptr;
@@ -328,8 +329,9 @@ private:
                 if (!readString(key) || !take(':')) {
                     return false;
                 }
-                out.members.emplace_back(std::move(key), JsonValue{});
-                if (!readValue(out.members.back().second, depth + 1)) {
+                out.memberNames.push_back(std::move(key));
+                out.memberValues.emplace_back();
+                if (!readValue(out.memberValues.back(), depth + 1)) {
                     return false;
                 }
             } while (take(','));
@@ -410,7 +412,7 @@ std::vector<KeyValue> ReadKeyValues(std::string_view text)
             if (!haveKey) {
                 break; // a section without a name: the rest cannot be trusted
             }
-            keys.push_back(std::move(key));
+            keys.push_back(key);
             haveKey = false;
         } else if (kind == KeyValuesTokens::Kind::Close) {
             if (keys.empty() || haveKey) {
@@ -425,7 +427,7 @@ std::vector<KeyValue> ReadKeyValues(std::string_view text)
             haveKey = true;
         } else {
             KeyValue value{keys, std::move(token)};
-            value.keys.push_back(std::move(key));
+            value.keys.push_back(key);
             values.push_back(std::move(value));
             haveKey = false;
         }
