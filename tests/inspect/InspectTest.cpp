@@ -360,6 +360,7 @@ TEST_F(InspectTest, RealSaveShowsOlympusNames)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "name\tJimbo\n948\t" + name + "\n");
     EXPECT_EQ(name, ".38 \u00AA\u00E3\u00E1\u00E2 (7)"); // where the unmodded game has its Spear
+}
 
 TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
 {

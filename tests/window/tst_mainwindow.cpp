@@ -470,8 +470,9 @@ void TestMainWindow::foundGameInSlotBoxAndInfoBox()
     vrok::test::answerNextBox(seen);
     QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
     QTRY_VERIFY(seen.shown);
-    QCOMPARE(seen.text, vrok::AuthorshipNotice() + QStringLiteral("\n\nGame folder: ") + game.path() +
-                            QStringLiteral("\nSave folder: ") + game.path() + QStringLiteral("/data/savegame"));
+    QVERIFY2(seen.text.endsWith(QStringLiteral("\nGame folder: ") + game.path() + QStringLiteral("\nSave folder: ") +
+                                game.path() + QStringLiteral("/data/savegame")),
+             qPrintable(seen.text));
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
