@@ -109,7 +109,8 @@ public:
         const std::size_t slash = key.find('\\');
         if (slash != std::string::npos) {
             const std::string wow = key.substr(0, slash) + "\\Wow6432Node" + key.substr(slash);
-            if (std::optional<std::string> value = ReadWineRegistryValue(file, wow, name)) {
+            // A 32-bit key without a usable value gives way to the native one.
+            if (std::optional<std::string> value = ReadWineRegistryValue(file, wow, name); value && !value->empty()) {
                 return value;
             }
         }
