@@ -2,7 +2,6 @@
 
 #include "savegame/SaveGame.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -29,41 +28,6 @@ void put32(std::uint8_t* at, std::int32_t value)
     at[2] = static_cast<std::uint8_t>(bits >> 8);
     at[3] = static_cast<std::uint8_t>(bits);
 }
-
-class MemoryFile : public OpenFile {
-public:
-    explicit MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes) : m_bytes(std::move(bytes)) {}
-
-    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        if (offset >= m_bytes->size())
-            return 0;
-        const std::size_t n = std::min<std::size_t>(size, m_bytes->size() - offset);
-        std::memcpy(buffer, m_bytes->data() + offset, n);
-        return n;
-    }
-
-    bool readAll(std::vector<std::uint8_t>& bytes) override
-    {
-        bytes = *m_bytes;
-        return true;
-    }
-
-    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
-    {
-        if (offset + size > m_bytes->size())
-            return false;
-        std::memcpy(m_bytes->data() + offset, data, size);
-        return true;
-    }
-
-    bool isNamedBy(const std::string&) const override { return true; }
-
-    std::string name() const override { return "SAVE.DAT"; }
-
-private:
-    std::shared_ptr<std::vector<std::uint8_t>> m_bytes;
-};
 
 } // namespace
 
@@ -104,37 +68,6 @@ std::string generatedCatalog(int lines)
         out.append("\r\n");
     }
     return out;
-}
-
-void MemoryFileSystem::add(const std::string& path, std::vector<std::uint8_t> bytes)
-{
-    m_files[path] = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-}
-
-std::unique_ptr<OpenFile> MemoryFileSystem::openExisting(const std::string& path, std::string& message)
-{
-    const auto found = m_files.find(path);
-    if (found == m_files.end()) {
-        message = CannotOpenMessage(path);
-        return nullptr;
-    }
-    return std::make_unique<MemoryFile>(found->second);
-}
-
-bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, std::string& message)
-{
-    const auto found = m_files.find(path);
-    if (found == m_files.end()) {
-        message = CannotOpenMessage(path);
-        return false;
-    }
-    bytes.assign(reinterpret_cast<const char*>(found->second->data()), found->second->size());
-    return true;
-}
-
-std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string&)
-{
-    return nullptr; // the benchmarks only load
 }
 
 FullSave fullSave(const ItemCatalog& catalog, int countByte)

@@ -9,6 +9,7 @@
 
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
+#include "platform/MemoryFileSystem.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ void ParseNewCatalog(benchmark::State& state)
 void LoadItemCatalog(benchmark::State& state)
 {
     const std::string& bytes = input(state.range(0));
-    vrok::bench::MemoryFileSystem files;
-    files.add("vrok2.inf", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    vrok::MemoryFileSystem files;
+    files.addFile("vrok2.inf", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     parseNewCatalogs(state, bytes,
                      [&](ItemCatalog& catalog) { return vrok::LoadItemCatalog("vrok2.inf", files, catalog).empty(); });
 }

@@ -6,6 +6,7 @@
 
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
+#include "platform/MemoryFileSystem.h"
 #include "savegame/SaveGame.h"
 
 namespace {
@@ -34,7 +35,7 @@ vrok::bench::FullSave save(std::int64_t countByte)
 void LocateAndList(benchmark::State& state)
 {
     const vrok::bench::FullSave full = save(state.range(0));
-    vrok::bench::MemoryFileSystem files;
+    vrok::MemoryFileSystem files;
     SaveGame game(files);
     game.setWindow(full.file.data() + vrok::kWindowOffset, vrok::kWindowCapacity);
     std::vector<std::string> rows;
@@ -52,8 +53,8 @@ void LocateAndList(benchmark::State& state)
 void LoadSaveFile(benchmark::State& state)
 {
     const vrok::bench::FullSave full = save(state.range(0));
-    vrok::bench::MemoryFileSystem files;
-    files.add("save.dat", full.file);
+    vrok::MemoryFileSystem files;
+    files.addFile("save.dat", full.file);
     SaveGame game(files);
     std::size_t rows = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FirstPaint.h"
+#include "editing/NativePlatform.h"
 #include "window/MessageBoxes.h"
 #include "window/Unit1.h"
 

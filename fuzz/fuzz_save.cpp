@@ -8,7 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "SaveInput.h"
-#include "platform/FileAccess.h"
+#include "platform/MemoryFileSystem.h"
 
 namespace {
 
@@ -16,27 +16,28 @@ using namespace vrok;
 
 const std::string kPath = "save.dat";
 
-// One file in memory, with short reads on request and every write recorded; its backup beside it.
-class MemoryFiles : public FileSystem {
+// The file in memory, read in chunks on request and every write recorded; its backup beside it.
+class RecordedFiles : public FileSystem {
 public:
     struct Write {
         std::uint64_t offset;
         std::size_t size;
     };
 
-    std::vector<std::uint8_t> bytes;
+    MemoryFileSystem memory;
     std::size_t readChunk = 0;
     std::vector<Write> writes;
-    std::vector<std::uint8_t> backup;
     int backups = 0;
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {
-        if (path != kPath) {
-            message = CannotOpenMessage(path);
-            return nullptr;
-        }
-        return std::make_unique<File>(*this);
+        std::unique_ptr<OpenFile> file = memory.openExisting(path, message);
+        return file ? std::make_unique<File>(*this, std::move(file)) : nullptr;
+    }
+
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    {
+        return memory.openForReading(path, message);
     }
 
     bool readWhole(const std::string& path, std::string& text, std::string& message) override
@@ -46,72 +47,37 @@ public:
         return false;
     }
 
-    std::unique_ptr<NewFile> createBeside(const std::string&) override { return std::make_unique<Copy>(*this); }
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override
+    {
+        ++backups;
+        return memory.createBeside(path);
+    }
 
 private:
-    class Copy : public NewFile {
-    public:
-        explicit Copy(MemoryFiles& owner) : m_owner(owner) {}
-
-        bool write(const std::uint8_t* data, std::size_t size) override
-        {
-            m_bytes.insert(m_bytes.end(), data, data + size);
-            return true;
-        }
-
-        bool renameOver(const std::string& path) override
-        {
-            FUZZ_CHECK(path == kPath + ".bak");
-            m_owner.backup = std::move(m_bytes);
-            ++m_owner.backups;
-            return true;
-        }
-
-    private:
-        MemoryFiles& m_owner;
-        std::vector<std::uint8_t> m_bytes;
-    };
-
     class File : public OpenFile {
     public:
-        explicit File(MemoryFiles& owner) : m_owner(owner) {}
+        File(RecordedFiles& owner, std::unique_ptr<OpenFile> file) : m_owner(owner), m_file(std::move(file)) {}
 
         std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
         {
-            const auto& b = m_owner.bytes;
-            if (offset >= b.size())
-                return 0;
-            std::size_t n = std::min<std::size_t>(size, b.size() - static_cast<std::size_t>(offset));
-            if (m_owner.readChunk != 0)
-                n = std::min(n, m_owner.readChunk);
-            std::memcpy(buffer, b.data() + offset, n);
-            return n;
+            return m_file->readAt(offset, buffer, m_owner.readChunk != 0 ? std::min(size, m_owner.readChunk) : size);
         }
 
-        bool readAll(std::vector<std::uint8_t>& bytes) override
-        {
-            bytes = m_owner.bytes;
-            return true;
-        }
+        bool readAll(std::vector<std::uint8_t>& bytes) override { return m_file->readAll(bytes); }
 
         bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
         {
             m_owner.writes.push_back({offset, size});
-            auto& b = m_owner.bytes;
-            if (size == 0)
-                return true; // as a system write of nothing: the file does not grow
-            if (offset + size > b.size())
-                b.resize(static_cast<std::size_t>(offset + size), 0);
-            std::memcpy(b.data() + offset, data, size);
-            return true;
+            return m_file->writeAt(offset, data, size);
         }
 
-        bool isNamedBy(const std::string& path) const override { return path == kPath; }
+        bool isNamedBy(const std::string& path) const override { return m_file->isNamedBy(path); }
 
-        std::string name() const override { return kPath; }
+        std::string name() const override { return m_file->name(); }
 
     private:
-        MemoryFiles& m_owner;
+        RecordedFiles& m_owner;
+        std::unique_ptr<OpenFile> m_file;
     };
 };
 
@@ -169,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::SaveInput input = fuzz::decodeSaveInput(data, size);
     const ItemCatalog& catalog = genericCatalog(input.itemCount, input.firstCategory);
 
-    MemoryFiles files;
-    files.bytes = input.file;
+    RecordedFiles files;
+    files.memory.addFile(kPath, input.file);
     files.readChunk = input.readChunk;
     SaveGame save(files);
     const LoadOutcome outcome = save.LoadSaveFile(kPath, catalog);
@@ -244,20 +210,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
     FUZZ_CHECK(save.WindowLength() == length);
-    FUZZ_CHECK(files.backups == 1 && files.backup == input.file); // the file as loaded, taken before the write
-    for (const MemoryFiles::Write& write : files.writes) {
+    // The file as loaded, taken before the write, and nothing else left beside it.
+    FUZZ_CHECK(files.backups == 1 && files.memory.bytes(kPath + ".bak") == input.file);
+    FUZZ_CHECK(files.memory.paths().size() == 2);
+    for (const RecordedFiles::Write& write : files.writes) {
         FUZZ_CHECK(write.offset == kWindowOffset);
         FUZZ_CHECK(write.size == length);
     }
     FUZZ_CHECK(files.writes.size() <= 1);
-    FUZZ_CHECK(files.bytes.size() == fileSize);
-    FUZZ_CHECK(std::equal(files.bytes.begin(),
-                          files.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
+    const std::vector<std::uint8_t>& written = files.memory.bytes(kPath);
+    FUZZ_CHECK(written.size() == fileSize);
+    FUZZ_CHECK(std::equal(written.begin(),
+                          written.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
                           input.file.begin()));
     if (length > 0) {
-        FUZZ_CHECK(std::memcmp(files.bytes.data() + kWindowOffset, edited.data(), length) == 0);
-        FUZZ_CHECK(std::equal(files.bytes.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length),
-                              files.bytes.end(),
+        FUZZ_CHECK(std::memcmp(written.data() + kWindowOffset, edited.data(), length) == 0);
+        FUZZ_CHECK(std::equal(written.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length), written.end(),
                               input.file.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length)));
     }
     return 0;

@@ -11,7 +11,7 @@
 
 #include "SaveInput.h"
 #include "gamedata/GameFiles.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "support/Fixtures.h"
 #include "support/SaveBuilder.h"
 

@@ -7,6 +7,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/Exception.h"
+#include "platform/WinePrefix.h"
 #include "platform/WineRegistry.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "editing/NativePlatform.h"
 #include "window/MessageBoxes.h"
 #include "window/Unit1.h"
 

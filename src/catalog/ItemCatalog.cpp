@@ -1,7 +1,7 @@
 #include "catalog/ItemCatalog.h"
 
 #include "catalog/Cp1250.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 
 namespace vrok {
 

@@ -9,7 +9,7 @@
 
 #include "catalog/ItemCatalog.h"
 #include "inspect/Inspect.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)

@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include "platform/PosixPaths.h"
+#include "platform/WinePrefix.h"
 #include "platform/WineRegistry.h"
 #endif
 

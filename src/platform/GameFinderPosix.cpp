@@ -11,6 +11,7 @@
 
 #include "platform/PosixPaths.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WinePrefix.h"
 #include "platform/WineRegistry.h"
 
 namespace vrok {

@@ -16,14 +16,4 @@ namespace vrok {
 std::optional<std::string> ReadWineRegistryValue(std::string_view text, std::string_view key,
                                                  std::string_view valueName);
 
-#ifndef _WIN32
-// Turns a Windows path into a path of this system inside the Wine prefix: the drive through the prefix's
-// dosdevices/<letter>: link (drive_c for C: when that link is missing), backslashes into slashes.
-// An empty path stays empty.
-std::string MapWinePath(const std::string& windowsPath, const std::string& prefix);
-
-// The prefix Wine uses: $WINEPREFIX, else ~/.wine.
-std::string WinePrefix();
-#endif
-
 } // namespace vrok

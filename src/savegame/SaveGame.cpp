@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 
 namespace vrok {
 

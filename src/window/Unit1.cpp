@@ -12,10 +12,6 @@
 #include <cmath>
 #include <exception>
 
-#include "platform/FileAccess.h"
-#include "platform/GameFinder.h"
-#include "platform/InstallPath.h"
-#include "platform/ProgramFolder.h"
 #include "ui_Unit1.h"
 #include "window/MessageBoxes.h"
 
@@ -279,18 +275,3 @@ void TMainForm::requestTerminate()
     m_terminateRequested = true;
     QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
-
-namespace vrok {
-
-EditorPlatform NativePlatform(const std::string& commandLinePath)
-{
-    EditorPlatform platform;
-    platform.files = &NativeFileSystem();
-    platform.locateGame = [commandLinePath] { return LocateGame(NativeGameSearch(commandLinePath)); };
-    platform.readInstallPath = [] { return ReadInstallPath(); };
-    platform.catalogPath = ProgramFolder() + std::string(kItemInfoFileName);
-    platform.pathSeparator = kPathSeparator;
-    return platform;
-}
-
-} // namespace vrok

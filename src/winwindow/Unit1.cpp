@@ -9,9 +9,6 @@
 
 #include "editing/UpDownStep.h"
 #include "platform/Exception.h"
-#include "platform/FileAccess.h"
-#include "platform/InstallPath.h"
-#include "platform/ProgramFolder.h"
 #include "platform/WindowsText.h"
 #include "winwindow/FormLayout.h"
 #include "winwindow/MessageBoxes.h"
@@ -622,17 +619,3 @@ void TMainForm::requestTerminate()
     m_terminateRequested = true;
     PostQuitMessage(0);
 }
-
-namespace vrok {
-
-EditorPlatform NativePlatform()
-{
-    EditorPlatform platform;
-    platform.files = &NativeFileSystem();
-    platform.readInstallPath = [] { return ReadInstallPath(); };
-    platform.catalogPath = ProgramFolder() + std::string(kItemInfoFileName);
-    platform.pathSeparator = kPathSeparator;
-    return platform;
-}
-
-} // namespace vrok

@@ -99,10 +99,3 @@ private:
 
 // The one main window, set while it exists.
 extern TMainForm* MainForm;
-
-namespace vrok {
-
-// The system's registry, files and the item info file beside the program.
-EditorPlatform NativePlatform();
-
-} // namespace vrok

@@ -1,5 +1,5 @@
 #include "catalog/ItemCatalog.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 
 #include "CaseName.h"
 

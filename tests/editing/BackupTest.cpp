@@ -8,7 +8,7 @@
 #include <set>
 
 #include "EditorFixture.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "support/Fixtures.h"
 
 namespace vrok::test {

@@ -9,7 +9,7 @@
 
 #include "FakeView.h"
 #include "editing/Editor.h"
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "support/Fixtures.h"
 #include "support/SaveBuilder.h"
 

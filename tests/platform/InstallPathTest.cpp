@@ -18,7 +18,7 @@
 #else
 #include <sys/stat.h>
 
-#include "platform/WineRegistry.h"
+#include "platform/WinePrefix.h"
 #endif
 
 namespace vrok {

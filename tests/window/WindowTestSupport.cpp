@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "window/Unit1.h"
 
 namespace vrok::test {

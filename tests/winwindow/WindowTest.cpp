@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editing/BoxTexts.h"
+#include "editing/NativePlatform.h"
 #include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
@@ -162,6 +163,7 @@ private:
 vrok::EditorPlatform platformWithoutGame()
 {
     vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = nullptr; // the install path alone, which here names no game
     platform.readInstallPath = [] { return std::string(); };
     return platform;
 }
@@ -444,6 +446,7 @@ TEST_F(WindowTest, InfoShowsTheNoticeUnderTheCaptionWhileTheWindowWaits)
 TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
 {
     vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = nullptr;
     platform.readInstallPath = []() -> std::string { throw vrok::RegistryException("Invalid data type for 'Path'"); };
     BoxAnswerer answer(IDOK, nullptr);
     TMainForm form(std::move(platform));

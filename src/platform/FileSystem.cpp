@@ -1,4 +1,4 @@
-#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 
 namespace vrok {
 

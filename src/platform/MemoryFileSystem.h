@@ -1,0 +1,54 @@
+#pragma once
+
+// Files held in memory: for tests, for tools that work on bytes already read, and for benchmarks that measure
+// the editor rather than the disk.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace vrok {
+
+class MemoryFileSystem : public FileSystem {
+public:
+    enum class Writes { Allowed, Refused };
+
+    // With Writes::Refused every write of an open file fails and changes nothing, as on a read-only medium.
+    explicit MemoryFileSystem(Writes writes = Writes::Allowed) : m_writes(writes) {}
+
+    // A file under the path; one there before is replaced by a new file, and files opened before keep the old one.
+    void addFile(const std::string& path, std::vector<std::uint8_t> bytes);
+    void addTextFile(const std::string& path, const std::string& text);
+    // Another program writing into the same file.
+    void changeBytes(const std::string& path, std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
+    void resizeFile(const std::string& path, std::size_t size); // cut, or pad with zero bytes
+    void removeFile(const std::string& path);
+
+    bool exists(const std::string& path) const;
+    const std::vector<std::uint8_t>& bytes(const std::string& path) const; // throws when there is no such file
+    std::vector<std::string> paths() const;                                 // every file's path, in order
+
+    // A write past the end makes the file longer; a write of nothing changes nothing. An open file is named by
+    // its path until the path is given another file or none. A new file is named by its path plus ".tmpN".
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
+    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+
+private:
+    class File;
+    class Created;
+    using Storage = std::shared_ptr<std::vector<std::uint8_t>>;
+    std::vector<std::uint8_t>& storage(const std::string& path) const;
+    std::unique_ptr<OpenFile> open(const std::string& path, Writes writes, std::string& message);
+
+    Writes m_writes;
+    std::map<std::string, Storage> m_files;
+    int m_created = 0;
+};
+
+} // namespace vrok

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vrok {
+
+// A save file opened for reading and writing. Reads and writes never throw: they report how they went.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+
+    // Reads up to `size` bytes at `offset`; returns how many were read (0 past the end or on a failure).
+    virtual std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
+
+    // Reads the whole file from its first byte to its end; false when a read failed.
+    virtual bool readAll(std::vector<std::uint8_t>& bytes) = 0;
+
+    // Writes every byte at `offset` and flushes it to the disk; false when any of that failed.
+    virtual bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) = 0;
+
+    // Whether `path` still names this open file: the game may have written a new file in its place.
+    // True where the system cannot tell.
+    virtual bool isNamedBy(const std::string& path) const = 0;
+
+    // The file's own name in its folder, spelled as it stands there (SAVE.DAT when opened as save.dat).
+    virtual std::string name() const = 0;
+};
+
+// A file the program makes anew beside another, to be put in that one's place. Removed again unless renamed.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+
+    // Appends every byte and flushes them to the disk; false when any of that failed.
+    virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+
+    // Closes the file and renames it to `path`, replacing a file of that name; the rename itself is flushed
+    // to the disk too. False when that failed; the new file is then gone.
+    virtual bool renameOver(const std::string& path) = 0;
+};
+
+} // namespace vrok
