@@ -1,27 +1,81 @@
-// Writes the seed corpora of the save and catalog targets into <corpus>/fuzz_save and <corpus>/fuzz_catalog:
-// save files made with the test fixtures' builder, and, when the shared data is there, the real saves and the
-// item table as an item info file. Nothing is kept in the project; scripts/fuzz runs this into its build.
+// Writes the seed corpus of the save target into <corpus>/fuzz_save: save files made with the save writer and,
+// when the shared data is there, the real saves. Nothing is kept in the project; scripts/fuzz runs this into its
+// build.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "SaveInput.h"
 #include "gamedata/GameFiles.h"
 #include "platform/FileSystem.h"
-#include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
+#include "savewriter/SaveBuilder.h"
 
 namespace fs = std::filesystem;
 using namespace vrok;
-using namespace vrok::test;
+using namespace vrok::savewriter;
 
 namespace {
 
 constexpr std::size_t kMaxInput = 20000;
+
+std::vector<std::uint8_t> readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+struct RealSave {
+    fs::path path;
+    bool fallout1; // a save of the first game, in which no inventory is to be found
+};
+
+// Every save file under <shared>/saves ($VROK_SHARED_DIR, else the build's), sorted by path.
+std::vector<RealSave> realSaves()
+{
+    const char* env = std::getenv("VROK_SHARED_DIR");
+    const fs::path root = fs::path(env != nullptr && *env != '\0' ? env : VROK_SHARED_DIR) / "saves";
+    std::vector<RealSave> saves;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec))
+        return saves;
+    for (const auto& item : fs::recursive_directory_iterator(root, ec)) {
+        std::string ext = item.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (item.is_regular_file() && ext == ".dat")
+            saves.push_back({item.path(), item.path().parent_path().filename() == "shawnnaquin"});
+    }
+    std::sort(saves.begin(), saves.end(), [](const RealSave& a, const RealSave& b) { return a.path < b.path; });
+    return saves;
+}
+
+// The shipped item info file, whose items are the game's.
+ItemCatalog shippedCatalog()
+{
+    const std::vector<std::uint8_t> bytes = readFile(VROK_ITEM_INFO_FILE);
+    ItemCatalog catalog;
+    if (catalog.parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) != 0)
+        throw std::runtime_error("cannot parse " VROK_ITEM_INFO_FILE);
+    return catalog;
+}
 
 // The generic catalog's first item of a category when item 1 is an ARMOR.
 std::int32_t itemOf(ItemCategory category)
@@ -126,9 +180,7 @@ int main(int argc, char** argv)
     }
     const fs::path root = argv[1];
     const fs::path saves = root / "fuzz_save";
-    const fs::path catalogs = root / "fuzz_catalog";
     fs::create_directories(saves);
-    fs::create_directories(catalogs);
 
     int n = 0;
     auto name = [&n](const char* kind) {
@@ -146,16 +198,13 @@ int main(int argc, char** argv)
     write(saves / name("short"), saveInput(SaveBuilder().fileSize(kHeaderEnd + 60).build(), 7, true));
 
     int real = 0;
-    if (hasSharedData()) {
-        const ItemCatalog catalog = catalogFromTsv(itemsTsv());
-        for (const RealSave& save : realSaves()) {
-            std::vector<std::uint8_t> file = readFile(save.path);
-            if (save.fallout1 || genericRealSave(file, catalog)) {
-                write(saves / name("real"), saveInput(file, 7));
-                ++real;
-            }
+    const ItemCatalog catalog = shippedCatalog();
+    for (const RealSave& save : realSaves()) {
+        std::vector<std::uint8_t> file = readFile(save.path);
+        if (save.fallout1 || genericRealSave(file, catalog)) {
+            write(saves / name("real"), saveInput(file, 7));
+            ++real;
         }
-        writeTextFile(catalogs / "items-tsv", itemInfoTextFromTsv(itemsTsv()));
     }
     // Small archives of both kinds of entry: the fuzzer breaks their fields from there.
     const fs::path archives = root / "fuzz_dat2";

@@ -10,10 +10,12 @@
 
 #include "FakeView.h"
 #include "editing/Editor.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/FakeFileSystem.h"
-#include "support/SaveBuilder.h"
 
 namespace vrok::test {
+
+using namespace savewriter;
 
 // A small catalog whose items show each rule: weapons with and without ammo numbers, an armour with numbers.
 inline const char* const kTestCatalog = "ARMOR \"Leather Coat\" 0 0\r\n"   // 1

@@ -7,10 +7,12 @@
 #include "FakeView.h"
 #include "editing/Editor.h"
 #include "platform/FileSystem.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
 
 namespace vrok::test {
+
+using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,10 +10,12 @@
 #include "FakeView.h"
 #include "editing/Editor.h"
 #include "platform/FileSystem.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
 
 namespace vrok::test {
+
+using namespace savewriter;
 
 // Item 1 ARMOR, 2 CONTAINER, 3 WEAPON, 4 DRUG, 5 MISC.
 inline const char* const kFaultCatalog = "ARMOR \"Leather Coat\" 0 0\n"

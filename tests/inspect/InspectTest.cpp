@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/GameFiles.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
 
 namespace vrok::test {
+
+using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;

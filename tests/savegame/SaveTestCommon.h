@@ -7,11 +7,13 @@
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/FakeFileSystem.h"
 #include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
 
 namespace vrok::test {
+
+using namespace savewriter;
 
 // One item of every category, and a second weapon with weapon numbers.
 inline constexpr const char* kCatalogText = "ARMOR \"Leather Armor\" 0 0\n"

@@ -18,17 +18,17 @@
 #include "WindowTestSupport.h"
 #include "platform/InstallPath.h"
 #include "savegame/SaveGame.h"
+#include "savewriter/SaveBuilder.h"
 #include "support/Fixtures.h"
-#include "support/SaveBuilder.h"
 #include "window/ListBox.h"
 #include "window/MessageBoxes.h"
 #include "window/Unit1.h"
 #include "window/UpDown.h"
 
 using vrok::ItemCategory;
+using vrok::savewriter::Entry;
+using vrok::savewriter::SaveBuilder;
 using vrok::test::BoxSeen;
-using vrok::test::Entry;
-using vrok::test::SaveBuilder;
 
 namespace {
 

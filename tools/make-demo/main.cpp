@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/SaveBuilder.h"
+#include "savewriter/SaveBuilder.h"
 
 namespace {
 
 using vrok::ItemCategory;
-using vrok::test::Entry;
-using vrok::test::SaveBuilder;
+using vrok::savewriter::Entry;
+using vrok::savewriter::SaveBuilder;
 
 // Item numbers of the shipped item info file.
 constexpr int kLeatherArmor = 1;

@@ -1,10 +1,10 @@
-#include "support/SaveBuilder.h"
+#include "savewriter/SaveBuilder.h"
 
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
-namespace vrok::test {
+namespace vrok::savewriter {
 
 namespace {
 
@@ -233,4 +233,4 @@ void SaveBuilder::writeTo(const std::string& path) const
         throw std::runtime_error("cannot write " + path);
 }
 
-} // namespace vrok::test
+} // namespace vrok::savewriter

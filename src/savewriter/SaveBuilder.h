@@ -1,8 +1,9 @@
 #pragma once
 
-// Builds save-file bytes for tests: the header with the signature and the name, the window at 0x8B00 with a
-// player record and its inventory entries. Each test states the bytes that matter; the rest is filled in as
-// the game writes it.
+// Writes save-file bytes as the game lays them out: the header with the signature and the name, the window at
+// 0x8B00 with a player record and its inventory entries. Its caller states the bytes that matter; the rest is
+// filled in as the game writes it. Tests, the fuzz seeds and the demo writer use it; it knows the layout on its
+// own, not from the save core, so a fixture never trusts the code it checks.
 //
 //     auto file = SaveBuilder()
 //                     .name("Vault 13")
@@ -20,7 +21,7 @@
 
 #include "catalog/ItemCatalog.h"
 
-namespace vrok::test {
+namespace vrok::savewriter {
 
 inline constexpr std::size_t kHeaderEnd = 0x8B00; // where the window begins
 inline constexpr std::size_t kFullWindow = 10000;
@@ -87,4 +88,4 @@ private:
 // Four bytes, most significant first.
 std::vector<std::uint8_t> bigEndian(std::int32_t value);
 
-} // namespace vrok::test
+} // namespace vrok::savewriter
