@@ -75,7 +75,7 @@ FullSave fullSave(const ItemCatalog& catalog, int countByte)
     // One item of each category that the catalog has, taken in turn.
     std::vector<int> items;
     for (int category = 0; category < kCategoryCount; ++category) {
-        for (int k = 1; k <= catalog.ItemCount; ++k) {
+        for (int k = 1; k <= catalog.ItemCount(); ++k) {
             if (static_cast<int>(catalog.item(k).Category) == category) {
                 items.push_back(k);
                 break;

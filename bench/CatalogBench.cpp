@@ -9,6 +9,7 @@
 
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
+#include "editing/LoadItemCatalog.h"
 #include "platform/MemoryFileSystem.h"
 
 namespace {
@@ -80,12 +81,12 @@ void parseNewCatalogs(benchmark::State& state, const std::string& bytes, Read re
         for (const auto& catalog : catalogs) {
             if (!read(*catalog))
                 state.SkipWithError("the catalog did not parse");
-            benchmark::DoNotOptimize(catalog->ItemCount);
+            benchmark::DoNotOptimize(catalog->ItemCount());
         }
         benchmark::ClobberMemory();
     }
     if (!catalogs.empty())
-        items = catalogs.front()->ItemCount;
+        items = catalogs.front()->ItemCount();
     state.counters["items"] = items;
     setCounters(state, bytes);
 }
@@ -115,7 +116,7 @@ void ParseAgain(benchmark::State& state)
     for (auto _ : state) {
         if (catalog.parse(bytes) != 0)
             state.SkipWithError("the catalog did not parse");
-        benchmark::DoNotOptimize(catalog.ItemCount);
+        benchmark::DoNotOptimize(catalog.ItemCount());
     }
     setCounters(state, bytes);
 }

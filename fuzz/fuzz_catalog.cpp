@@ -18,7 +18,7 @@ bool sameItem(const ItemInfo& a, const ItemInfo& b)
 
 bool sameCatalog(const ItemCatalog& a, const ItemCatalog& b)
 {
-    if (a.ItemCount != b.ItemCount)
+    if (a.ItemCount() != b.ItemCount())
         return false;
     for (int k = 0; k < kCatalogCapacity; ++k)
         if (!sameItem(a.item(k), b.item(k)))
@@ -36,21 +36,21 @@ bool sameCatalog(const ItemCatalog& a, const ItemCatalog& b)
 
 void checkWhole(const ItemCatalog& catalog, int errorLine)
 {
-    FUZZ_CHECK(catalog.ItemCount >= 0 && catalog.ItemCount <= kMaxItemCount);
+    FUZZ_CHECK(catalog.ItemCount() >= 0 && catalog.ItemCount() <= kMaxItemCount);
     FUZZ_CHECK(catalog.item(0).DisplayText.empty());
-    for (int k = catalog.ItemCount + 1; k < kCatalogCapacity; ++k)
+    for (int k = catalog.ItemCount() + 1; k < kCatalogCapacity; ++k)
         FUZZ_CHECK(sameItem(catalog.item(k), ItemInfo{}));
 
     if (errorLine != 0) {
         FUZZ_CHECK(errorLine >= 1 && errorLine <= kMaxItemCount);
-        FUZZ_CHECK(catalog.ItemCount == 0);
+        FUZZ_CHECK(catalog.ItemCount() == 0);
         for (int c = 0; c < kCategoryCount; ++c)
             FUZZ_CHECK(catalog.exchangeList(static_cast<ItemCategory>(c)) == nullptr);
         return;
     }
 
     int nonContainers = 0;
-    for (int k = 1; k <= catalog.ItemCount; ++k) {
+    for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const ItemInfo& info = catalog.item(k);
         FUZZ_CHECK(static_cast<int>(info.Category) < kCategoryCount);
         const std::string suffix = " (" + std::to_string(k) + ")";
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(sameCatalog(fresh, reused));
 
     // Only the first 999 lines count: what follows them changes nothing.
-    if (errorLine == 0 && fresh.ItemCount == kMaxItemCount) {
+    if (errorLine == 0 && fresh.ItemCount() == kMaxItemCount) {
         ItemCatalog longer;
         FUZZ_CHECK(longer.parse(std::string(bytes) + "\nCLOTH \"x\"") == 0);
         FUZZ_CHECK(sameCatalog(fresh, longer));

@@ -93,7 +93,7 @@ const ItemCatalog& genericCatalog(int count, int firstCategory)
         catalogs.clear();
     auto catalog = std::make_unique<ItemCatalog>();
     FUZZ_CHECK(catalog->parse(fuzz::genericCatalogText(count, firstCategory)) == 0);
-    FUZZ_CHECK(catalog->ItemCount == count);
+    FUZZ_CHECK(catalog->ItemCount() == count);
     return *catalogs.emplace(key, std::move(catalog)).first->second;
 }
 

@@ -1,7 +1,6 @@
 #include "catalog/ItemCatalog.h"
 
 #include "catalog/Cp1250.h"
-#include "platform/FileSystem.h"
 
 #include <charconv>
 #include <cstring>
@@ -16,7 +15,6 @@ constexpr std::array<std::string_view, kCategoryCount> kCategoryWords = {
 };
 
 constexpr std::string_view kParseErrorMessage = "Item info file parse error on line #";
-constexpr std::string_view kCannotOpenMessage = "Cannot open file ";
 
 enum class LineResult { Item, EndOfCatalog, ParseError };
 
@@ -185,7 +183,7 @@ std::string_view CategoryWord(ItemCategory category)
 ItemCatalog::ItemCatalog() : m_items(kCatalogCapacity) {}
 
 ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
-    : ItemCount(std::exchange(other.ItemCount, 0)), m_items(std::move(other.m_items)),
+    : m_itemCount(std::exchange(other.m_itemCount, 0)), m_items(std::move(other.m_items)),
       m_texts(std::move(other.m_texts)), m_textsCapacity(std::exchange(other.m_textsCapacity, 0)),
       m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false)),
       m_encoding(std::exchange(other.m_encoding, TextEncoding::Cp1250))
@@ -196,7 +194,7 @@ ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
 ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
 {
     if (this != &other) {
-        ItemCount = std::exchange(other.ItemCount, 0);
+        m_itemCount = std::exchange(other.m_itemCount, 0);
         m_items = std::move(other.m_items);
         m_texts = std::move(other.m_texts);
         m_textsCapacity = std::exchange(other.m_textsCapacity, 0);
@@ -236,7 +234,7 @@ int ItemCatalog::parse(std::string_view bytes)
         }
         count = itemNumber;
     }
-    ItemCount = count;
+    m_itemCount = count;
     buildLists();
     return 0;
 }
@@ -270,7 +268,7 @@ bool ItemCatalog::assign(const std::vector<NamedItem>& items, TextEncoding encod
         info.Number2 = items[i].Number2;
         info.DisplayText = writeDisplayText(textOut, items[i].Name, itemNumber);
     }
-    ItemCount = static_cast<int>(items.size());
+    m_itemCount = static_cast<int>(items.size());
     m_encoding = encoding;
     buildLists();
     return true;
@@ -292,8 +290,8 @@ void ItemCatalog::clear()
     if (m_items.empty()) {
         m_items.resize(kCatalogCapacity); // moved from
     }
-    clearRecords(ItemCount);
-    ItemCount = 0;
+    clearRecords(m_itemCount);
+    m_itemCount = 0;
     // The rows view texts that are about to change.
     for (ExchangeList& list : m_lists) {
         list.Texts.clear();
@@ -317,7 +315,7 @@ void ItemCatalog::clearRecords(int upTo)
 void ItemCatalog::buildLists()
 {
     std::array<std::size_t, kCategoryCount> rows{};
-    for (int k = 1; k <= ItemCount; ++k) {
+    for (int k = 1; k <= m_itemCount; ++k) {
         ++rows[static_cast<std::size_t>(item(k).Category)];
     }
     // Containers are named in the inventory but never offered in an exchange.
@@ -327,7 +325,7 @@ void ItemCatalog::buildLists()
         m_lists[c].ItemNumbers.resize(rows[c]);
         rows[c] = 0;
     }
-    for (int k = 1; k <= ItemCount; ++k) {
+    for (int k = 1; k <= m_itemCount; ++k) {
         const ItemInfo& info = item(k);
         if (info.Category != ItemCategory::CONTAINER) {
             ExchangeList& list = m_lists[static_cast<std::size_t>(info.Category)];
@@ -339,17 +337,15 @@ void ItemCatalog::buildLists()
     m_listsBuilt = true;
 }
 
-std::string LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog)
+std::string BuildItemCatalog(std::string_view bytes, const std::string& readError, ItemCatalog& catalog)
 {
-    std::string bytes;
-    std::string message;
-    if (!files.readWhole(path, bytes, message)) {
+    if (!readError.empty()) {
         // The program is to end anyway, but it goes on with the lines read before the failure; should those
         // not parse, the catalog is left empty with its lists rather than without them.
         if (catalog.parse(completeLines(bytes)) != 0) {
             catalog.setEmpty();
         }
-        return message.empty() ? std::string(kCannotOpenMessage) + path : message;
+        return readError;
     }
     const int errorLine = catalog.parse(bytes);
     if (errorLine != 0) {

@@ -10,8 +10,6 @@
 
 namespace vrok {
 
-class FileSystem;
-
 enum class ItemCategory : std::uint8_t { ARMOR = 0, CONTAINER = 1, DRUG = 2, WEAPON = 3, AMMO = 4, MISC = 5, KEY = 6 };
 
 inline constexpr int kCategoryCount = 7;
@@ -73,9 +71,9 @@ public:
     // A text of the catalog, or one made from its texts (an inventory row), as UTF-8.
     std::string textToUtf8(std::string_view text) const;
 
-    int ItemCount = 0;
+    int ItemCount() const { return m_itemCount; }
 
-    bool isValidItem(std::int32_t itemNumber) const { return itemNumber >= 1 && itemNumber <= ItemCount; }
+    bool isValidItem(std::int32_t itemNumber) const { return itemNumber >= 1 && itemNumber <= m_itemCount; }
     const ItemInfo& item(int itemNumber) const { return m_items[static_cast<std::size_t>(itemNumber)]; }
 
     // Null until the lists are built.
@@ -86,6 +84,7 @@ private:
     void clearRecords(int upTo);
     void buildLists();
 
+    int m_itemCount = 0;
     std::vector<ItemInfo> m_items; // kCatalogCapacity records, indexed by item number; never reallocated
     // All display texts, one after another; sized before a parse writes into it and never grown during one.
     std::unique_ptr<char[]> m_texts;
@@ -95,9 +94,10 @@ private:
     TextEncoding m_encoding = TextEncoding::Cp1250;
 };
 
-// Reads the item info file at `path` into `catalog`. Returns the message to show, empty when none.
-// When it is not empty the program is to end.
-std::string LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog);
+// Builds `catalog` from the bytes of the item info file. `readError` is the message of a read that failed after
+// these bytes, empty when the file was read whole. Returns the message to show, empty when none; when it is not
+// empty the program is to end.
+std::string BuildItemCatalog(std::string_view bytes, const std::string& readError, ItemCatalog& catalog);
 
 // The item info file's name, in the program's folder.
 inline constexpr std::string_view kItemInfoFileName = "vrok2.inf";

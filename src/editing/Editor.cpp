@@ -2,6 +2,7 @@
 
 #include "catalog/Cp1250.h"
 #include "editing/CountText.h"
+#include "editing/LoadItemCatalog.h"
 #include "editing/MainView.h"
 #include "gamedata/GameItems.h"
 

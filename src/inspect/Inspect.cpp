@@ -5,6 +5,7 @@
 
 #include "catalog/Cp1250.h"
 #include "catalog/ItemCatalog.h"
+#include "editing/LoadItemCatalog.h"
 #include "gamedata/GameItems.h"
 #include "gamedata/TextCodes.h"
 #include "inspect/ReadOnlyFiles.h"
@@ -109,7 +110,7 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
     ItemCatalog catalog;
     if (!loadCatalog(choice, files, catalog, err))
         return 1;
-    for (int k = 1; k <= catalog.ItemCount; ++k) {
+    for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const ItemInfo& info = catalog.item(k);
         out << k << '\t' << CategoryWord(info.Category) << '\t' << catalog.textToUtf8(info.DisplayText) << '\t'
             << info.Number1 << '\t' << info.Number2 << '\n';
@@ -122,7 +123,7 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
         }
         out << '\n';
     }
-    out << "items\t" << catalog.ItemCount << '\n';
+    out << "items\t" << catalog.ItemCount() << '\n';
     return 0;
 }
 

@@ -43,7 +43,7 @@ std::vector<std::string> validLines(int count)
 std::vector<std::string> describe(const ItemCatalog& catalog)
 {
     std::vector<std::string> rows;
-    for (int k = 1; k <= catalog.ItemCount; ++k) {
+    for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const ItemInfo& info = catalog.item(k);
         rows.push_back(std::to_string(k) + " " + std::string(CategoryWord(info.Category)) + " [" +
                        std::string(info.DisplayText) + "] " + std::to_string(info.Number1) + " " +
@@ -133,7 +133,7 @@ TEST_P(ItemCatalogRejectedLine, IsParseErrorOnItsLine)
 {
     ItemCatalog catalog;
     EXPECT_EQ(catalog.parse(kTwoGoodLines + std::string(GetParam().line) + "\r\nKEY \"Key\" 0 0\r\n"), 3);
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
     expectNoLists(catalog);
 }
 
@@ -196,7 +196,7 @@ TEST_P(ItemCatalogAcceptedLine, GivesItsRecord)
     const AcceptedLine& c = GetParam();
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(kTwoGoodLines + std::string(c.line) + "\r\n"), 0);
-    ASSERT_EQ(catalog.ItemCount, 3);
+    ASSERT_EQ(catalog.ItemCount(), 3);
     const ItemInfo& info = catalog.item(3);
     EXPECT_EQ(info.Category, c.category);
     EXPECT_EQ(info.DisplayText, c.displayText);
@@ -239,7 +239,7 @@ TEST_P(ItemCatalogEnd, EndsWithoutMessage)
     const EndCase& c = GetParam();
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(c.text), 0);
-    EXPECT_EQ(catalog.ItemCount, c.itemCount);
+    EXPECT_EQ(catalog.ItemCount(), c.itemCount);
     for (ItemCategory category : kAllCategories) {
         EXPECT_NE(catalog.exchangeList(category), nullptr) << CategoryWord(category);
     }
@@ -252,7 +252,7 @@ TEST(ItemCatalog, NulCutsLineIntoParseError)
 {
     ItemCatalog catalog;
     EXPECT_EQ(catalog.parse("ARMOR \"A\" 0 0\r\nWEAPON \"B\" 7\0 8\r\n"s), 2);
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
 }
 
 TEST(ItemCatalog, LineEndsGiveTheSameCatalog)
@@ -260,7 +260,7 @@ TEST(ItemCatalog, LineEndsGiveTheSameCatalog)
     const std::vector<std::string> lines = {"ARMOR \"Coat\" 1 2", "WEAPON \"Gun\" 12 29", "KEY \"Key\" 0 0"};
     ItemCatalog reference;
     ASSERT_EQ(reference.parse(joinLines(lines, "\r\n")), 0);
-    ASSERT_EQ(reference.ItemCount, 3);
+    ASSERT_EQ(reference.ItemCount(), 3);
     for (std::string_view lineEnd : {"\n", "\r"}) {
         for (bool endAfterLast : {true, false}) {
             std::string text = joinLines(lines, lineEnd);
@@ -289,7 +289,7 @@ TEST(ItemCatalog, ReadsAtMost999Lines)
     lines.resize(1200, "MISC \"late\" 0 0");
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(joinLines(lines, "\r\n")), 0);
-    EXPECT_EQ(catalog.ItemCount, 999);
+    EXPECT_EQ(catalog.ItemCount(), 999);
     EXPECT_EQ(catalog.item(999).DisplayText, "Item 999 (999)");
     EXPECT_EQ(catalog.item(999).Number1, 999);
     EXPECT_EQ(catalog.exchangeList(ItemCategory::MISC)->ItemNumbers.size(), 999u);
@@ -304,7 +304,7 @@ TEST(ItemCatalog, LongLinesAreTakenWhole)
         "MISC \"" + name + "\" 1 2\r\n" + padding + "WEAPON \"Gun\"" + padding + "5" + padding + "6\r\n";
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(text), 0);
-    ASSERT_EQ(catalog.ItemCount, 2);
+    ASSERT_EQ(catalog.ItemCount(), 2);
     EXPECT_EQ(catalog.item(1).DisplayText, name + " (1)");
     EXPECT_EQ(catalog.item(2).Category, ItemCategory::WEAPON);
     EXPECT_EQ(catalog.item(2).Number1, 5);
@@ -329,17 +329,17 @@ TEST(ItemCatalog, ParseReplacesEarlierContents)
     ItemCatalog catalog;
     ASSERT_EQ(catalog.parse(joinLines(validLines(5), "\n")), 0);
     ASSERT_EQ(catalog.parse("KEY \"Key\" 0 0\n"), 0);
-    EXPECT_EQ(catalog.ItemCount, 1);
+    EXPECT_EQ(catalog.ItemCount(), 1);
     EXPECT_TRUE(catalog.item(2).DisplayText.empty());
     EXPECT_TRUE(catalog.exchangeList(ItemCategory::MISC)->Texts.empty());
 
     EXPECT_EQ(catalog.parse("KEY \"Key\" 0 0\nKEY \"\" 0 0\n"), 2);
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
     EXPECT_TRUE(catalog.item(1).DisplayText.empty());
     expectNoLists(catalog);
 
     catalog.setEmpty();
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
     for (ItemCategory category : kAllCategories) {
         ASSERT_NE(catalog.exchangeList(category), nullptr);
         EXPECT_TRUE(catalog.exchangeList(category)->Texts.empty());
@@ -349,7 +349,7 @@ TEST(ItemCatalog, ParseReplacesEarlierContents)
 // Every row views the very bytes of its record's text, and no two records' texts overlap.
 void expectViewsOfOneBuffer(const ItemCatalog& catalog)
 {
-    for (int k = 2; k <= catalog.ItemCount; ++k) {
+    for (int k = 2; k <= catalog.ItemCount(); ++k) {
         const std::string_view before = catalog.item(k - 1).DisplayText;
         EXPECT_LE(before.data() + before.size(), catalog.item(k).DisplayText.data()) << "item " << k;
     }
@@ -378,7 +378,7 @@ TEST(ItemCatalog, ListsStayWithTheirRecords)
     ASSERT_EQ(source.parse(shortNames), 0);
     ItemCatalog moved(std::move(source));
     // The catalog moved from is empty and parses again without touching the one it was moved into.
-    EXPECT_EQ(source.ItemCount, 0);
+    EXPECT_EQ(source.ItemCount(), 0);
     expectNoLists(source);
     ASSERT_EQ(source.parse(longNames), 0);
     EXPECT_EQ(describe(moved), expected);
@@ -414,7 +414,7 @@ TEST(ItemCatalog, ListsStayWithTheirRecords)
 TEST(ItemCatalog, NewCatalogHasNoItemsAndNoLists)
 {
     const ItemCatalog catalog;
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
     EXPECT_FALSE(catalog.isValidItem(1));
     expectNoLists(catalog);
 }

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ShippedCatalog, HoldsEveryItemOfTheGame)
 {
-    EXPECT_EQ(m_catalog.ItemCount, 531);
+    EXPECT_EQ(m_catalog.ItemCount(), 531);
     // clang-format off
     const struct { ItemCategory category; int count; } expected[] = {
         {ItemCategory::ARMOR, 16}, {ItemCategory::CONTAINER, 115}, {ItemCategory::DRUG, 28},
@@ -43,7 +43,7 @@ TEST_F(ShippedCatalog, HoldsEveryItemOfTheGame)
     // clang-format on
     for (const auto& e : expected) {
         int inCatalog = 0;
-        for (int k = 1; k <= m_catalog.ItemCount; ++k) {
+        for (int k = 1; k <= m_catalog.ItemCount(); ++k) {
             inCatalog += m_catalog.item(k).Category == e.category ? 1 : 0;
         }
         EXPECT_EQ(inCatalog, e.count) << CategoryWord(e.category);
@@ -128,7 +128,7 @@ TEST_F(ShippedCatalog, EqualsTheItemFacts)
         EXPECT_EQ(info.Number2, std::stoi(f[4])) << line;
         ++rows;
     }
-    EXPECT_EQ(rows, m_catalog.ItemCount);
+    EXPECT_EQ(rows, m_catalog.ItemCount());
 }
 
 } // namespace

@@ -298,7 +298,7 @@ TEST_F(EditorTest, StartUpReadsTheCatalogAndSetsTheSlotPath)
     start();
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(view.terminateRequested);
-    EXPECT_EQ(editor->catalog().ItemCount, 11);
+    EXPECT_EQ(editor->catalog().ItemCount(), 11);
     EXPECT_EQ(editor->location().SaveFilePath("10"), slotPath("10"));
 }
 
@@ -324,7 +324,7 @@ TEST_P(StartFailureTest, ShowsTheMessageAndEndsTheProgram)
     editor->FormCreate();
     EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(view.terminateRequested);
-    EXPECT_EQ(editor->catalog().ItemCount, 0);
+    EXPECT_EQ(editor->catalog().ItemCount(), 0);
 }
 
 std::string twelfthLineBroken()
@@ -349,7 +349,7 @@ TEST_F(EditorTest, RegistryErrorLeavesStartUpBeforeTheCatalog)
         view, EditorPlatform{&files, []() -> std::string { throw RegistryException("Invalid data type for 'Path'"); },
                              kCatalogPath, '\\'});
     EXPECT_THROW(editor->FormCreate(), Exception);
-    EXPECT_EQ(editor->catalog().ItemCount, 0);
+    EXPECT_EQ(editor->catalog().ItemCount(), 0);
     EXPECT_EQ(editor->catalog().exchangeList(ItemCategory::WEAPON), nullptr);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(view.terminateRequested);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 void expectEmptyCatalogWithLists(const ItemCatalog& catalog)
 {
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
     for (int c = 0; c < kCategoryCount; ++c) {
         const ExchangeList* list = catalog.exchangeList(static_cast<ItemCategory>(c));
         ASSERT_NE(list, nullptr) << "category " << c;

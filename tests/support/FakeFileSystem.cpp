@@ -114,7 +114,10 @@ bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, std:
         return false;
     }
     if (faults.failReadWhole) {
-        message = "Cannot read file " + path;
+        const std::vector<std::uint8_t>& file = this->bytes(path);
+        bytes.assign(file.begin(),
+                     file.begin() + static_cast<std::ptrdiff_t>(std::min(faults.readWholeKeeps, file.size())));
+        message = faults.readWholeMessage.value_or("Cannot read file " + path);
         return false;
     }
     return MemoryFileSystem::readWhole(path, bytes, message);

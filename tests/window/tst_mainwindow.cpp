@@ -252,7 +252,7 @@ void TestMainWindow::startValues()
     QCOMPARE(upDown->associate(), control<QLineEdit>("Edit1"));
     QVERIFY(!m_form->editor().Modified());
     QVERIFY(!m_form->editor().SlotChanged());
-    QVERIFY(m_form->editor().catalog().ItemCount > 0);
+    QVERIFY(m_form->editor().catalog().ItemCount() > 0);
 
     QVERIFY(vrok::test::showAndActivate(*m_form));
     QCOMPARE(QApplication::focusWidget(), slotBox);
@@ -521,7 +521,7 @@ void TestMainWindow::escapedExceptionShowsErrorBox()
     QVERIFY(vrok::test::sameFont(seen.font, form->font()));
 
     // The rest of FormCreate was skipped: no catalog; the program runs on.
-    QCOMPARE(form->editor().catalog().ItemCount, 0);
+    QCOMPARE(form->editor().catalog().ItemCount(), 0);
     QVERIFY(!form->terminateRequested());
     QVERIFY(vrok::test::showAndActivate(*form));
 }
