@@ -81,8 +81,7 @@ void Editor::Button1Click()
     m_view.setExchangeRows({});
     m_view.setNameLabel(std::string());
 
-    m_loadedPath = m_location.SaveFilePath(m_view.slotText());
-    const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_loadedPath, m_catalog);
+    const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_location.SaveFilePath(m_view.slotText()), m_catalog);
     if (!outcome.opened) {
         m_view.showMessage(outcome.message);
         return;
@@ -103,7 +102,7 @@ void Editor::Button2Click()
     // A failed or refused write keeps the edits, so Save or the question at closing can try again.
     switch (m_saveGame.WriteSaveWindow()) {
     case WriteResult::Written: m_modified = false; break;
-    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_loadedPath); break;
+    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_saveGame.path()); break;
     case WriteResult::ChangedOnDisk: m_view.showMessage(kChangedOnDisk); break;
     case WriteResult::BackupFailed: m_view.showMessage(kCannotWriteBackup + m_saveGame.backupPath()); break;
     }
@@ -135,7 +134,7 @@ void Editor::ListBox1Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    const std::int32_t itemNumber = m_saveGame.ReadBigEndian32(entry + kItemNumberOffset);
+    const std::int32_t itemNumber = m_saveGame.entryItem(entry);
     if (!m_catalog.isValidItem(itemNumber))
         return;
     m_selectedCategory = m_catalog.item(itemNumber).Category;
@@ -148,7 +147,7 @@ void Editor::ListBox1Click()
     }
     m_view.setExchangeRows(texts);
 
-    const std::int32_t count = m_saveGame.ReadBigEndian32(entry + kCountOffset);
+    const std::int32_t count = m_saveGame.entryCount(entry);
     m_view.setCountText(std::to_string(count));
     m_shownQuantity = count;
 }
@@ -170,11 +169,12 @@ void Editor::Button4Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    m_saveGame.WriteBigEndian32(entry + kItemNumberOffset, newItem);
-    if (number2 != 0) {
-        m_saveGame.WriteBigEndian32(entry + kFirstWeaponFieldOffset, number1);
-        m_saveGame.WriteBigEndian32(entry + kSecondWeaponFieldOffset, number2);
-    }
+    m_saveGame.setEntryItem(entry, newItem);
+    // A second number of 0 says the catalog has no weapon data for the item (a weapon without ammunition gives
+    // -1), so the entry keeps what the game wrote. Other categories count as 0: their entries are too short to
+    // hold weapon fields.
+    if (number2 != 0)
+        m_saveGame.setWeaponFields(entry, number1, number2);
     rebuildSelectedRow(entry);
 }
 
@@ -189,9 +189,9 @@ void Editor::Button5Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    if (*number == m_saveGame.ReadBigEndian32(entry + kCountOffset))
+    if (*number == m_saveGame.entryCount(entry))
         return;
-    m_saveGame.WriteBigEndian32(entry + kCountOffset, *number);
+    m_saveGame.setEntryCount(entry, *number);
     if (rebuildSelectedRow(entry))
         m_shownQuantity = *number;
 }

@@ -74,7 +74,6 @@ private:
     std::string m_catalogSource;
     SaveLocation m_location;
     SaveGame m_saveGame;
-    std::string m_loadedPath;
     bool m_modified = false;
     bool m_slotChanged = false;
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;

@@ -139,9 +139,9 @@ LocateResult SaveGame::LocateInventory(const ItemCatalog& catalog) const
         if (std::memcmp(w + p, kEntryPattern.data(), kComparedPatternBytes) != 0)
             continue;
         const int entry = p - kPatternOffset;
-        if (entry < 0 || !catalog.isValidItem(ReadBigEndian32(entry + kItemNumberOffset)))
+        if (entry < 0 || !catalog.isValidItem(entryItem(entry)))
             continue;
-        if (ReadBigEndian32(entry + kCountOffset) < 0)
+        if (entryCount(entry) < 0)
             return result;
         result.status = LocateStatus::Found;
         result.count = count;
@@ -159,7 +159,7 @@ std::string SaveGame::ListInventory(int count, int first, const ItemCatalog& cat
     auto walk = [&](auto& self, int position, int depth) -> int {
         if (depth > kMaxNesting || position < 0 || position + kItemNumberOffset + 4 > length)
             return -1;
-        const std::int32_t item = ReadBigEndian32(position + kItemNumberOffset);
+        const std::int32_t item = entryItem(position);
         if (!catalog.isValidItem(item))
             return -1;
         int end = position + EntrySize(catalog.item(item).Category);
@@ -200,8 +200,8 @@ std::string SaveGame::EntryText(int position, const ItemCatalog& catalog) const
     const int length = static_cast<int>(m_windowLength);
     if (position < 0 || position + kItemNumberOffset + 4 > length)
         return {};
-    const std::int32_t count = ReadBigEndian32(position + kCountOffset);
-    const std::int32_t item = ReadBigEndian32(position + kItemNumberOffset);
+    const std::int32_t count = entryCount(position);
+    const std::int32_t item = entryItem(position);
     if (count < 0 || !catalog.isValidItem(item))
         return {};
     const ItemInfo& info = catalog.item(item);

@@ -86,6 +86,18 @@ public:
     std::int32_t ReadBigEndian32(int position) const;
     bool WriteBigEndian32(int position, std::int32_t value);
 
+    // The fields of the entry at `position`, read and written as by ReadBigEndian32 and WriteBigEndian32.
+    std::int32_t entryCount(int position) const { return ReadBigEndian32(position + kCountOffset); }
+    std::int32_t entryItem(int position) const { return ReadBigEndian32(position + kItemNumberOffset); }
+    bool setEntryCount(int position, std::int32_t count) { return WriteBigEndian32(position + kCountOffset, count); }
+    bool setEntryItem(int position, std::int32_t item) { return WriteBigEndian32(position + kItemNumberOffset, item); }
+    // Only a WEAPON entry is long enough to hold them.
+    bool setWeaponFields(int position, std::int32_t first, std::int32_t second)
+    {
+        return WriteBigEndian32(position + kFirstWeaponFieldOffset, first) &&
+               WriteBigEndian32(position + kSecondWeaponFieldOffset, second);
+    }
+
     bool isOpen() const { return m_file != nullptr; }
     const std::string& path() const { return m_path; } // the path the open file was opened by
     // Beside the open file: its own name as the folder spells it, with ".bak" added. Empty with no file open.
