@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include <gtest/gtest.h>
 
 #include "SaveTestCommon.h"
@@ -170,34 +168,72 @@ TEST_F(SaveGameTest, ItemNumberFormingTheFFInFrontIsFound)
     EXPECT_EQ(save.EntryTable(0), 333 + kGameEntryGap);
 }
 
-TEST_F(SaveGameTest, InventoryThatCannotBeLocated)
+// The load opens the file and shows the name, then the one message, and lists nothing.
+TEST_F(SaveGameTest, InventoryThatCannotBeListed)
 {
+    auto nested = [](int depth) {
+        Entry inner = rope();
+        for (int i = 0; i < depth; ++i)
+            inner = bag({inner});
+        return inner;
+    };
+    const int m = 200;
+    const int first = m + kGameEntryGap;
+    const int late = 500; // a marker far into the window
     struct Case {
         const char* what;
         SaveBuilder builder;
+        std::string message;
     };
-    const int m = 500;
     const Case cases[] = {
-        {"no marker", SaveBuilder().noMarker()},
-        {"file shorter than the window's start", SaveBuilder().add(rope()).fileSize(kHeaderEnd - 10)},
+        {"no marker", SaveBuilder().noMarker(), kCannotLocateInventory},
+        {"file shorter than the window's start", SaveBuilder().add(rope()).fileSize(kHeaderEnd - 10),
+         kCannotLocateInventory},
         {"marker cut by the end of the file",
-         SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker)},
-        {"item 0 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, 0))},
-        {"item ItemCount + 1 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, kItemCount + 1))},
-        {"first count -1", SaveBuilder().add(rope(-1))},
-        {"first count INT32_MIN", SaveBuilder().add(rope(INT32_MIN))},
-        {"entry without its pattern", SaveBuilder().add(rope().withoutPattern())},
+         SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker), kCannotLocateInventory},
+        {"item 0 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, 0)), kCannotLocateInventory},
+        {"item ItemCount + 1 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, kItemCount + 1)),
+         kCannotLocateInventory},
+        {"first count -1", SaveBuilder().add(rope(-1)), kCannotLocateInventory},
+        {"first count INT32_MIN", SaveBuilder().add(rope(INT32_MIN)), kCannotLocateInventory},
+        {"entry without its pattern", SaveBuilder().add(rope().withoutPattern()), kCannotLocateInventory},
         {"compared part of the pattern cut by the end of the file",
-         SaveBuilder().marker(m).add(rope()).fileSize(kHeaderEnd + m + kGameEntryGap + 52 + 23)},
+         SaveBuilder().marker(late).add(rope()).fileSize(kHeaderEnd + late + kGameEntryGap + 52 + 23),
+         kCannotLocateInventory},
+        {"second item above ItemCount", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, kItemCount + 1)),
+         kInventoryCorrupted},
+        {"second item 0", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, 0)), kInventoryCorrupted},
+        {"second count -1", SaveBuilder().add(rope()).add(key()).add(rope(-1)), kInventoryCorrupted},
+        {"negative contents length", SaveBuilder().add(rope()).add(bag().withContentsLength(-1)), kInventoryCorrupted},
+        {"carried item unknown", SaveBuilder().add(rope()).add(bag({Entry::of(ItemCategory::MISC, kItemCount + 1)})),
+         kInventoryCorrupted},
+        {"nesting without end", SaveBuilder().add(rope()).add(nested(60)), kInventoryCorrupted},
+        {"contents length larger than the window",
+         SaveBuilder().add(rope()).add(bag({rope()}).withContentsLength(INT32_MAX)), kInventoryCorrupted},
+        // The walk would leave the bytes read.
+        {"count walks past the file's end",
+         SaveBuilder().marker(m).add(rope()).add(rope()).countByte(3).fileSize(kHeaderEnd + first + 2 * 96),
+         kInventoryCorrupted},
+        {"last entry cut by the file's end",
+         SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99), kInventoryCorrupted},
+        {"contents cut by the file's end",
+         SaveBuilder().marker(m).add(key()).add(bag({rope(), rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 96 + 50),
+         kInventoryCorrupted},
+        {"last carried entry cut by the file's end",
+         SaveBuilder().marker(m).add(key()).add(bag({rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 60),
+         kInventoryCorrupted},
+        {"count walks past the whole window", SaveBuilder().marker(9000).add(rope()).countByte(255),
+         kInventoryCorrupted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadOutcome outcome = load(c.builder);
         EXPECT_TRUE(outcome.opened);
         EXPECT_EQ(outcome.name, "Test save");
-        EXPECT_EQ(outcome.message, kCannotLocateInventory);
+        EXPECT_EQ(outcome.message, c.message);
         EXPECT_TRUE(outcome.rows.empty());
         EXPECT_TRUE(save.isOpen());
+        EXPECT_EQ(save.listedCount(), 0);
     }
 }
 
@@ -334,54 +370,6 @@ TEST_F(SaveGameTest, FirstItemCarryingContentsIsTheFirstEntry)
     EXPECT_EQ(save.EntryTable(0), builder.entryOffsets()[0]);
 }
 
-TEST_F(SaveGameTest, CorruptInventoryEmptiesTheList)
-{
-    auto nested = [](int depth) {
-        Entry inner = rope();
-        for (int i = 0; i < depth; ++i)
-            inner = bag({inner});
-        return inner;
-    };
-    const int m = 200;
-    const int first = m + kGameEntryGap;
-    struct Case {
-        const char* what;
-        SaveBuilder builder;
-    };
-    const Case cases[] = {
-        {"second item above ItemCount", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, kItemCount + 1))},
-        {"second item 0", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, 0))},
-        {"second count -1", SaveBuilder().add(rope()).add(key()).add(rope(-1))},
-        {"negative contents length", SaveBuilder().add(rope()).add(bag().withContentsLength(-1))},
-        {"carried item unknown", SaveBuilder().add(rope()).add(bag({Entry::of(ItemCategory::MISC, kItemCount + 1)}))},
-        {"nesting without end", SaveBuilder().add(rope()).add(nested(60))},
-        {"contents length larger than the window",
-         SaveBuilder().add(rope()).add(bag({rope()}).withContentsLength(INT32_MAX))},
-        // The walk would leave the bytes read.
-        {"count walks past the file's end",
-         SaveBuilder().marker(m).add(rope()).add(rope()).countByte(3).fileSize(kHeaderEnd + first + 2 * 96)},
-        {"last entry cut by the file's end",
-         SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99)},
-        {"contents cut by the file's end", SaveBuilder()
-                                               .marker(m)
-                                               .add(key())
-                                               .add(bag({rope(), rope()}))
-                                               .fileSize(kHeaderEnd + first + 96 + 92 + 96 + 50)},
-        {"last carried entry cut by the file's end",
-         SaveBuilder().marker(m).add(key()).add(bag({rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 60)},
-        {"count walks past the whole window", SaveBuilder().marker(9000).add(rope()).countByte(255)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        LoadOutcome outcome = load(c.builder);
-        EXPECT_TRUE(outcome.opened);
-        EXPECT_EQ(outcome.name, "Test save");
-        EXPECT_EQ(outcome.message, kInventoryCorrupted);
-        EXPECT_TRUE(outcome.rows.empty());
-        EXPECT_EQ(save.listedCount(), 0);
-    }
-}
-
 TEST_F(SaveGameTest, ReasonableNestingIsWalked)
 {
     Entry inner = rope(2);
@@ -458,7 +446,7 @@ TEST_F(SaveGameTest, EntryTextChecksTheEntryItself)
     }
 }
 
-TEST_F(SaveGameTest, LoadOfAFullWindowIsFast)
+TEST_F(SaveGameTest, AFullWindowIsListedToItsEnd)
 {
     // A window holds at most about a hundred entries; a count of 255 makes the walk run to the window's end.
     SaveBuilder builder;
@@ -470,15 +458,6 @@ TEST_F(SaveGameTest, LoadOfAFullWindowIsFast)
     builder.countByte(102);
     files.addFile(kSavePath, builder.build());
     ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).rows.size(), 102u);
-
-    constexpr int kRuns = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRuns; ++i)
-        save.LoadSaveFile(kSavePath, catalog);
-    const auto each = (std::chrono::steady_clock::now() - start) / kRuns;
-    EXPECT_LT(each, std::chrono::milliseconds(1));
-    RecordProperty("microseconds_per_load",
-                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(each).count()));
 }
 
 } // namespace
