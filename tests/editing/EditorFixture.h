@@ -12,6 +12,7 @@
 #include "editing/Editor.h"
 #include "savewriter/SaveBuilder.h"
 #include "support/FakeFileSystem.h"
+#include "support/Fixtures.h"
 
 namespace vrok::test {
 
@@ -116,16 +117,6 @@ protected:
 };
 
 // Offsets at which two byte runs differ.
-inline std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before,
-                                            const std::vector<std::uint8_t>& after)
-{
-    std::set<std::size_t> changed;
-    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
-        if (i >= before.size() || i >= after.size() || before[i] != after[i])
-            changed.insert(i);
-    return changed;
-}
-
 inline std::set<std::size_t> range(std::size_t from, std::size_t count)
 {
     std::set<std::size_t> offsets;

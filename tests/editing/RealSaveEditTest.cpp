@@ -84,14 +84,10 @@ protected:
         EXPECT_FALSE(editor->Modified());
         const std::vector<std::uint8_t> written = readFile(savePath);
         ASSERT_EQ(written.size(), original.size());
-        std::size_t changed = 0;
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            if (written[i] == original[i])
-                continue;
-            ++changed;
+        const std::set<std::size_t> changed = changedOffsets(original, written);
+        for (const std::size_t i : changed)
             EXPECT_TRUE(allowed.count(i)) << "byte " << i << " changed";
-        }
-        EXPECT_GT(changed, 0u);
+        EXPECT_GT(changed.size(), 0u);
     }
 };
 

@@ -5,16 +5,6 @@
 namespace vrok::test {
 namespace {
 
-// Offsets in the file of the bytes that differ.
-std::vector<std::size_t> differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            at.push_back(i);
-    return at;
-}
-
 class WriteBackTest : public SaveGameTest {
 protected:
     // Loads a file with two entries and changes the second one's count in memory to 7.
@@ -42,7 +32,7 @@ TEST_F(WriteBackTest, WritesTheWindowInPlaceAndNothingElse)
 
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), original.size());
-    EXPECT_EQ(differences(original, now), std::vector<std::size_t>{editedByte()});
+    EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
     ASSERT_EQ(files.writes().size(), 1u);
     EXPECT_EQ(files.writes()[0].offset, kHeaderEnd);
     EXPECT_EQ(files.writes()[0].size, kFullWindow);
@@ -58,7 +48,7 @@ TEST_F(WriteBackTest, FileEndingInsideTheWindowGetsBackExactlyTheBytesRead)
 
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), cut);
-    EXPECT_EQ(differences(original, now), std::vector<std::size_t>{editedByte()});
+    EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
     ASSERT_EQ(files.writes().size(), 1u);
     EXPECT_EQ(files.writes()[0].size, 2345u);
 }
@@ -100,8 +90,8 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         files.faults = {};
         EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
         EXPECT_EQ(
-            differences(original, files.bytes(kSavePath)),
-            (std::vector<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
+            changedOffsets(original, files.bytes(kSavePath)),
+            (std::set<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
         // Made before the failed write, and not again over what that write left.
         EXPECT_EQ(files.bytes(kSavePath + ".bak"), original);
     }

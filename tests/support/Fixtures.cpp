@@ -98,6 +98,15 @@ int inventoryCountByte(const std::vector<std::uint8_t>& file)
     return countAt < end ? file[countAt] : -1;
 }
 
+std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+{
+    std::set<std::size_t> changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || before[i] != after[i])
+            changed.insert(i);
+    return changed;
+}
+
 std::vector<std::uint8_t> readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

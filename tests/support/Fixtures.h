@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ std::vector<RealSave> realSaves();
 
 // The count byte of the player's record (marker + 73), found independently of the code under test; -1 if none.
 int inventoryCountByte(const std::vector<std::uint8_t>& file);
+
+// Offsets at which two files' bytes differ; the bytes past the shorter file's end count as differing.
+std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);                     // throws on failure
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes); // throws on failure

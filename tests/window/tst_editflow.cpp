@@ -375,9 +375,8 @@ void TestEditFlow::editRealSave()
          {vrok::kCountOffset, vrok::kItemNumberOffset, vrok::kFirstWeaponFieldOffset, vrok::kSecondWeaponFieldOffset})
         for (int b = 0; b < 4; ++b)
             written.insert(entry + static_cast<std::size_t>(field + b));
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i])
-            QVERIFY2(written.count(i), qPrintable(QStringLiteral("byte %1 changed").arg(i)));
+    for (const std::size_t i : vrok::test::changedOffsets(before, after))
+        QVERIFY2(written.count(i), qPrintable(QStringLiteral("byte %1 changed").arg(i)));
 
     // The inspector reads the new item and count back from the file.
     QProcess inspect;

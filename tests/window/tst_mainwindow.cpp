@@ -1,5 +1,5 @@
-// The main window as the user meets it: controls, layout at 120 dpi, tab order, hints, start values, the up-down,
-// the lists' focus, and the boxes the window itself shows.
+// The main window as the user meets it: controls, layout at 120 and 144 dpi, tab order, hints, start values, the
+// up-down, the lists' focus, and the boxes the window itself shows.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
@@ -30,6 +31,29 @@ namespace {
 const QString kCaption = QStringLiteral("Vrok v1.01 CZ, překlad: Bretovan");
 const QString kInventoryHint = QStringLiteral("Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. "
                                               "Lze vyměnit věci jen stejného druhu (např. zbraň za zbraň).");
+// The form is designed at 120 dpi; at another resolution every rectangle and the font grow with it (× 1.2 at 144).
+double gScale = 1.0;
+
+int scaled(int value)
+{
+    return static_cast<int>(std::lround(value * gScale));
+}
+
+QRect scaled(const QRect& r)
+{
+    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+}
+
+QSize scaled(const QSize& s)
+{
+    return QSize(scaled(s.width()), scaled(s.height()));
+}
+
+QPoint scaled(const QPoint& p)
+{
+    return QPoint(scaled(p.x()), scaled(p.y()));
+}
+
 const QString kExchangeHint = QStringLiteral("Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři.");
 
 } // namespace
@@ -78,9 +102,10 @@ private:
 void TestMainWindow::initTestCase()
 {
     vrok::SetApplicationTitle(QStringLiteral("Vrok"));
-    // The layout checks are exact at the design's resolution only.
-    QVERIFY2(QApplication::primaryScreen()->logicalDotsPerInchY() == 120,
-             "run with QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120");
+    // The layout checks are exact at the design's resolution and at 144 dpi, where nothing rounds away.
+    const qreal dpi = QApplication::primaryScreen()->logicalDotsPerInchY();
+    QVERIFY2(dpi == 120 || dpi == 144, "run with QT_ENABLE_HIGHDPI_SCALING=0 and QT_FONT_DPI=120 or 144");
+    gScale = dpi / 120.0;
 }
 
 void TestMainWindow::init()
@@ -126,6 +151,7 @@ void TestMainWindow::controls()
     QFETCH(QString, className);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
+    geometry = scaled(geometry);
 
     const QList<QWidget*> named = m_form->findChildren<QWidget*>(name);
     QCOMPARE(named.size(), 1);
@@ -148,7 +174,7 @@ void TestMainWindow::controls()
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         QCOMPARE(edit->text(), text);
 
-    QCOMPARE(QFontInfo(widget->font()).pixelSize(), 13);
+    QCOMPARE(QFontInfo(widget->font()).pixelSize(), scaled(13));
     QVERIFY(widget->isEnabled());
 }
 
@@ -164,7 +190,7 @@ void TestMainWindow::labelsFitTheirText()
     const QString saveName = QStringLiteral("Dlouhé jméno uložené pozice č. 7");
     m_form->setNameLabel(saveName.toStdString());
     QCOMPARE(name->text(), saveName);
-    QCOMPARE(name->pos(), QPoint(2, 40));
+    QCOMPARE(name->pos(), scaled(QPoint(2, 40)));
     QVERIFY(name->width() >= name->fontMetrics().horizontalAdvance(saveName));
     m_form->setNameLabel("");
     QVERIFY(name->width() < 10);
@@ -173,9 +199,9 @@ void TestMainWindow::labelsFitTheirText()
 void TestMainWindow::window()
 {
     QCOMPARE(m_form->windowTitle(), kCaption);
-    QCOMPARE(m_form->size(), QSize(541, 365));
-    QCOMPARE(m_form->minimumSize(), QSize(541, 365));
-    QCOMPARE(m_form->maximumSize(), QSize(541, 365));
+    QCOMPARE(m_form->size(), scaled(QSize(541, 365)));
+    QCOMPARE(m_form->minimumSize(), scaled(QSize(541, 365)));
+    QCOMPARE(m_form->maximumSize(), scaled(QSize(541, 365)));
     const Qt::WindowFlags flags = m_form->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
