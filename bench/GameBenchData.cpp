@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "gamedata/GameFiles.h"
+#include "savewriter/GameFiles.h"
 
 namespace vrok::bench {
 

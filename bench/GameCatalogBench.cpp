@@ -40,9 +40,9 @@ void LoadGameCatalog(benchmark::State& state)
             state.SkipWithError(result.message.c_str());
             break;
         }
-        benchmark::DoNotOptimize(catalog.ItemCount);
+        benchmark::DoNotOptimize(catalog.ItemCount());
     }
-    state.counters["items"] = catalog.ItemCount;
+    state.counters["items"] = catalog.ItemCount();
 }
 BENCHMARK(LoadGameCatalog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

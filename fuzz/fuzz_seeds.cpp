@@ -1,6 +1,6 @@
-// Writes the seed corpus of the save target into <corpus>/fuzz_save: save files made with the save writer and,
-// when the shared data is there, the real saves. Nothing is kept in the project; scripts/fuzz runs this into its
-// build.
+// Writes the seed corpora of the save and archive targets into <corpus>/fuzz_save and <corpus>/fuzz_dat2: save
+// files and archives made with the save writer and, when the shared data is there, the real saves. Nothing is kept
+// in the project; scripts/fuzz runs this into its build.
 
 #include <algorithm>
 #include <cctype>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "SaveInput.h"
-#include "gamedata/GameFiles.h"
 #include "platform/FileSystem.h"
+#include "savewriter/GameFiles.h"
 #include "savewriter/SaveBuilder.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #include "gamedata/Dat2Archive.h"
 
-#include "GameFiles.h"
+#include "savewriter/GameFiles.h"
 
 #include <gtest/gtest.h>
 

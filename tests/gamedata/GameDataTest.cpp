@@ -1,7 +1,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameItems.h"
 
-#include "GameFiles.h"
+#include "savewriter/GameFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "gamedata/GameData.h"
 
-#include "GameFiles.h"
+#include "savewriter/GameFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST_F(GameItems, OlympusIsReadAsACompleteLooseGame)
     ItemCatalog catalog;
     const GameCatalogResult result = LoadGameCatalog(kOlympus.string(), catalog);
     ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
-    ASSERT_EQ(catalog.ItemCount, 603);
+    ASSERT_EQ(catalog.ItemCount(), 603);
     EXPECT_EQ(catalog.textEncoding(), TextEncoding::Utf8);
     EXPECT_NE(result.source.find("items.lst"), std::string::npos) << result.source;
 
@@ -133,7 +133,7 @@ TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
     ItemCatalog catalog;
     const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
     ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
-    ASSERT_EQ(catalog.ItemCount, 533);
+    ASSERT_EQ(catalog.ItemCount(), 533);
 
     // An item whose proto the patch changes comes from the patch's proto; any other from the archive's.
     const std::vector<std::string> protoNames = listLines(kPatch / "data/proto/items/items.lst");
@@ -215,7 +215,7 @@ TEST_F(GameItems, NoItemListIsNoItemData)
     ItemCatalog catalog;
     EXPECT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::NoItemData);
     EXPECT_EQ(LoadGameCatalog("", catalog).outcome, GameItemsResult::Outcome::NoItemData);
-    EXPECT_EQ(catalog.ItemCount, 0);
+    EXPECT_EQ(catalog.ItemCount(), 0);
 }
 
 TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
@@ -259,7 +259,7 @@ TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
         EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
         EXPECT_TRUE(result.message.starts_with("Cannot read the game's item data: ")) << result.message;
         EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
-        EXPECT_EQ(catalog.ItemCount, 0);
+        EXPECT_EQ(catalog.ItemCount(), 0);
     }
 }
 
