@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "gamedata/GameFiles.h"
+#include "savewriter/GameFiles.h"
 
 #include <filesystem>
 
@@ -59,7 +59,7 @@ TEST_F(GameCatalogStart, GameWithItemDataGivesTheCatalogAndTheFileIsNotRead)
     startWithGame(false);
     EXPECT_TRUE(view.messages.empty()) << view.messages.front();
     EXPECT_FALSE(view.terminateRequested);
-    ASSERT_EQ(editor->catalog().ItemCount, 3);
+    ASSERT_EQ(editor->catalog().ItemCount(), 3);
     EXPECT_EQ(editor->catalog().item(2).Number1, 8);
     EXPECT_NE(editor->catalogSource().find("items.lst"), std::string::npos) << editor->catalogSource();
 
@@ -78,7 +78,7 @@ TEST_F(GameCatalogStart, GameWithoutItemDataLeavesItToTheFile)
     WriteFileBytes(m_game / "data/savegame/slot01/save.dat", "x");
     startWithGame();
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(editor->catalog().ItemCount, 11);
+    EXPECT_EQ(editor->catalog().ItemCount(), 11);
     EXPECT_EQ(editor->catalogSource(), kCatalogPath);
 }
 
@@ -91,7 +91,7 @@ TEST_F(GameCatalogStart, UnusableItemDataIsSaidOnceThenTheFileServes)
     EXPECT_TRUE(view.messages[0].starts_with("Cannot read the game's item data: the archive ")) << view.messages[0];
     EXPECT_NE(view.messages[0].find("master.dat is broken"), std::string::npos) << view.messages[0];
     EXPECT_FALSE(view.terminateRequested);
-    EXPECT_EQ(editor->catalog().ItemCount, 11);
+    EXPECT_EQ(editor->catalog().ItemCount(), 11);
 }
 
 TEST_F(GameCatalogStart, UnusableItemDataWithoutTheFileEndsTheProgram)

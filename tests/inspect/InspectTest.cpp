@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gamedata/GameFiles.h"
+#include "savewriter/GameFiles.h"
 #include "savewriter/SaveBuilder.h"
 #include "support/Fixtures.h"
 

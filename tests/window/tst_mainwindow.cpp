@@ -454,11 +454,11 @@ void TestMainWindow::infoBox()
     QCOMPARE(seen.title, kCaption);
     const vrok::Editor& editor = m_form->editor();
     QCOMPARE(seen.text,
-             vrok::AuthorshipNotice() + "\n\n" + vrok::ItemsLine(editor.catalog().ItemCount, editor.catalogSource()));
+             vrok::AuthorshipNotice() + "\n\n" + vrok::ItemsLine(editor.catalog().ItemCount(), editor.catalogSource()));
     QVERIFY(seen.text.endsWith(QStringLiteral("Items: %1 from %2")
-                                   .arg(editor.catalog().ItemCount)
+                                   .arg(editor.catalog().ItemCount())
                                    .arg(QString::fromStdString(editor.catalogSource()))));
-    QVERIFY(editor.catalog().ItemCount > 0);
+    QVERIFY(editor.catalog().ItemCount() > 0);
     QVERIFY(editor.catalogSource().ends_with("vrok2.inf"));
     QVERIFY(seen.text.contains(QStringLiteral("Vrok")));
     QVERIFY(seen.text.contains(QStringLiteral("MIT")));

@@ -456,7 +456,7 @@ TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
     EXPECT_EQ(seen.text, L"Invalid data type for 'Path'");
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
-    EXPECT_EQ(form.editor().catalog().ItemCount, 0);
+    EXPECT_EQ(form.editor().catalog().ItemCount(), 0);
     form.show();
     EXPECT_TRUE(IsWindowVisible(form.handle()));
 }
