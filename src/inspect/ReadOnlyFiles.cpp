@@ -33,6 +33,11 @@ std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, s
     return m_files.openForReading(path, message);
 }
 
+std::unique_ptr<OpenFile> ReadOnlyFiles::openForReading(const std::string& path, std::string& message)
+{
+    return m_files.openForReading(path, message);
+}
+
 bool ReadOnlyFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
 {
     return m_files.readWhole(path, bytes, message);
@@ -49,6 +54,11 @@ std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& pat
     if (!file)
         return nullptr;
     return std::make_unique<NoWrites>(std::move(file));
+}
+
+std::unique_ptr<OpenFile> EditorOpenedFiles::openForReading(const std::string& path, std::string& message)
+{
+    return m_files.openForReading(path, message);
 }
 
 bool EditorOpenedFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)

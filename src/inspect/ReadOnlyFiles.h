@@ -11,6 +11,7 @@ public:
     explicit ReadOnlyFiles(FileSystem& files) : m_files(files) {}
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
@@ -25,6 +26,7 @@ public:
     explicit EditorOpenedFiles(FileSystem& files) : m_files(files) {}
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 

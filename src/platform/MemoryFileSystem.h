@@ -30,7 +30,7 @@ public:
 
     bool exists(const std::string& path) const;
     const std::vector<std::uint8_t>& bytes(const std::string& path) const; // throws when there is no such file
-    std::vector<std::string> paths() const;                                 // every file's path, in order
+    std::vector<std::string> paths() const;                                // every file's path, in order
 
     // A write past the end makes the file longer; a write of nothing changes nothing. An open file is named by
     // its path until the path is given another file or none. A new file is named by its path plus ".tmpN".
