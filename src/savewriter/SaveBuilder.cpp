@@ -192,10 +192,10 @@ std::vector<std::uint8_t> SaveBuilder::build() const
 
     std::vector<std::uint8_t> window;
     if (m_hasMarker) {
-        window.assign(static_cast<std::size_t>(m_marker + m_gap), 0);
+        window.assign(static_cast<std::size_t>(m_marker) + static_cast<std::size_t>(m_gap), 0);
         const std::uint8_t marker[] = {0x46, 0x50, 0x00, 0x00};
         std::memcpy(window.data() + m_marker, marker, 4);
-        window[static_cast<std::size_t>(m_marker + 73)] =
+        window[static_cast<std::size_t>(m_marker) + 73] =
             static_cast<std::uint8_t>(m_countByte.value_or(static_cast<int>(m_entries.size())));
         for (const Entry& entry : m_entries)
             serialize(entry, window);
