@@ -178,24 +178,24 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         entry.packedSize = littleEndian32(p + 4);
         entry.offset = littleEndian32(p + 8);
         at += kEntryFixedSize + nameLength;
-        const std::string where = "entry " + std::string(entry.name);
-        if (flag > 1) {
-            error = where + " has an unknown compression flag " + std::to_string(flag);
+        // Made only for a broken entry: a directory has tens of thousands of good ones.
+        const auto broken = [&](const std::string& problem) {
+            error = "entry " + std::string(entry.name) + problem;
             return false;
+        };
+        if (flag > 1) {
+            return broken(" has an unknown compression flag " + std::to_string(flag));
         }
         entry.compressed = flag == 1;
         if (entry.offset > directoryStart || entry.packedSize > directoryStart - entry.offset) {
-            error = where + " runs past the archive's data";
-            return false;
+            return broken(" runs past the archive's data");
         }
         if (!entry.compressed && entry.unpackedSize > entry.packedSize) {
-            error = where + " is larger than its stored bytes";
-            return false;
+            return broken(" is larger than its stored bytes");
         }
         // Deflate packs at most about 1032 to 1: a larger size is a broken field, not memory to set aside.
         if (entry.compressed && entry.unpackedSize / 1032 > entry.packedSize) {
-            error = where + " is larger than its stream can hold";
-            return false;
+            return broken(" is larger than its stream can hold");
         }
         m_entries.push_back(entry);
     }

@@ -1,6 +1,7 @@
 #include "gamedata/TextCodes.h"
 
 #include "catalog/Cp1250.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -40,20 +41,6 @@ char32_t codePoint(std::uint8_t byte, CodePage codePage)
         return byte >= 0xC0 ? char32_t{0x0410u + (byte - 0xC0u)} : char32_t{kCp1251From80[byte - 0x80u]};
     }
     return byte >= 0xA0 ? char32_t{byte} : char32_t{kCp1252From80[byte - 0x80u]};
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The length of the well-formed UTF-8 sequence at `p` and its code point; 0 when there is none.
@@ -152,7 +139,7 @@ std::string CodePageToUtf8(std::string_view bytes, CodePage codePage)
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
-        appendUtf8(out, codePoint(static_cast<std::uint8_t>(c), codePage));
+        AppendUtf8(out, codePoint(static_cast<std::uint8_t>(c), codePage));
     }
     return out;
 }

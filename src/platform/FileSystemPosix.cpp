@@ -214,49 +214,54 @@ private:
     bool m_renamed = false;
 };
 
+// A plain file opened with `access` (O_RDWR or O_RDONLY), in blocking mode again once open; -1 when it is none.
+// A file without any write permission is not opened for writing: it is read-only for the user, even where root
+// could write it.
+int openPlainFile(const std::string& resolved, int access, struct stat& st)
+{
+    // Opened without blocking, so a pipe named like a save cannot hang the open.
+    const int fd = openRetrying(resolved, access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    if (!isPlainFile(fd, st) || (access == O_RDWR && (st.st_mode & 0222) == 0)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::unique_ptr<OpenFile> openFile(const std::string& path, int access, std::string& message)
+{
+    const std::string resolved = ResolvePathIgnoringCase(path);
+    struct stat st {};
+    const int fd = openPlainFile(resolved, access, st);
+    if (fd < 0) {
+        message = CannotOpenMessage(path);
+        return nullptr;
+    }
+    return std::make_unique<PosixOpenFile>(fd, nameOf(resolved));
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {
-        const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st {};
-        // A file without any write permission is read-only for the user, even where root could write it.
-        if (fd < 0 || !isPlainFile(fd, st) || (st.st_mode & 0222) == 0) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            message = CannotOpenMessage(path);
-            return nullptr;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return std::make_unique<PosixOpenFile>(fd, nameOf(ResolvePathIgnoringCase(path)));
+        return openFile(path, O_RDWR, message);
     }
 
     std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
     {
-        const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st {};
-        if (fd < 0 || !isPlainFile(fd, st)) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            message = CannotOpenMessage(path);
-            return nullptr;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        // Its writes fail on the read-only descriptor.
-        return std::make_unique<PosixOpenFile>(fd, nameOf(ResolvePathIgnoringCase(path)));
+        return openFile(path, O_RDONLY, message); // its writes fail on the read-only descriptor
     }
 
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
     {
         bytes.clear();
-        const int fd = openRetrying(ResolvePathIgnoringCase(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat st {};
-        if (fd < 0 || !isPlainFile(fd, st)) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
+        const int fd = openPlainFile(ResolvePathIgnoringCase(path), O_RDONLY, st);
+        if (fd < 0) {
             message = CannotOpenMessage(path);
             return false;
         }
