@@ -1,4 +1,4 @@
-// The editor's start as its program entry does it, ended at the window's first paint.
+// The editor's start as its program entry does it, `vrok PATH` included, ended at the window's first paint.
 #include <QApplication>
 #include <QIcon>
 
@@ -17,7 +17,9 @@ int main(int argc, char* argv[])
     vrok::bench::markStep("app");
     vrok::SetApplicationTitle(vrok::ApplicationTitleFor(QCoreApplication::applicationFilePath()));
     try {
-        auto form = std::make_unique<TMainForm>(vrok::NativePlatform());
+        const QStringList arguments = QCoreApplication::arguments();
+        const std::string path = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
+        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(path));
         vrok::bench::markStep("form");
         QApplication::setWindowIcon(form->windowIcon());
         vrok::bench::quitAtFirstPaint(form.get());
