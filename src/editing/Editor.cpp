@@ -62,6 +62,15 @@ std::vector<std::string> Editor::GameFolderLines() const
     return lines;
 }
 
+std::string Editor::InfoLines() const
+{
+    std::string lines = "Items: " + std::to_string(m_catalog.ItemCount()) + " from " + m_catalogSource;
+    for (const std::string& line : GameFolderLines()) {
+        lines += '\n' + line;
+    }
+    return lines;
+}
+
 void Editor::ComboBox1Change()
 {
     m_slotChanged = true;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/PosixPaths.h"
 #include "platform/ProgramFolder.h"
@@ -20,23 +21,6 @@ namespace {
 
 // Registry files grow with every program installed into the prefix; a few megabytes is already a large one.
 constexpr std::uintmax_t kMaxRegistryFileSize = std::uintmax_t{64} * 1024 * 1024;
-
-std::string readRegistryFile(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return {}; // a pipe or a folder in its place gives nothing rather than a hang
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxRegistryFileSize) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount() > 0 ? in.gcount() : 0));
-    return text;
-}
 
 bool sameIgnoringCase(std::string_view a, std::string_view lower)
 {
@@ -52,44 +36,67 @@ bool sameIgnoringCase(std::string_view a, std::string_view lower)
     return true;
 }
 
-// Only the sections of the keys the lookup reads, told by the last part of their names. A prefix's registry runs
-// to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
-// which no value line does.
-std::string gameSections(std::string_view text)
+bool isGameSection(std::string_view header)
 {
     static constexpr std::string_view kLastParts[] = {"fallout2.exe",    "1440151285", "gogfallout2", "2",
                                                       "steam app 38410", "steam"};
-    const auto sectionAfter = [&text](std::size_t from) {
-        while (from < text.size()) {
-            const void* bracket = std::memchr(text.data() + from, '[', text.size() - from);
-            if (!bracket) {
-                break;
-            }
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(bracket) - text.data());
-            if (at == 0 || text[at - 1] == '\n') {
-                return at;
-            }
-            from = at + 1;
+    const std::size_t end = header.find(']');
+    const std::string_view name = header.substr(1, end == std::string_view::npos ? 0 : end - 1);
+    const std::size_t separator = name.rfind('\\');
+    const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+    for (const std::string_view part : kLastParts) {
+        if (sameIgnoringCase(last, part)) {
+            return true;
         }
-        return text.size();
-    };
-    std::string kept;
-    for (std::size_t start = sectionAfter(0); start < text.size();) {
-        const std::size_t next = sectionAfter(start + 1);
-        const std::string_view section = text.substr(start, next - start);
-        const void* end = std::memchr(section.data(), ']', section.size());
-        const std::string_view name =
-            section.substr(1, end ? static_cast<std::size_t>(static_cast<const char*>(end) - section.data()) - 1 : 0);
-        const std::size_t separator = name.rfind('\\');
-        const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
-        for (const std::string_view part : kLastParts) {
-            if (sameIgnoringCase(last, part)) {
-                kept.append(section);
-                break;
-            }
-        }
-        start = next;
     }
+    return false;
+}
+
+// Only the sections of the keys the lookup reads, told by the last part of their names. A prefix's registry runs
+// to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
+// which no value line does. Read in pieces through one small buffer: a whole prefix's worth of fresh memory costs
+// more in page faults than the scan itself.
+std::string readGameSections(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return {}; // a pipe or a folder in its place gives nothing rather than a hang
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxRegistryFileSize) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string kept;
+    std::string line; // the line a piece ended inside
+    bool keeping = false;
+    const auto take = [&](std::string_view whole) {
+        if (!whole.empty() && whole.front() == '[') {
+            keeping = isGameSection(whole);
+        }
+        if (keeping) {
+            kept.append(whole);
+        }
+    };
+    std::vector<char> buffer(64 * 1024);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        std::size_t from = 0;
+        for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n', from)) {
+            const std::string_view rest = piece.substr(from, end + 1 - from);
+            if (line.empty()) {
+                take(rest);
+            } else {
+                line.append(rest);
+                take(line);
+                line.clear();
+            }
+            from = end + 1;
+        }
+        line.append(piece.substr(from));
+    }
+    take(line);
     return kept;
 }
 
@@ -129,14 +136,14 @@ private:
     const std::string& machine()
     {
         if (!m_machine) {
-            m_machine = gameSections(readRegistryFile(m_prefix + "/system.reg"));
+            m_machine = readGameSections(m_prefix + "/system.reg");
         }
         return *m_machine;
     }
     const std::string& user()
     {
         if (!m_user) {
-            m_user = gameSections(readRegistryFile(m_prefix + "/user.reg"));
+            m_user = readGameSections(m_prefix + "/user.reg");
         }
         return *m_user;
     }

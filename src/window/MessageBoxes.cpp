@@ -121,14 +121,9 @@ QString AuthorshipNotice()
     return fromUtf8(kAuthorshipNotice);
 }
 
-QString ItemsLine(int itemCount, const std::string& source)
+void ShowInfoBox(QWidget* owner, const QString& title, const QString& lines)
 {
-    return QStringLiteral("Items: %1 from %2").arg(itemCount).arg(QString::fromStdString(source));
-}
-
-void ShowInfoBox(QWidget* owner, const QString& title, const QString& items)
-{
-    showOkBox(owner, QMessageBox::NoIcon, title, AuthorshipNotice() + QStringLiteral("\n\n") + items);
+    showOkBox(owner, QMessageBox::NoIcon, title, AuthorshipNotice() + QStringLiteral("\n\n") + lines);
 }
 
 } // namespace vrok

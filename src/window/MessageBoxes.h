@@ -32,11 +32,8 @@ void ShowPlainMessage(QWidget* owner, const QString& text);
 // True only for Yes; the box's close button counts as No.
 bool AskSaveChanges(QWidget* owner);
 
-// The Info box: the authorship notice under `title`, one OK, no icon.
-void ShowInfoBox(QWidget* owner, const QString& title, const QString& items);
-
-// The Info box's line on the catalog: how many items and where they came from.
-QString ItemsLine(int itemCount, const std::string& source);
+// The Info box: the authorship notice under `title`, then `lines` after an empty line; one OK, no icon.
+void ShowInfoBox(QWidget* owner, const QString& title, const QString& lines);
 
 // The authorship notice the Info box shows.
 QString AuthorshipNotice();

@@ -168,11 +168,7 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    const vrok::ItemCatalog& catalog = m_editor.catalog();
-    QString lines = vrok::ItemsLine(catalog.ItemCount(), m_editor.catalogSource());
-    for (const std::string& line : m_editor.GameFolderLines())
-        lines += QLatin1Char('\n') + fromUtf8(line);
-    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), lines);
+    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), fromUtf8(m_editor.InfoLines()));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

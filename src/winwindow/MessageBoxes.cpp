@@ -103,10 +103,10 @@ bool AskSaveChanges(HWND owner)
     return answer == IDYES;
 }
 
-void ShowInfoBox(HWND owner, const std::wstring& title)
+void ShowInfoBox(HWND owner, const std::wstring& title, const std::wstring& lines)
 {
-    std::wstring notice = wide(kAuthorshipNotice);
-    MessageBoxW(visibleOwner(owner), notice.c_str(), title.c_str(), MB_OK);
+    const std::wstring text = wide(kAuthorshipNotice) + L"\n\n" + lines;
+    MessageBoxW(visibleOwner(owner), text.c_str(), title.c_str(), MB_OK);
 }
 
 } // namespace vrok

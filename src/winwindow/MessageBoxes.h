@@ -31,6 +31,6 @@ void ShowPlainMessage(HWND owner, const std::wstring& text);
 bool AskSaveChanges(HWND owner);
 
 // The Info box: the authorship notice under `title`, one OK, no icon.
-void ShowInfoBox(HWND owner, const std::wstring& title);
+void ShowInfoBox(HWND owner, const std::wstring& title, const std::wstring& lines);
 
 } // namespace vrok

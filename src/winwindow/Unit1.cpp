@@ -506,7 +506,8 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    vrok::ShowInfoBox(m_window, windowText((MainForm ? MainForm : this)->m_window));
+    vrok::ShowInfoBox(m_window, windowText((MainForm ? MainForm : this)->m_window),
+                      vrok::WideFromUtf8(m_editor.InfoLines()));
 }
 
 std::string TMainForm::slotText() const

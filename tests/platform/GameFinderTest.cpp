@@ -206,6 +206,29 @@ TEST_F(GameFinderTest, WinePrefixWithGogsKeyAndAnAbsoluteDataFolder)
     EXPECT_EQ(games[0].saveFolder, game + "/data/SaveGame");
 }
 
+// The registry is read in pieces of 64 KiB: a key's line or its value's line cut by a piece's end is read whole.
+TEST_F(GameFinderTest, WineKeyAcrossTheRegistryReadsPieces)
+{
+    const std::string header = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
+    const std::string gogKey = key("Software\\GOG.com\\GOGFALLOUT2");
+    for (const long shift : {-3L, -1L, 0L, 1L, 20L, -static_cast<long>(gogKey.size()) - 5}) {
+        SCOPED_TRACE(shift);
+        const std::string start = "[Software\\\\Other] 1\n\"x\"=\"";
+        const std::string end = "\"\n\n";
+        const std::size_t filler = static_cast<std::size_t>(65536 + shift) - header.size() - start.size() - end.size();
+        const std::string name = "wine" + std::to_string(shift + 100);
+        const std::string prefix =
+            makePrefix(name, start + std::string(filler, 'a') + end + gogKey + "\"Path\"=\"C:\\\\GOG\"\n");
+        const std::string game = makeGame(m_root, name + "/drive_c/GOG");
+        GameSearch s = search();
+        s.registry = WinePrefixRegistry(prefix);
+        const std::vector<FoundGame> games = FindGames(s);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].how, "Wine GOG");
+        EXPECT_EQ(games[0].gameFolder, game);
+    }
+}
+
 TEST_F(GameFinderTest, WineRegistryKeysInOrder)
 {
     const std::string prefix = makePrefix(

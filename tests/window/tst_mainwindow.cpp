@@ -453,8 +453,7 @@ void TestMainWindow::infoBox()
 
     QCOMPARE(seen.title, kCaption);
     const vrok::Editor& editor = m_form->editor();
-    QCOMPARE(seen.text,
-             vrok::AuthorshipNotice() + "\n\n" + vrok::ItemsLine(editor.catalog().ItemCount(), editor.catalogSource()));
+    QCOMPARE(seen.text, vrok::AuthorshipNotice() + "\n\n" + QString::fromStdString(editor.InfoLines()));
     QVERIFY(seen.text.endsWith(QStringLiteral("Items: %1 from %2")
                                    .arg(editor.catalog().ItemCount())
                                    .arg(QString::fromStdString(editor.catalogSource()))));

@@ -436,7 +436,11 @@ TEST_F(WindowTest, InfoShowsTheNoticeUnderTheCaptionWhileTheWindowWaits)
     const BoxSeen seen = answer.seen();
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, WideFromUtf8("Vrok v1.01 CZ, překlad: Bretovan"));
-    EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kAuthorshipNotice)));
+    EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kAuthorshipNotice) + "\n\n" + form->editor().InfoLines()));
+    // The catalog's line: the number of items and the file beside the program they came from.
+    EXPECT_NE(seen.text.find(L"\n\nItems: " + std::to_wstring(form->editor().catalog().ItemCount()) + L" from "),
+              std::wstring::npos);
+    EXPECT_TRUE(seen.text.ends_with(L"vrok2.inf")) << vrok::Utf8FromWide(seen.text.c_str(), seen.text.size());
     EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_FALSE(seen.icon);
     EXPECT_TRUE(seen.ownerDisabled);
