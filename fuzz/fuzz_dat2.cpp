@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const Dat2Archive::Entry& entry : archive.entries()) {
         FUZZ_CHECK(entry.offset <= size && entry.packedSize <= size - entry.offset);
-        FUZZ_CHECK(archive.find(entry.name) != nullptr);
+        FUZZ_CHECK(archive.find(entry.name).has_value());
         std::string contents;
         if (archive.read(entry, contents, error)) {
             FUZZ_CHECK(contents.size() == entry.unpackedSize);

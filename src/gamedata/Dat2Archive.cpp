@@ -2,6 +2,13 @@
 
 #include <zlib.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +37,50 @@ private:
     std::ifstream m_stream;
     std::uint64_t m_size;
 };
+
+#ifndef _WIN32
+// A plain file mapped for reading. A file the system cannot map (an empty one, a pipe) is left to FileBytes.
+class MappedFileBytes final : public ByteSource {
+public:
+    static std::unique_ptr<ByteSource> open(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat st {};
+        void* map = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        ::close(fd);
+        if (map == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::unique_ptr<ByteSource>(
+            new MappedFileBytes(static_cast<const char*>(map), static_cast<std::uint64_t>(st.st_size)));
+    }
+    ~MappedFileBytes() override { ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size)); }
+    MappedFileBytes(const MappedFileBytes&) = delete;
+    MappedFileBytes& operator=(const MappedFileBytes&) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        std::memcpy(buffer, m_data + offset, count);
+        return true;
+    }
+    const char* contiguous() const override { return m_data; }
+
+private:
+    MappedFileBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
+    const char* m_data;
+    std::uint64_t m_size;
+};
+#endif
 
 std::uint32_t littleEndian32(const char* p)
 {
@@ -77,6 +128,12 @@ constexpr std::size_t kEntryFixedSize = 4 + 1 + 4 + 4 + 4;
 
 std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path)
 {
+#ifndef _WIN32
+    // Mapped: the game's archives are read at a few hundred places, and their directories run to a megabyte.
+    if (std::unique_ptr<ByteSource> mapped = MappedFileBytes::open(path)) {
+        return mapped;
+    }
+#endif
     const std::filesystem::path native(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
     std::ifstream stream(native, std::ios::binary);
     if (!stream) {
@@ -123,10 +180,35 @@ Dat2Archive::Dat2Archive() : m_inflater(std::make_unique<Inflater>()) {}
 
 Dat2Archive::~Dat2Archive() = default;
 
+Dat2Archive::Entry Dat2Archive::entryAt(std::uint32_t at) const
+{
+    const char* p = m_directory.data() + at;
+    Entry entry;
+    const std::uint32_t nameLength = littleEndian32(p);
+    entry.name = std::string_view(p + 4, nameLength);
+    p += 4 + nameLength;
+    entry.compressed = *p == 1;
+    entry.unpackedSize = littleEndian32(p + 1);
+    entry.packedSize = littleEndian32(p + 5);
+    entry.offset = littleEndian32(p + 9);
+    return entry;
+}
+
+const char* Dat2Archive::bytesAt(std::uint64_t offset, std::size_t count, std::string& buffer)
+{
+    if (const char* all = m_bytes->contiguous()) {
+        return all + offset;
+    }
+    buffer.resize(count);
+    return m_bytes->readAt(offset, buffer.data(), count) ? buffer.data() : nullptr;
+}
+
 bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
 {
     m_bytes = std::move(bytes);
-    m_entries.clear();
+    m_directory = {};
+    m_directoryCopy.clear();
+    m_count = 0;
     m_slots.clear();
     const std::uint64_t fileSize = m_bytes->size();
     char tail[8];
@@ -146,17 +228,23 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         return false;
     }
     const std::uint64_t directoryStart = fileSize - 8 - directorySize;
-    m_directory.resize(directorySize);
-    if (!m_bytes->readAt(directoryStart, m_directory.data(), directorySize)) {
+    const char* directory = bytesAt(directoryStart, directorySize, m_directoryCopy);
+    if (directory == nullptr) {
         error = "the directory cannot be read";
         return false;
     }
+    m_directory = std::string_view(directory, directorySize);
     const std::uint32_t count = littleEndian32(m_directory.data());
     if (count > (directorySize - 4) / kEntryFixedSize) {
         error = "the file count (" + std::to_string(count) + ") runs past the directory";
         return false;
     }
-    m_entries.reserve(count);
+    // At most half the slots in use; the first entry of a name wins.
+    std::size_t slots = 16;
+    while (slots < 2 * std::size_t{count}) {
+        slots *= 2;
+    }
+    m_slots.assign(slots, 0);
     std::size_t at = 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t left = directorySize - at;
@@ -169,15 +257,8 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
             error = "the name length of entry " + std::to_string(i + 1) + " runs past the directory";
             return false;
         }
-        const char* p = m_directory.data() + at + 4;
-        Entry entry;
-        entry.name = std::string_view(p, nameLength);
-        p += nameLength;
-        const auto flag = static_cast<unsigned char>(*p++);
-        entry.unpackedSize = littleEndian32(p);
-        entry.packedSize = littleEndian32(p + 4);
-        entry.offset = littleEndian32(p + 8);
-        at += kEntryFixedSize + nameLength;
+        const Entry entry = entryAt(static_cast<std::uint32_t>(at));
+        const auto flag = static_cast<unsigned char>(m_directory[at + 4 + nameLength]);
         // Made only for a broken entry: a directory has tens of thousands of good ones.
         const auto broken = [&](const std::string& problem) {
             error = "entry " + std::string(entry.name) + problem;
@@ -186,7 +267,6 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         if (flag > 1) {
             return broken(" has an unknown compression flag " + std::to_string(flag));
         }
-        entry.compressed = flag == 1;
         if (entry.offset > directoryStart || entry.packedSize > directoryStart - entry.offset) {
             return broken(" runs past the archive's data");
         }
@@ -197,58 +277,61 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         if (entry.compressed && entry.unpackedSize / 1032 > entry.packedSize) {
             return broken(" is larger than its stream can hold");
         }
-        m_entries.push_back(entry);
-    }
-    // At most half the slots in use; the first entry of a name wins.
-    std::size_t slots = 16;
-    while (slots < 2 * m_entries.size()) {
-        slots *= 2;
-    }
-    m_slots.assign(slots, 0);
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        for (std::size_t slot = hashName(m_entries[i].name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+        for (std::size_t slot = hashName(entry.name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
             if (m_slots[slot] == 0) {
-                m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+                m_slots[slot] = static_cast<std::uint32_t>(at + 1);
                 break;
             }
-            if (sameName(m_entries[m_slots[slot] - 1].name, m_entries[i].name)) {
+            if (sameName(entryAt(m_slots[slot] - 1).name, entry.name)) {
                 break;
             }
         }
+        at += kEntryFixedSize + nameLength;
     }
+    m_count = count;
     return true;
 }
 
-const Dat2Archive::Entry* Dat2Archive::find(std::string_view name) const
+std::vector<Dat2Archive::Entry> Dat2Archive::entries() const
+{
+    std::vector<Entry> all;
+    all.reserve(m_count);
+    std::uint32_t at = 4;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        all.push_back(entryAt(at));
+        at += static_cast<std::uint32_t>(kEntryFixedSize + all.back().name.size());
+    }
+    return all;
+}
+
+std::optional<Dat2Archive::Entry> Dat2Archive::find(std::string_view name) const
 {
     if (m_slots.empty()) {
-        return nullptr;
+        return std::nullopt;
     }
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hashName(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& entry = m_entries[m_slots[slot] - 1];
+        const Entry entry = entryAt(m_slots[slot] - 1);
         if (sameName(entry.name, name)) {
-            return &entry;
+            return entry;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& error)
 {
-    const std::string where = "entry " + std::string(entry.name);
+    const auto failed = [&](std::string_view problem) {
+        error = "entry " + std::string(entry.name) + std::string(problem);
+        return false;
+    };
     if (!entry.compressed) {
         contents.resize(entry.unpackedSize);
-        if (!m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize)) {
-            error = where + " cannot be read";
-            return false;
-        }
-        return true;
+        return m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize) || failed(" cannot be read");
     }
-    m_packed.resize(entry.packedSize);
-    if (!m_bytes->readAt(entry.offset, m_packed.data(), entry.packedSize)) {
-        error = where + " cannot be read";
-        return false;
+    const char* packed = bytesAt(entry.offset, entry.packedSize, m_packed);
+    if (packed == nullptr) {
+        return failed(" cannot be read");
     }
     contents.resize(entry.unpackedSize);
     z_stream& stream = m_inflater->stream;
@@ -258,18 +341,17 @@ bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& e
         m_inflater->ready = inflateReset(&stream) == Z_OK;
     }
     if (!m_inflater->ready) {
-        error = where + " cannot be inflated";
-        return false;
+        return failed(" cannot be inflated");
     }
-    stream.next_in = reinterpret_cast<Bytef*>(m_packed.data());
+    // zlib reads its input through a pointer to non-const bytes but never writes them.
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
     stream.avail_in = static_cast<uInt>(entry.packedSize);
     stream.next_out = reinterpret_cast<Bytef*>(contents.data());
     stream.avail_out = static_cast<uInt>(entry.unpackedSize);
     const int result = inflate(&stream, Z_FINISH);
     if (result != Z_STREAM_END || stream.total_out != entry.unpackedSize) {
-        error = where + (result == Z_BUF_ERROR && stream.avail_out == 0 ? " inflates past its size"
-                                                                        : " is not a good zlib stream");
-        return false;
+        return failed(result == Z_BUF_ERROR && stream.avail_out == 0 ? " inflates past its size"
+                                                                     : " is not a good zlib stream");
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ public:
     virtual std::uint64_t size() const = 0;
     // Reads exactly `count` bytes at `offset`; false when that is not possible.
     virtual bool readAt(std::uint64_t offset, char* buffer, std::size_t count) = 0;
+    // All `size()` bytes in one piece of memory, when the source has them so (bytes in memory, a mapped file);
+    // null otherwise. Readers then take their bytes from there instead of copying them.
+    virtual const char* contiguous() const { return nullptr; }
 };
 
 // The file at `path` (UTF-8) opened for reading; null when it cannot be opened.
@@ -26,6 +30,7 @@ public:
     explicit MemoryBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
     std::uint64_t size() const override { return m_bytes.size(); }
     bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override;
+    const char* contiguous() const override { return m_bytes.data(); }
 
 private:
     std::string m_bytes;
@@ -56,19 +61,29 @@ public:
     // Reads the directory. On a broken archive returns false and sets `error` to what is wrong.
     bool open(std::unique_ptr<ByteSource> bytes, std::string& error);
 
-    const std::vector<Entry>& entries() const { return m_entries; }
+    // Every entry, in the directory's order; made anew on each call.
+    std::vector<Entry> entries() const;
 
-    // The entry of that name, in any case and with '/' or '\' between its parts; null when there is none.
-    const Entry* find(std::string_view name) const;
+    // The entry of that name, in any case and with '/' or '\' between its parts; none when there is none.
+    std::optional<Entry> find(std::string_view name) const;
 
     // The entry's contents, inflated. On failure returns false and sets `error`.
     bool read(const Entry& entry, std::string& contents, std::string& error);
 
 private:
+    Entry entryAt(std::uint32_t at) const;
+    // The bytes of `count` at `offset`, already checked to lie inside the archive: in place when the source is
+    // contiguous, else read into `buffer`. Null when the read failed.
+    const char* bytesAt(std::uint64_t offset, std::size_t count, std::string& buffer);
+
     std::unique_ptr<ByteSource> m_bytes;
-    std::string m_directory;
-    std::vector<Entry> m_entries;
-    // Open addressing by the names' normal form: entry index + 1 in each used slot, 0 in a free one.
+    // The directory's bytes, where the entries' names stay; a copy only when the source is not contiguous.
+    std::string_view m_directory;
+    std::string m_directoryCopy;
+    std::uint32_t m_count = 0; // entries in the directory, every one checked
+    // Open addressing by the names' normal form: the entry's place in the directory + 1 in each used slot, 0 in a
+    // free one. An archive of the whole game has tens of thousands of entries, of which a start reads a few
+    // hundred: each is kept as its place alone, and read from the directory when it is found.
     std::vector<std::uint32_t> m_slots;
     std::string m_packed;
     struct Inflater;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace vrok {
@@ -295,7 +296,7 @@ std::string GameData::whereIs(std::string_view name)
 {
     for (Place& place : m_places) {
         if (place.archive != nullptr) {
-            if (const Dat2Archive::Entry* entry = place.archive->find(name)) {
+            if (const std::optional<Dat2Archive::Entry> entry = place.archive->find(name)) {
                 return place.path + " (" + std::string(entry->name) + ")";
             }
         } else if (std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
@@ -310,7 +311,7 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
     error.clear();
     for (Place& place : m_places) {
         if (place.archive != nullptr) {
-            if (const Dat2Archive::Entry* entry = place.archive->find(name)) {
+            if (const std::optional<Dat2Archive::Entry> entry = place.archive->find(name)) {
                 std::string problem;
                 if (!place.archive->read(*entry, contents, problem)) {
                     error = "the archive " + place.path + " is broken: " + problem;

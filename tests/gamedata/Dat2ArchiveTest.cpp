@@ -15,45 +15,67 @@ using testing_files::putLittle32;
 
 const std::filesystem::path kShared = VROK_SHARED_DIR;
 
-bool openBytes(Dat2Archive& archive, std::string bytes, std::string& error)
+// Bytes that can only be read piece by piece, as a file is where it cannot be mapped.
+class PieceBytes final : public ByteSource {
+public:
+    explicit PieceBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::uint64_t size() const override { return m_bytes.size(); }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        return m_bytes.readAt(offset, buffer, count);
+    }
+
+private:
+    MemoryBytes m_bytes;
+};
+
+enum class Source { Contiguous, Pieces };
+
+bool openBytes(Dat2Archive& archive, std::string bytes, std::string& error, Source source = Source::Contiguous)
 {
+    if (source == Source::Pieces) {
+        return archive.open(std::make_unique<PieceBytes>(std::move(bytes)), error);
+    }
     return archive.open(std::make_unique<MemoryBytes>(std::move(bytes)), error);
 }
 
 TEST(Dat2Archive, FindsEntriesInAnyCaseAndReadsStoredAndCompressedOnes)
 {
-    const std::string big(70000, 'x'); // more than one zlib window
-    Dat2Archive archive;
-    std::string error;
-    ASSERT_TRUE(openBytes(archive,
-                          Dat2Bytes({{"PROTO\\ITEMS\\ITEMS.LST", "00000001.pro\r\n", false},
-                                     {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", true},
-                                     {"art\\big.frm", big, true},
-                                     {"empty.txt", "", false}}),
-                          error))
-        << error;
-    ASSERT_EQ(archive.entries().size(), 4u);
+    for (const Source source : {Source::Contiguous, Source::Pieces}) {
+        SCOPED_TRACE(source == Source::Pieces ? "read in pieces" : "contiguous");
+        const std::string big(70000, 'x'); // more than one zlib window
+        Dat2Archive archive;
+        std::string error;
+        ASSERT_TRUE(openBytes(archive,
+                              Dat2Bytes({{"PROTO\\ITEMS\\ITEMS.LST", "00000001.pro\r\n", false},
+                                         {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", true},
+                                         {"art\\big.frm", big, true},
+                                         {"empty.txt", "", false}}),
+                              error, source))
+            << error;
+        ASSERT_EQ(archive.entries().size(), 4u);
 
-    const struct {
-        const char* name;
-        std::string contents;
-    } cases[] = {
-        {"proto/items/items.lst", "00000001.pro\r\n"},
-        {"Proto\\Items\\Items.Lst", "00000001.pro\r\n"},
-        {"TEXT/English/GAME/pro_item.MSG", "{100}{}{Knife}\n"},
-        {"art/big.frm", big},
-        {"empty.txt", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Dat2Archive::Entry* entry = archive.find(c.name);
-        ASSERT_NE(entry, nullptr);
-        std::string contents;
-        ASSERT_TRUE(archive.read(*entry, contents, error)) << error;
-        EXPECT_EQ(contents, c.contents);
+        const struct {
+            const char* name;
+            std::string contents;
+        } cases[] = {
+            {"proto/items/items.lst", "00000001.pro\r\n"},
+            {"Proto\\Items\\Items.Lst", "00000001.pro\r\n"},
+            {"TEXT/English/GAME/pro_item.MSG", "{100}{}{Knife}\n"},
+            {"art/big.frm", big},
+            {"empty.txt", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::optional<Dat2Archive::Entry> entry = archive.find(c.name);
+            ASSERT_TRUE(entry.has_value());
+            std::string contents;
+            ASSERT_TRUE(archive.read(*entry, contents, error)) << error;
+            EXPECT_EQ(contents, c.contents);
+        }
+        EXPECT_FALSE(archive.find("proto/items").has_value());
+        EXPECT_FALSE(archive.find("proto/items/items.lst2").has_value());
     }
-    EXPECT_EQ(archive.find("proto/items"), nullptr);
-    EXPECT_EQ(archive.find("proto/items/items.lst2"), nullptr);
 }
 
 TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
@@ -75,7 +97,9 @@ TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
         std::string contents;
         ASSERT_TRUE(archive.read(entry, contents, error)) << error;
         EXPECT_EQ(contents.size(), entry.unpackedSize);
-        EXPECT_EQ(archive.find(entry.name), &entry);
+        const std::optional<Dat2Archive::Entry> found = archive.find(entry.name);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->name.data(), entry.name.data()); // the same entry, not another of that name
         const std::string normal = NormalGameName(entry.name);
         if (normal.starts_with("text/") && normal.ends_with(".msg")) {
             ++messageFiles;
