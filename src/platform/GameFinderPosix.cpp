@@ -78,7 +78,7 @@ std::string readGameSections(const std::string& path)
             kept.append(whole);
         }
     };
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
