@@ -289,7 +289,8 @@ private:
         }
     }
 
-    // The folder itself when it is the game's, else the nearest folder above it that is.
+    // The folder itself when it is the game's, else the nearest folder above it that is; failing both, a copy of
+    // the saves alone (a path through data/SAVEGAME) is taken as the game folder above its data folder.
     void commandLine()
     {
         if (m_search.commandLinePath.empty()) {
@@ -307,14 +308,28 @@ private:
         if (!fs::is_directory(p, error)) {
             p = p.parent_path();
         }
+        const auto named = [](const fs::path& folder, std::string_view lower) {
+            std::string name = utf8(folder.filename());
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            return name == lower;
+        };
+        fs::path savesCopy;
         for (;; p = p.parent_path()) {
             if (IsGameFolder(utf8(p))) {
                 add("command line", utf8(p), {});
                 return;
             }
-            if (p == p.parent_path()) {
-                return;
+            if (savesCopy.empty() && named(p, "savegame") && named(p.parent_path(), "data") &&
+                p.parent_path().has_parent_path()) {
+                savesCopy = p.parent_path().parent_path();
             }
+            if (p == p.parent_path()) {
+                break;
+            }
+        }
+        if (!savesCopy.empty()) {
+            add("command line", utf8(savesCopy), {});
         }
     }
 

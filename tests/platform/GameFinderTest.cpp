@@ -368,6 +368,27 @@ TEST_F(GameFinderTest, CommandLineWalksUpToTheGameFolder)
     EXPECT_TRUE(FindGames(s).empty());
 }
 
+// Saves copied out of the game, without its files: the folder above their data folder stands for the game.
+TEST_F(GameFinderTest, CommandLineIntoACopyOfTheSavesAlone)
+{
+    m_root.write("copy/Data/SaveGame/slot02/SAVE.DAT", "");
+    const std::string copy = m_root.path("copy");
+    for (const std::string& path : {copy + "/Data/SaveGame", copy + "/Data/SaveGame/slot02/SAVE.DAT"}) {
+        GameSearch s = search();
+        s.commandLinePath = path;
+        const std::vector<FoundGame> games = FindGames(s);
+        ASSERT_EQ(games.size(), 1u) << path;
+        EXPECT_EQ(games[0].how, "command line");
+        EXPECT_EQ(games[0].gameFolder, copy) << path;
+        EXPECT_EQ(games[0].saveFolder, copy + "/Data/SaveGame") << path;
+    }
+    // A folder only named like a save folder, with no data folder around it, names no game.
+    m_root.write("SAVEGAME/SLOT01/SAVE.DAT", "");
+    GameSearch s = search();
+    s.commandLinePath = m_root.path("SAVEGAME/SLOT01");
+    EXPECT_TRUE(FindGames(s).empty());
+}
+
 #else
 
 TEST(VirtualStore, TheRedirectedCopyOfASlotWhenItIsThere)
