@@ -16,6 +16,7 @@
 
 #include "SaveInput.h"
 #include "platform/FileSystem.h"
+#include "savewriter/Files.h"
 #include "savewriter/GameFiles.h"
 #include "savewriter/SaveBuilder.h"
 
@@ -27,44 +28,11 @@ namespace {
 
 constexpr std::size_t kMaxInput = 20000;
 
-std::vector<std::uint8_t> readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-}
-
-struct RealSave {
-    fs::path path;
-    bool fallout1; // a save of the first game, in which no inventory is to be found
-};
-
 // Every save file under <shared>/saves ($VROK_SHARED_DIR, else the build's), sorted by path.
 std::vector<RealSave> realSaves()
 {
     const char* env = std::getenv("VROK_SHARED_DIR");
-    const fs::path root = fs::path(env != nullptr && *env != '\0' ? env : VROK_SHARED_DIR) / "saves";
-    std::vector<RealSave> saves;
-    std::error_code ec;
-    if (!fs::is_directory(root, ec))
-        return saves;
-    for (const auto& item : fs::recursive_directory_iterator(root, ec)) {
-        std::string ext = item.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (item.is_regular_file() && ext == ".dat")
-            saves.push_back({item.path(), item.path().parent_path().filename() == "shawnnaquin"});
-    }
-    std::sort(saves.begin(), saves.end(), [](const RealSave& a, const RealSave& b) { return a.path < b.path; });
-    return saves;
+    return RealSaves(fs::path(env != nullptr && *env != '\0' ? env : VROK_SHARED_DIR) / "saves");
 }
 
 // The shipped item info file, whose items are the game's.

@@ -28,24 +28,24 @@ private:
 
 } // namespace
 
-std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> FilesWithoutWrites::openForReading(const std::string& path, std::string& message)
 {
     return m_files.openForReading(path, message);
 }
 
-std::unique_ptr<OpenFile> ReadOnlyFiles::openForReading(const std::string& path, std::string& message)
-{
-    return m_files.openForReading(path, message);
-}
-
-bool ReadOnlyFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
+bool FilesWithoutWrites::readWhole(const std::string& path, std::string& bytes, std::string& message)
 {
     return m_files.readWhole(path, bytes, message);
 }
 
-std::unique_ptr<NewFile> ReadOnlyFiles::createBeside(const std::string& /*path*/)
+std::unique_ptr<NewFile> FilesWithoutWrites::createBeside(const std::string& /*path*/)
 {
     return nullptr;
+}
+
+std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, std::string& message)
+{
+    return m_files.openForReading(path, message);
 }
 
 std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& path, std::string& message)
@@ -54,21 +54,6 @@ std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& pat
     if (!file)
         return nullptr;
     return std::make_unique<NoWrites>(std::move(file));
-}
-
-std::unique_ptr<OpenFile> EditorOpenedFiles::openForReading(const std::string& path, std::string& message)
-{
-    return m_files.openForReading(path, message);
-}
-
-bool EditorOpenedFiles::readWhole(const std::string& path, std::string& bytes, std::string& message)
-{
-    return m_files.readWhole(path, bytes, message);
-}
-
-std::unique_ptr<NewFile> EditorOpenedFiles::createBeside(const std::string& /*path*/)
-{
-    return nullptr;
 }
 
 } // namespace vrok

@@ -4,34 +4,34 @@
 
 namespace vrok {
 
-// The files as `vrok-inspect save` sees them: opened for reading only, so inspecting a save can never change it
-// and read-only copies can be inspected too. Writes fail, and no file can be made.
-class ReadOnlyFiles : public FileSystem {
+// Files seen through another file system with no way to change them: reads pass through, no file can be made.
+// How a save is opened for the editor's Load is the subclass's.
+class FilesWithoutWrites : public FileSystem {
 public:
-    explicit ReadOnlyFiles(FileSystem& files) : m_files(files) {}
+    explicit FilesWithoutWrites(FileSystem& files) : m_files(files) {}
 
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
     std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
     bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
-private:
+protected:
     FileSystem& m_files;
 };
 
-// The files as the editor's Load opens them, for `vrok-inspect slots`: a save the editor would refuse (one without
-// write permission) is refused here too. Writes fail all the same, and no file can be made.
-class EditorOpenedFiles : public FileSystem {
+// The files as `vrok-inspect save` sees them: opened for reading only, so inspecting a save can never change it
+// and read-only copies can be inspected too.
+class ReadOnlyFiles final : public FilesWithoutWrites {
 public:
-    explicit EditorOpenedFiles(FileSystem& files) : m_files(files) {}
-
+    using FilesWithoutWrites::FilesWithoutWrites;
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
-    std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+};
 
-private:
-    FileSystem& m_files;
+// The files as the editor's Load opens them, for `vrok-inspect slots`: a save the editor would refuse (one without
+// write permission) is refused here too. Writes fail all the same.
+class EditorOpenedFiles final : public FilesWithoutWrites {
+public:
+    using FilesWithoutWrites::FilesWithoutWrites;
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
 };
 
 } // namespace vrok

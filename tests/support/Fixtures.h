@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "savewriter/Files.h"
 
 namespace vrok::test {
 
@@ -27,10 +28,7 @@ std::filesystem::path sharedDir();
 bool hasSharedData();
 std::filesystem::path itemsTsv(); // sharedDir() / "items/fallout2-items.tsv"
 
-struct RealSave {
-    std::filesystem::path path;
-    bool fallout1; // the saves of the first game, in which no inventory is to be found
-};
+using savewriter::RealSave;
 // Every save file under sharedDir()/saves, sorted by path; empty when absent.
 std::vector<RealSave> realSaves();
 
@@ -40,8 +38,8 @@ int inventoryCountByte(const std::vector<std::uint8_t>& file);
 // Offsets at which two files' bytes differ; the bytes past the shorter file's end count as differing.
 std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path);                     // throws on failure
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes); // throws on failure
+using savewriter::readFile;  // throws on failure
+using savewriter::writeFile; // throws on failure
 void writeTextFile(const std::filesystem::path& path, std::string_view text);
 
 // A fresh folder, removed with everything in it when the object goes.
