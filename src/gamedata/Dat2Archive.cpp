@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,14 +89,24 @@ std::uint32_t littleEndian32(const char* p)
     return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
 }
 
-char lowerAscii(char c)
+constexpr char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// A name's characters by table: every one of an archive's tens of thousands of names is hashed when it opens.
+constexpr std::array<char, 256> kNormalChars = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<char>(c);
+        table[static_cast<std::size_t>(c)] = ch == '\\' ? '/' : lowerAscii(ch);
+    }
+    return table;
+}();
+
 char normalChar(char c)
 {
-    return c == '\\' ? '/' : lowerAscii(c);
+    return kNormalChars[static_cast<unsigned char>(c)];
 }
 
 // FNV-1a over the name's normal form, so a name hashes alike in any case and with either separator.
@@ -179,6 +190,11 @@ struct Dat2Archive::Inflater {
 Dat2Archive::Dat2Archive() : m_inflater(std::make_unique<Inflater>()) {}
 
 Dat2Archive::~Dat2Archive() = default;
+
+std::string_view Dat2Archive::nameAt(std::uint32_t at) const
+{
+    return {m_directory.data() + at + 4, littleEndian32(m_directory.data() + at)};
+}
 
 Dat2Archive::Entry Dat2Archive::entryAt(std::uint32_t at) const
 {
@@ -282,7 +298,7 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
                 m_slots[slot] = static_cast<std::uint32_t>(at + 1);
                 break;
             }
-            if (sameName(entryAt(m_slots[slot] - 1).name, entry.name)) {
+            if (sameName(nameAt(m_slots[slot] - 1), entry.name)) {
                 break;
             }
         }
@@ -311,9 +327,8 @@ std::optional<Dat2Archive::Entry> Dat2Archive::find(std::string_view name) const
     }
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hashName(name) & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry entry = entryAt(m_slots[slot] - 1);
-        if (sameName(entry.name, name)) {
-            return entry;
+        if (sameName(nameAt(m_slots[slot] - 1), name)) {
+            return entryAt(m_slots[slot] - 1);
         }
     }
     return std::nullopt;

@@ -72,6 +72,7 @@ public:
 
 private:
     Entry entryAt(std::uint32_t at) const;
+    std::string_view nameAt(std::uint32_t at) const;
     // The bytes of `count` at `offset`, already checked to lie inside the archive: in place when the source is
     // contiguous, else read into `buffer`. Null when the read failed.
     const char* bytesAt(std::uint64_t offset, std::size_t count, std::string& buffer);
