@@ -28,11 +28,9 @@ void Editor::FormCreate()
         m_location.LocateSaveGames(m_platform.readInstallPath ? m_platform.readInstallPath() : std::string(),
                                    m_platform.pathSeparator);
     }
-    const std::string installPath = m_location.Game().gameFolder;
 
     // The installed game's own items first: a mod's item numbers mean other items than the shipped file's.
-    const std::string gameFolder = m_platform.gameFolder ? m_platform.gameFolder(installPath) : installPath;
-    const GameCatalogResult game = LoadGameCatalog(gameFolder, m_catalog);
+    const GameCatalogResult game = LoadGameCatalog(m_location.Game().gameFolder, m_catalog);
     if (game.outcome == GameItemsResult::Outcome::Read) {
         m_catalogSource = game.source;
         return;

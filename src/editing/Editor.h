@@ -20,10 +20,9 @@ struct EditorPlatform {
     std::function<std::string()> readInstallPath; // the game's folder alone, when locateGame is not given
     std::string catalogPath;                      // the item info file beside the program
     char pathSeparator = '\\';
-    // The game's folder found at start-up, from the install path; its item data, when it has any, gives the
-    // catalog. Unset: the install path itself.
-    std::function<std::string(const std::string& installPath)> gameFolder = nullptr;
-    std::function<FoundGame()> locateGame = {}; // where the game and its saves are; may throw Exception
+    // Where the game and its saves are; may throw Exception. The game folder's item data, when it has any, gives
+    // the catalog.
+    std::function<FoundGame()> locateGame = {};
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.

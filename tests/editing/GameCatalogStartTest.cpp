@@ -15,15 +15,6 @@ using testing_files::WriteFileBytes;
 // Start-up with a game folder: its items when it has item data, else the item info file as before.
 class GameCatalogStart : public EditorTest {
 protected:
-    void SetUp() override
-    {
-        m_game = fs::temp_directory_path() /
-                 ("vrok-start-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_game);
-        fs::create_directories(m_game);
-    }
-    void TearDown() override { fs::remove_all(m_game); }
-
     // A Czech game of three items, its names in UTF-8.
     void layGame()
     {
@@ -42,15 +33,16 @@ protected:
             files.addTextFile(kCatalogPath, kTestCatalog);
         }
         EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
-        platform.gameFolder = [this](const std::string& installPath) {
-            EXPECT_EQ(installPath, kInstallPath);
-            return m_game.string();
+        // The game's data on the disk, its saves in the test's files.
+        platform.locateGame = [this] {
+            return FoundGame{"test", m_game.string(), kInstallPath + "\\data\\savegame", ""};
         };
         editor = std::make_unique<Editor>(view, platform);
         editor->FormCreate();
     }
 
-    fs::path m_game;
+    TempDir m_folder;
+    const fs::path m_game = m_folder.path();
 };
 
 TEST_F(GameCatalogStart, GameWithItemDataGivesTheCatalogAndTheFileIsNotRead)

@@ -2,6 +2,7 @@
 #include "gamedata/GameItems.h"
 
 #include "savewriter/GameFiles.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace vrok {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using testing_files::Dat2Bytes;
 using testing_files::WriteFileBytes;
 

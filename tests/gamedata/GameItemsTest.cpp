@@ -3,6 +3,7 @@
 #include "gamedata/GameData.h"
 
 #include "savewriter/GameFiles.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace vrok {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 using namespace testing_files;
 
 const fs::path kShared = VROK_SHARED_DIR;
