@@ -198,6 +198,11 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
 
     MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
+    // sfall's slots beyond 10, as many as have a folder now.
+    for (const std::string& slot : m_editor.location().ExtraSlots()) {
+        const std::wstring item = vrok::WideFromUtf8(slot);
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
 }
 
 TMainForm::~TMainForm()

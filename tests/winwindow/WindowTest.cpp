@@ -465,6 +465,45 @@ TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
     EXPECT_TRUE(IsWindowVisible(form.handle()));
 }
 
+// A game found with sfall's slots beyond 10: they follow 01 to 10 in number order, and the Info box names the
+// game's folders.
+TEST(WindowStart, FoundGamesExtraSlotsAndFoldersInTheInfoBox)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path game =
+        std::filesystem::path(temp) / ("vrok-window-slots-" + std::to_string(GetCurrentProcessId()));
+    for (const char* slot : {"SLOT01", "SLOT250", "SLOT11"})
+        std::filesystem::create_directories(game / "data" / "SAVEGAME" / slot);
+    const std::string folder = vrok::Utf8FromWide(game.c_str(), wcslen(game.c_str()));
+    vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = [folder] { return vrok::FoundGame{"command line", folder, folder + "\\data\\SAVEGAME", ""}; };
+    {
+        TMainForm form(std::move(platform));
+        form.show();
+        pump();
+        const HWND slots = form.control(TMainForm::ComboBox1);
+        ASSERT_EQ(SendMessageW(slots, CB_GETCOUNT, 0, 0), 12);
+        std::vector<std::wstring> texts;
+        for (int i = 9; i < 12; ++i) {
+            wchar_t item[16] = {};
+            SendMessageW(slots, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            texts.emplace_back(item);
+        }
+        EXPECT_EQ(texts, (std::vector<std::wstring>{L"10", L"11", L"250"}));
+
+        BoxAnswerer answer(IDOK, form.handle());
+        SendMessageW(form.control(TMainForm::Button3), BM_CLICK, 0, 0);
+        const BoxSeen seen = answer.seen();
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.text.ends_with(
+            WideFromUtf8("\nGame folder: " + folder + "\nSave folder: " + folder + "\\data\\SAVEGAME")))
+            << vrok::Utf8FromWide(seen.text.c_str(), seen.text.size());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(game, ignored);
+}
+
 TEST(WindowStart, ApplicationTitleAndErrorText)
 {
     const struct {
