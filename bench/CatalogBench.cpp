@@ -10,7 +10,7 @@
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
 #include "editing/LoadItemCatalog.h"
-#include "platform/MemoryFileSystem.h"
+#include "testkit/MemoryFileSystem.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "savewriter/GameFiles.h"
+#include "testkit/GameFiles.h"
 
 namespace vrok::bench {
 

@@ -6,8 +6,8 @@
 
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
-#include "platform/MemoryFileSystem.h"
 #include "savegame/SaveGame.h"
+#include "testkit/MemoryFileSystem.h"
 
 namespace {
 

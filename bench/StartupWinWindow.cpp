@@ -1,8 +1,8 @@
 // The editor's start on Windows to its window's first paint: the real window over the real catalog beside the
 // program and the game's registry entry, as vrok.exe starts.
 #include "WinFirstPaint.h"
-#include "editing/NativePlatform.h"
-#include "winwindow/Unit1.h"
+#include "app/NativePlatform.h"
+#include "window-win32/Unit1.h"
 
 int main()
 {

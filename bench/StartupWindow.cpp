@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "FirstPaint.h"
-#include "editing/NativePlatform.h"
-#include "window/MessageBoxes.h"
-#include "window/Unit1.h"
+#include "app/NativePlatform.h"
+#include "window-qt/MessageBoxes.h"
+#include "window-qt/Unit1.h"
 
 int main(int argc, char* argv[])
 {

@@ -8,7 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "SaveInput.h"
-#include "platform/MemoryFileSystem.h"
+#include "testkit/MemoryFileSystem.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "SaveInput.h"
 #include "platform/FileSystem.h"
-#include "savewriter/Files.h"
-#include "savewriter/GameFiles.h"
-#include "savewriter/SaveBuilder.h"
+#include "testkit/Files.h"
+#include "testkit/GameFiles.h"
+#include "testkit/SaveBuilder.h"
 
 namespace fs = std::filesystem;
 using namespace vrok;

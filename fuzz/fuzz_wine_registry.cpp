@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "formats/WineRegistry.h"
 #include "platform/Exception.h"
 #include "platform/WinePrefix.h"
-#include "platform/WineRegistry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <exception>
 #include <memory>
 
-#include "editing/NativePlatform.h"
-#include "window/MessageBoxes.h"
-#include "window/Unit1.h"
+#include "app/NativePlatform.h"
+#include "window-qt/MessageBoxes.h"
+#include "window-qt/Unit1.h"
 
 int main(int argc, char* argv[])
 {

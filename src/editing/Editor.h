@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "discovery/SaveLocation.h"
 #include "savegame/SaveGame.h"
-#include "savegame/SaveLocation.h"
 
 namespace vrok {
 

@@ -5,14 +5,14 @@
 
 #include "catalog/Cp1250.h"
 #include "catalog/ItemCatalog.h"
+#include "discovery/GameFinder.h"
+#include "discovery/SaveLocation.h"
 #include "editing/LoadItemCatalog.h"
 #include "gamedata/GameItems.h"
 #include "gamedata/TextCodes.h"
 #include "inspect/ReadOnlyFiles.h"
 #include "platform/Exception.h"
-#include "platform/GameFinder.h"
 #include "savegame/SaveGame.h"
-#include "savegame/SaveLocation.h"
 
 namespace vrok {
 

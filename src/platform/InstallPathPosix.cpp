@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "formats/WineRegistry.h"
 #include "platform/FileSystem.h"
 #include "platform/WinePrefix.h"
-#include "platform/WineRegistry.h"
 
 namespace vrok {
 

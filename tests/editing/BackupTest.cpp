@@ -9,7 +9,7 @@
 
 #include "EditorFixture.h"
 #include "platform/FileSystem.h"
-#include "support/Fixtures.h"
+#include "testkit/Fixtures.h"
 
 namespace vrok::test {
 namespace {

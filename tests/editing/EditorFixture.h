@@ -10,9 +10,9 @@
 
 #include "FakeView.h"
 #include "editing/Editor.h"
-#include "savewriter/SaveBuilder.h"
-#include "support/FakeFileSystem.h"
-#include "support/Fixtures.h"
+#include "testkit/FakeFileSystem.h"
+#include "testkit/Fixtures.h"
+#include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
 

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "savewriter/GameFiles.h"
+#include "testkit/GameFiles.h"
 
 #include <filesystem>
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "support/FakeFileSystem.h"
+#include "testkit/FakeFileSystem.h"
 
 namespace vrok::test {
 namespace {

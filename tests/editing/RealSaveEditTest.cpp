@@ -7,8 +7,8 @@
 #include "FakeView.h"
 #include "editing/Editor.h"
 #include "platform/FileSystem.h"
-#include "savewriter/SaveBuilder.h"
-#include "support/Fixtures.h"
+#include "testkit/Fixtures.h"
+#include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
 

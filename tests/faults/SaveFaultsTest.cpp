@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "FaultsFixture.h"
-#include "support/FakeFileSystem.h"
+#include "testkit/FakeFileSystem.h"
 
 namespace vrok::test {
 namespace {

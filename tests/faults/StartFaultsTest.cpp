@@ -7,7 +7,7 @@
 
 #include "FaultsFixture.h"
 #include "platform/InstallPath.h"
-#include "support/FakeFileSystem.h"
+#include "testkit/FakeFileSystem.h"
 
 namespace vrok::test {
 namespace {

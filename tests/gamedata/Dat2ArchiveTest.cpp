@@ -1,6 +1,6 @@
 #include "gamedata/Dat2Archive.h"
 
-#include "savewriter/GameFiles.h"
+#include "testkit/GameFiles.h"
 
 #include <gtest/gtest.h>
 

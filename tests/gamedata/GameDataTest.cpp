@@ -1,8 +1,8 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameItems.h"
 
-#include "savewriter/GameFiles.h"
-#include "support/Fixtures.h"
+#include "testkit/Fixtures.h"
+#include "testkit/GameFiles.h"
 
 #include <gtest/gtest.h>
 

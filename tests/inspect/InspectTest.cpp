@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "savewriter/GameFiles.h"
-#include "savewriter/SaveBuilder.h"
-#include "support/Fixtures.h"
+#include "testkit/Fixtures.h"
+#include "testkit/GameFiles.h"
+#include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
 

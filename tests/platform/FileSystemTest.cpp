@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "testkit/TempFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>

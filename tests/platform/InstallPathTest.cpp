@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
 #include "platform/Exception.h"
+#include "testkit/TempFolder.h"
 
 #ifdef _WIN32
 #include <windows.h>

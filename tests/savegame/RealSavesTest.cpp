@@ -2,8 +2,8 @@
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
-#include "support/FakeFileSystem.h"
-#include "support/Fixtures.h"
+#include "testkit/FakeFileSystem.h"
+#include "testkit/Fixtures.h"
 
 namespace vrok::test {
 namespace {

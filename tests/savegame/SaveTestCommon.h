@@ -7,9 +7,9 @@
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
-#include "savewriter/SaveBuilder.h"
-#include "support/FakeFileSystem.h"
-#include "support/Fixtures.h"
+#include "testkit/FakeFileSystem.h"
+#include "testkit/Fixtures.h"
+#include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "savewriter/SaveBuilder.h"
+#include "testkit/SaveBuilder.h"
 
 namespace {
 

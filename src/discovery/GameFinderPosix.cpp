@@ -1,0 +1,185 @@
+#include "discovery/GameFinder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "formats/WineRegistry.h"
+#include "platform/PosixPaths.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WinePrefix.h"
+
+namespace vrok {
+
+namespace {
+
+// Registry files grow with every program installed into the prefix; a few megabytes is already a large one.
+constexpr std::uintmax_t kMaxRegistryFileSize = std::uintmax_t{64} * 1024 * 1024;
+
+bool sameIgnoringCase(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i];
+        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isGameSection(std::string_view header)
+{
+    static constexpr std::string_view kLastParts[] = {"fallout2.exe",    "1440151285", "gogfallout2", "2",
+                                                      "steam app 38410", "steam"};
+    const std::size_t end = header.find(']');
+    const std::string_view name = header.substr(1, end == std::string_view::npos ? 0 : end - 1);
+    const std::size_t separator = name.rfind('\\');
+    const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+    for (const std::string_view part : kLastParts) {
+        if (sameIgnoringCase(last, part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Only the sections of the keys the lookup reads, told by the last part of their names. A prefix's registry runs
+// to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
+// which no value line does. Read in pieces through one small buffer: a whole prefix's worth of fresh memory costs
+// more in page faults than the scan itself.
+std::string readGameSections(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return {}; // a pipe or a folder in its place gives nothing rather than a hang
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxRegistryFileSize) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string kept;
+    std::string line; // the line a piece ended inside
+    bool keeping = false;
+    const auto take = [&](std::string_view whole) {
+        if (!whole.empty() && whole.front() == '[') {
+            keeping = isGameSection(whole);
+        }
+        if (keeping) {
+            kept.append(whole);
+        }
+    };
+    std::vector<char> buffer(std::size_t{64} * 1024);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        std::size_t from = 0;
+        for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n', from)) {
+            const std::string_view rest = piece.substr(from, end + 1 - from);
+            if (line.empty()) {
+                take(rest);
+            } else {
+                line.append(rest);
+                take(line);
+                line.clear();
+            }
+            from = end + 1;
+        }
+        line.append(piece.substr(from));
+    }
+    take(line);
+    return kept;
+}
+
+// Keys below HKEY_LOCAL_MACHINE live in system.reg, those below HKEY_CURRENT_USER in user.reg, each relative to
+// its root; the 32-bit view of a key is its twin below Wow6432Node.
+class WineRegistryFiles final : public GameRegistry {
+public:
+    explicit WineRegistryFiles(std::string prefix) : m_prefix(std::move(prefix))
+    {
+        while (m_prefix.size() > 1 && m_prefix.back() == '/') {
+            m_prefix.pop_back();
+        }
+    }
+
+    std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name) override
+    {
+        const std::string& file = hive == RegistryHive::LocalMachine ? machine() : user();
+        const std::size_t slash = key.find('\\');
+        if (slash != std::string::npos) {
+            const std::string wow = key.substr(0, slash) + "\\Wow6432Node" + key.substr(slash);
+            // A 32-bit key without a usable value gives way to the native one.
+            if (std::optional<std::string> value = ReadWineRegistryValue(file, wow, name); value && !value->empty()) {
+                return value;
+            }
+        }
+        return ReadWineRegistryValue(file, key, name);
+    }
+
+    std::string localPath(const std::string& path) const override
+    {
+        return ResolvePathIgnoringCase(MapWinePath(path, m_prefix));
+    }
+
+    std::string winePrefix() const override { return m_prefix; }
+
+private:
+    const std::string& machine()
+    {
+        if (!m_machine) {
+            m_machine = readGameSections(m_prefix + "/system.reg");
+        }
+        return *m_machine;
+    }
+    const std::string& user()
+    {
+        if (!m_user) {
+            m_user = readGameSections(m_prefix + "/user.reg");
+        }
+        return *m_user;
+    }
+
+    std::string m_prefix;
+    std::optional<std::string> m_machine;
+    std::optional<std::string> m_user;
+};
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+} // namespace
+
+std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix)
+{
+    return std::make_shared<WineRegistryFiles>(prefix);
+}
+
+GameSearch NativeGameSearch(const std::string& commandLinePath)
+{
+    GameSearch search;
+    search.commandLinePath = commandLinePath;
+    if (const std::string prefix = WinePrefix(); !prefix.empty()) {
+        search.registry = WinePrefixRegistry(prefix);
+    }
+    search.home = homeFolder();
+    search.programFolder = ProgramFolder();
+    search.separator = kPathSeparator;
+    return search;
+}
+
+} // namespace vrok

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "discovery/GameFinder.h"
+
+namespace vrok {
+
+// Where the slots' save files lie: the game's save folder + "<sep>slot".
+class SaveLocation {
+public:
+    // Sets SlotBasePath from the install path, whatever it is (an empty one included): its data<sep>savegame.
+    void LocateSaveGames(const std::string& installPath, char separator);
+
+    // Sets SlotBasePath from the game's save folder, and notes the slots beyond 10 whose folders exist now.
+    void LocateSaveGames(const FoundGame& game, char separator);
+
+    // SlotBasePath + slot text + "<sep>save.dat", nothing added or removed; the VirtualStore's copy instead
+    // when Windows redirects the game's saves and that slot's file is there.
+    std::string SaveFilePath(const std::string& slotText) const;
+
+    const std::string& SlotBasePath() const { return m_slotBasePath; }
+
+    // The game the saves belong to (the game folder empty when none was found).
+    const FoundGame& Game() const { return m_game; }
+
+    // "11", "250": the slots after 10 that the slot box lists too.
+    const std::vector<std::string>& ExtraSlots() const { return m_extraSlots; }
+
+private:
+    FoundGame m_game;
+    std::string m_slotBasePath;
+    std::string m_virtualStoreBasePath;
+    std::vector<std::string> m_extraSlots;
+    char m_separator = '\\';
+};
+
+} // namespace vrok

@@ -1,0 +1,543 @@
+#include "formats/StoreFiles.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "text/Utf8.h"
+
+namespace vrok {
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string_view withoutBom(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    return text;
+}
+
+// Calls `take` with each line, its line end removed.
+template <typename Take>
+void forEachLine(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (!take(line)) {
+            return;
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        text.remove_prefix(end + 1);
+    }
+}
+
+bool isNumber(std::string_view s)
+{
+    if (s.empty()) {
+        return false;
+    }
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- KeyValues -------------------------------------------------------------------------------------------------
+
+class KeyValuesTokens {
+public:
+    explicit KeyValuesTokens(std::string_view text) : m_text(text) {}
+
+    enum class Kind { End, Open, Close, Text };
+
+    Kind next(std::string& text)
+    {
+        for (;;) {
+            while (m_pos < m_text.size() && isBlank(m_text[m_pos])) {
+                ++m_pos;
+            }
+            if (m_pos >= m_text.size()) {
+                return Kind::End;
+            }
+            if (m_text.compare(m_pos, 2, "//") == 0) {
+                const std::size_t nl = m_text.find('\n', m_pos);
+                m_pos = nl == std::string_view::npos ? m_text.size() : nl;
+                continue;
+            }
+            break;
+        }
+        const char c = m_text[m_pos];
+        if (c == '{') {
+            ++m_pos;
+            return Kind::Open;
+        }
+        if (c == '}') {
+            ++m_pos;
+            return Kind::Close;
+        }
+        text.clear();
+        if (c == '"') {
+            for (++m_pos; m_pos < m_text.size() && m_text[m_pos] != '"'; ++m_pos) {
+                char d = m_text[m_pos];
+                if (d == '\\' && m_pos + 1 < m_text.size()) {
+                    d = m_text[++m_pos];
+                    d = d == 'n' ? '\n' : d == 't' ? '\t' : d;
+                }
+                text.push_back(d);
+            }
+            if (m_pos >= m_text.size()) {
+                return Kind::End; // an open quote to the end: nothing of it counts
+            }
+            ++m_pos;
+            return Kind::Text;
+        }
+        while (m_pos < m_text.size() && !isBlank(m_text[m_pos]) && m_text[m_pos] != '{' && m_text[m_pos] != '}' &&
+               m_text[m_pos] != '"') {
+            text.push_back(m_text[m_pos++]);
+        }
+        return Kind::Text;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+bool isCondition(const std::string& token)
+{
+    return token.size() >= 2 && token.front() == '[' && token.back() == ']';
+}
+
+// --- JSON --------------------------------------------------------------------------------------------------------
+
+struct JsonValue {
+    enum class Kind { Null, Text, Other, Array, Object } kind = Kind::Null;
+    std::string text;
+    std::vector<JsonValue> items;
+    std::vector<std::string> memberNames; // an object's members, in the order of memberValues
+    std::vector<JsonValue> memberValues;
+
+    const JsonValue* member(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < memberNames.size(); ++i) {
+            if (memberNames[i] == name) {
+                return &memberValues[i];
+            }
+        }
+        return nullptr;
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : m_text(text) {}
+
+    bool readDocument(JsonValue& out)
+    {
+        if (!readValue(out, 0)) {
+            return false;
+        }
+        skipBlanks();
+        return m_pos == m_text.size();
+    }
+
+private:
+    static constexpr int kMaxDepth = 64; // deeper than any store file; keeps a hostile file off the stack
+
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && isBlank(m_text[m_pos])) {
+            ++m_pos;
+        }
+    }
+
+    bool take(char c)
+    {
+        skipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+
+    bool readHex4(std::uint32_t& value)
+    {
+        if (m_text.size() - m_pos < 4) {
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = m_text[m_pos++];
+            value <<= 4;
+            if (c >= '0' && c <= '9') {
+                value |= static_cast<std::uint32_t>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value |= static_cast<std::uint32_t>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                value |= static_cast<std::uint32_t>(c - 'A' + 10);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool readString(std::string& out)
+    {
+        if (!take('"')) {
+            return false;
+        }
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos++];
+            if (c == '"') {
+                return true;
+            }
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (m_pos >= m_text.size()) {
+                return false;
+            }
+            const char e = m_text[m_pos++];
+            switch (e) {
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                std::uint32_t cp = 0;
+                if (!readHex4(cp)) {
+                    return false;
+                }
+                if (cp >= 0xD800 && cp <= 0xDBFF && m_text.compare(m_pos, 2, "\\u") == 0) {
+                    m_pos += 2;
+                    std::uint32_t low = 0;
+                    if (!readHex4(low)) {
+                        return false;
+                    }
+                    cp = (low >= 0xDC00 && low <= 0xDFFF) ? 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
+                } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+                    cp = 0xFFFD;
+                }
+                AppendUtf8(out, cp);
+                break;
+            }
+            default: out.push_back(e); break; // \" \\ \/
+            }
+        }
+        return false;
+    }
+
+    bool readValue(JsonValue& out, int depth)
+    {
+        if (depth > kMaxDepth) {
+            return false;
+        }
+        skipBlanks();
+        if (m_pos >= m_text.size()) {
+            return false;
+        }
+        const char c = m_text[m_pos];
+        if (c == '"') {
+            out.kind = JsonValue::Kind::Text;
+            return readString(out.text);
+        }
+        if (c == '[') {
+            ++m_pos;
+            out.kind = JsonValue::Kind::Array;
+            if (take(']')) {
+                return true;
+            }
+            do {
+                out.items.emplace_back();
+                if (!readValue(out.items.back(), depth + 1)) {
+                    return false;
+                }
+            } while (take(','));
+            return take(']');
+        }
+        if (c == '{') {
+            ++m_pos;
+            out.kind = JsonValue::Kind::Object;
+            if (take('}')) {
+                return true;
+            }
+            do {
+                std::string key;
+                if (!readString(key) || !take(':')) {
+                    return false;
+                }
+                out.memberNames.push_back(std::move(key));
+                out.memberValues.emplace_back();
+                if (!readValue(out.memberValues.back(), depth + 1)) {
+                    return false;
+                }
+            } while (take(','));
+            return take('}');
+        }
+        // Numbers, true, false, null: only their end matters here.
+        const std::size_t start = m_pos;
+        while (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) ||
+                                         m_text[m_pos] == '-' || m_text[m_pos] == '+' || m_text[m_pos] == '.')) {
+            ++m_pos;
+        }
+        out.kind = JsonValue::Kind::Other;
+        return m_pos > start;
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// --- YAML (the little Lutris writes) -----------------------------------------------------------------------------
+
+std::string yamlScalar(std::string_view s)
+{
+    s = trimmed(s);
+    if (s.empty()) {
+        return {};
+    }
+    std::string out;
+    if (s.front() == '\'') {
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            if (s[i] == '\'') {
+                if (i + 1 < s.size() && s[i + 1] == '\'') {
+                    out.push_back('\'');
+                    ++i;
+                    continue;
+                }
+                return out;
+            }
+            out.push_back(s[i]);
+        }
+        return {}; // not closed
+    }
+    if (s.front() == '"') {
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            if (s[i] == '"') {
+                return out;
+            }
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                const char e = s[++i];
+                out.push_back(e == 'n' ? '\n' : e == 't' ? '\t' : e);
+                continue;
+            }
+            out.push_back(s[i]);
+        }
+        return {};
+    }
+    // A plain scalar ends at a comment.
+    const std::size_t comment = s.find(" #");
+    return std::string(trimmed(s.substr(0, comment)));
+}
+
+} // namespace
+
+std::vector<KeyValue> ReadKeyValues(std::string_view text)
+{
+    std::vector<KeyValue> values;
+    std::vector<std::string> keys;
+    KeyValuesTokens tokens(withoutBom(text));
+    std::string token;
+    std::string key;
+    bool haveKey = false;
+    for (;;) {
+        const KeyValuesTokens::Kind kind = tokens.next(token);
+        if (kind == KeyValuesTokens::Kind::End) {
+            break;
+        }
+        if (kind == KeyValuesTokens::Kind::Open) {
+            if (!haveKey) {
+                break; // a section without a name: the rest cannot be trusted
+            }
+            keys.push_back(key);
+            haveKey = false;
+        } else if (kind == KeyValuesTokens::Kind::Close) {
+            if (keys.empty() || haveKey) {
+                break;
+            }
+            keys.pop_back();
+        } else if (!haveKey) {
+            if (isCondition(token) && !values.empty()) {
+                continue; // "[$WIN32]" after a value
+            }
+            key = token;
+            haveKey = true;
+        } else {
+            KeyValue value{keys, std::move(token)};
+            value.keys.push_back(key);
+            values.push_back(std::move(value));
+            haveKey = false;
+        }
+    }
+    return values;
+}
+
+std::vector<std::string> SteamLibraryPaths(std::string_view libraryFoldersVdf)
+{
+    std::vector<std::string> paths;
+    for (const KeyValue& kv : ReadKeyValues(libraryFoldersVdf)) {
+        if (kv.keys.empty() || !sameIgnoringCase(kv.keys[0], "libraryfolders") || kv.value.empty()) {
+            continue;
+        }
+        const bool current = kv.keys.size() == 3 && isNumber(kv.keys[1]) && sameIgnoringCase(kv.keys[2], "path");
+        const bool older = kv.keys.size() == 2 && isNumber(kv.keys[1]);
+        if (current || older) {
+            paths.push_back(kv.value);
+        }
+    }
+    return paths;
+}
+
+std::string AppManifestInstallDir(std::string_view appManifest)
+{
+    for (const KeyValue& kv : ReadKeyValues(appManifest)) {
+        if (kv.keys.size() == 2 && sameIgnoringCase(kv.keys[0], "AppState") &&
+            sameIgnoringCase(kv.keys[1], "installdir")) {
+            return kv.value;
+        }
+    }
+    return {};
+}
+
+std::string HeroicInstallPath(std::string_view installedJson, std::string_view appName)
+{
+    JsonValue root;
+    if (!JsonReader(withoutBom(installedJson)).readDocument(root)) {
+        return {};
+    }
+    // {"installed": [...]}, or the bare list older versions wrote.
+    const JsonValue* list = root.kind == JsonValue::Kind::Object ? root.member("installed") : &root;
+    if (!list || list->kind != JsonValue::Kind::Array) {
+        return {};
+    }
+    for (const JsonValue& entry : list->items) {
+        const JsonValue* name = entry.member("appName");
+        const JsonValue* path = entry.member("install_path");
+        if (name && path && name->kind == JsonValue::Kind::Text && name->text == appName &&
+            path->kind == JsonValue::Kind::Text) {
+            return path->text;
+        }
+    }
+    return {};
+}
+
+LutrisGame ReadLutrisGame(std::string_view yml)
+{
+    LutrisGame game;
+    bool inGame = false;
+    std::size_t childIndent = 0;
+    forEachLine(withoutBom(yml), [&](std::string_view line) {
+        std::size_t indent = 0;
+        while (indent < line.size() && line[indent] == ' ') {
+            ++indent;
+        }
+        const std::string_view content = trimmed(line.substr(indent));
+        if (content.empty() || content.front() == '#') {
+            return true;
+        }
+        const std::size_t colon = content.find(':');
+        if (indent == 0) {
+            inGame = content.substr(0, colon) == "game" && trimmed(content.substr(colon + 1)).empty();
+            childIndent = 0;
+            return true;
+        }
+        if (!inGame || colon == std::string_view::npos) {
+            return true;
+        }
+        if (childIndent == 0) {
+            childIndent = indent;
+        }
+        if (indent != childIndent) {
+            return true; // deeper: a value of a key of game's own
+        }
+        const std::string_view key = trimmed(content.substr(0, colon));
+        const std::string value = yamlScalar(content.substr(colon + 1));
+        if (key == "exe") {
+            game.exe = value;
+        } else if (key == "prefix") {
+            game.prefix = value;
+        } else if (key == "working_dir") {
+            game.workingDir = value;
+        }
+        return true;
+    });
+    return game;
+}
+
+std::optional<std::string> ReadIniValue(std::string_view text, std::string_view section, std::string_view key)
+{
+    std::optional<std::string> found;
+    bool inSection = false;
+    forEachLine(withoutBom(text), [&](std::string_view raw) {
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            return true;
+        }
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSection =
+                close != std::string_view::npos && sameIgnoringCase(trimmed(line.substr(1, close - 1)), section);
+            return true;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inSection || equals == std::string_view::npos || !sameIgnoringCase(trimmed(line.substr(0, equals)), key)) {
+            return true;
+        }
+        std::string_view value = line.substr(equals + 1);
+        // The game's reader, like sfall's, ends a value at a semicolon.
+        if (const std::size_t comment = value.find(';'); comment != std::string_view::npos) {
+            value = value.substr(0, comment);
+        }
+        found = std::string(trimmed(value)); // a later line replaces an earlier one, as in the game's reader
+        return true;
+    });
+    return found;
+}
+
+} // namespace vrok

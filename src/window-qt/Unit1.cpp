@@ -1,0 +1,273 @@
+#include "window-qt/Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+
+#include "ui_Unit1.h"
+#include "window-qt/MessageBoxes.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The form is designed at 120 pixels per inch.
+constexpr double kDesignDpi = 120.0;
+constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
+constexpr int kDesignLabelHeight = 16;
+constexpr int kDesignClientWidth = 541;
+constexpr int kDesignClientHeight = 365;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// The design's font where it is installed, else the first of its stand-ins that is. Naming an installed family
+// spares each text Qt's search through the substitutes.
+QString designFontFamily()
+{
+    static const QString families[] = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Arial")};
+    for (const QString& family : families) {
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    }
+    QFont::insertSubstitutions(families[0], {families[1], families[2]});
+    return families[0];
+}
+
+// Sets the design's font, scaled to the screen; returns the scale.
+double setDesignFont(QWidget& form)
+{
+    const double scale = form.logicalDpiY() / kDesignDpi;
+    QFont font(designFontFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(std::lround(kDesignFontPixels * scale)));
+    form.setFont(font);
+    return scale;
+}
+
+#include "../../resources/vrok-16.xpm"
+#include "../../resources/vrok-32.xpm"
+
+// Built from the pictures compiled in: loading them from files would make Qt load every image plugin to learn
+// their format.
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(vrok_16_xpm));
+    icon.addPixmap(QPixmap(vrok_32_xpm));
+    return icon;
+}
+
+} // namespace
+
+TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TMainForm>()), m_editor(*this, std::move(platform))
+{
+    // The font comes first: controls made after it inherit it, instead of each being laid out again for it.
+    m_scale = setDesignFont(*this);
+    ui->setupUi(this);
+    ui->UpDown1->setAssociate(ui->Edit1);
+    setWindowIcon(programIcon());
+    scaleToScreen();
+    connectEvents();
+    ui->ComboBox1->setFocus(Qt::OtherFocusReason);
+
+    MainForm = this;
+    guarded([this] { m_editor.FormCreate(); });
+    // sfall's slots beyond 10, as many as have a folder now.
+    for (const std::string& slot : m_editor.location().ExtraSlots())
+        ui->ComboBox1->addItem(fromUtf8(slot));
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::scaleToScreen()
+{
+    const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
+
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect design = child->geometry();
+        child->setGeometry(scaled(design.x()), scaled(design.y()), scaled(design.width()), scaled(design.height()));
+    }
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5})
+        sizeLabel(label);
+
+    setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
+}
+
+void TMainForm::centreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - frameGeometry().translated(-pos()).center());
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    // Centred once, when first shown: the window's place before that is never seen.
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen();
+    }
+    QWidget::showEvent(event);
+}
+
+void TMainForm::sizeLabel(QLabel* label)
+{
+    // A label is as wide as its text and one text line high.
+    label->adjustSize();
+    const int lineHeight = static_cast<int>(std::lround(kDesignLabelHeight * m_scale));
+    label->resize(label->width(), std::max(label->height(), lineHeight));
+}
+
+void TMainForm::connectEvents()
+{
+    connect(ui->ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { m_editor.ComboBox1Change(); }); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button1Click(); }); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button2Click(); }); });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+    connect(ui->Button4, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button4Click(); }); });
+    connect(ui->Button5, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button5Click(); }); });
+    // Fires only for a row the user picked: the view's own changes of the list run with its signals blocked.
+    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (ui->ListBox1->selectedRow() >= 0)
+            guarded([this] { m_editor.ListBox1Click(); });
+    });
+}
+
+template <typename Handler>
+void TMainForm::guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TMainForm::Button3Click()
+{
+    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), fromUtf8(m_editor.InfoLines()));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // The window stays open when the edits could not be saved at the question.
+    bool close = true;
+    guarded([this, &close] { close = m_editor.FormClose(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::string TMainForm::slotText() const
+{
+    return toUtf8(ui->ComboBox1->currentText());
+}
+
+void TMainForm::clearInventory()
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    ui->ListBox1->clear();
+}
+
+void TMainForm::addInventoryRow(const std::string& text)
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    ui->ListBox1->addItem(fromUtf8(text));
+}
+
+void TMainForm::setInventoryRow(int row, const std::string& text)
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    if (QListWidgetItem* item = ui->ListBox1->item(row))
+        item->setText(fromUtf8(text));
+}
+
+int TMainForm::inventoryRowCount() const
+{
+    return ui->ListBox1->count();
+}
+
+int TMainForm::selectedInventoryRow() const
+{
+    return ui->ListBox1->selectedRow();
+}
+
+void TMainForm::setExchangeRows(const std::vector<std::string>& texts)
+{
+    const QSignalBlocker blocker(ui->ListBox2);
+    ui->ListBox2->clear();
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts)
+        rows.append(fromUtf8(text));
+    ui->ListBox2->addItems(rows);
+    ui->ListBox2->setCurrentRow(-1);
+    ui->ListBox2->scrollToTop();
+}
+
+int TMainForm::selectedExchangeRow() const
+{
+    return ui->ListBox2->selectedRow();
+}
+
+void TMainForm::setNameLabel(const std::string& text)
+{
+    ui->Label1->setText(fromUtf8(text));
+    sizeLabel(ui->Label1);
+}
+
+std::string TMainForm::countText() const
+{
+    return toUtf8(ui->Edit1->text());
+}
+
+void TMainForm::setCountText(const std::string& text)
+{
+    ui->Edit1->setText(fromUtf8(text));
+}
+
+std::string TMainForm::thousandsSeparator() const
+{
+    return ui->UpDown1->thousandsSeparator();
+}
+
+void TMainForm::showMessage(const std::string& text)
+{
+    vrok::ShowPlainMessage(this, fromUtf8(text));
+}
+
+bool TMainForm::askSaveChanges()
+{
+    return vrok::AskSaveChanges(this);
+}
+
+void TMainForm::requestTerminate()
+{
+    // Ends the event loop at its next turn without closing the window, so FormClose does not run.
+    m_terminateRequested = true;
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
+}

@@ -1,0 +1,106 @@
+# Turns the window's description (the Qt front-end's Unit1.ui) into a C++ table for the Windows front-end, so both
+# draw the same window from one file. Run as: cmake -DUI=<file.ui> -DOUT=<header> -P FormFromUi.cmake
+# It reads the one-line properties Qt Designer writes; anything else it cannot read stops the build.
+
+file(READ "${UI}" content)
+if(content MATCHES ";")
+    message(FATAL_ERROR "${UI}: a ';' cannot be read by this script")
+endif()
+string(REPLACE "\n" ";" lines "${content}")
+
+# A text as the body of a C++ wide string literal.
+function(wide_literal text out)
+    string(REPLACE "&lt;" "<" text "${text}")
+    string(REPLACE "&gt;" ">" text "${text}")
+    string(REPLACE "&quot;" "\"" text "${text}")
+    string(REPLACE "&apos;" "'" text "${text}")
+    string(REPLACE "&amp;" "&" text "${text}")
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out} "L\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+set(controls)
+set(tabstops)
+set(slot_items)
+set(current "")
+set(in_item FALSE)
+foreach(line IN LISTS lines)
+    if(line MATCHES "<widget class=\"([^\"]+)\" name=\"([^\"]+)\">")
+        set(current "${CMAKE_MATCH_2}")
+        if(NOT form_name)
+            set(form_name "${current}")
+        else()
+            list(APPEND controls "${current}")
+            set(class_${current} "${CMAKE_MATCH_1}")
+            set(text_${current} "L\"\"")
+            set(hint_${current} "nullptr")
+        endif()
+    elseif(line MATCHES "<property name=\"geometry\"><rect><x>([0-9]+)</x><y>([0-9]+)</y><width>([0-9]+)</width><height>([0-9]+)</height>")
+        set(rect_${current} "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}, ${CMAKE_MATCH_4}")
+        set(size_${current} "${CMAKE_MATCH_3}" "${CMAKE_MATCH_4}")
+    elseif(line MATCHES "<item><property name=\"text\"><string>(.*)</string></property></item>")
+        wide_literal("${CMAKE_MATCH_1}" item)
+        list(APPEND slot_items "${item}")
+        set(items_owner "${current}")
+    elseif(line MATCHES "<property name=\"(text|windowTitle)\"><string>(.*)</string></property>")
+        wide_literal("${CMAKE_MATCH_2}" text)
+        set(text_${current} "${text}")
+    elseif(line MATCHES "<property name=\"toolTip\"><string>(.*)</string></property>")
+        wide_literal("${CMAKE_MATCH_1}" hint)
+        set(hint_${current} "${hint}")
+    elseif(line MATCHES "<property name=\"maxVisibleItems\"><number>([0-9]+)</number>")
+        set(visible_items "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "<tabstop>([^<]+)</tabstop>")
+        list(APPEND tabstops "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "</widget>")
+        set(current "")
+    endif()
+endforeach()
+
+foreach(name IN ITEMS ${form_name} ${controls})
+    if(NOT DEFINED rect_${name})
+        message(FATAL_ERROR "${UI}: no geometry for ${name}")
+    endif()
+endforeach()
+if(NOT items_owner OR NOT visible_items)
+    message(FATAL_ERROR "${UI}: no slot box entries")
+endif()
+
+set(body "")
+foreach(name IN LISTS controls)
+    list(FIND tabstops "${name}" tab)
+    string(APPEND body "    {\"${name}\", \"${class_${name}}\", {${rect_${name}}}, ${text_${name}}, ${hint_${name}}, ${tab}},\n")
+endforeach()
+list(JOIN slot_items ", " items)
+list(GET size_${form_name} 0 client_width)
+list(GET size_${form_name} 1 client_height)
+
+set(header "// Made by FormFromUi.cmake from ${UI}; edit that file instead.
+#pragma once
+
+#include \"window-win32/FormDescription.h\"
+
+namespace vrok::form {
+
+inline constexpr const wchar_t* kCaption = ${text_${form_name}};
+inline constexpr int kClientWidth = ${client_width};
+inline constexpr int kClientHeight = ${client_height};
+
+// In the order in which the form creates them.
+inline constexpr Control kControls[] = {
+${body}};
+
+inline constexpr const char* kSlotBox = \"${items_owner}\";
+inline constexpr const wchar_t* kSlotItems[] = {${items}};
+inline constexpr int kSlotVisibleItems = ${visible_items};
+
+} // namespace vrok::form
+")
+# Written only when it changed, so an unchanged description rebuilds nothing.
+if(EXISTS "${OUT}")
+    file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL header)
+    file(WRITE "${OUT}" "${header}")
+endif()

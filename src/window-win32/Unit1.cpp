@@ -1,0 +1,627 @@
+#include "window-win32/Unit1.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string_view>
+
+#include "editing/UpDownStep.h"
+#include "platform/Exception.h"
+#include "platform/WindowsText.h"
+#include "window-win32/FormLayout.h"
+#include "window-win32/MessageBoxes.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
+constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
+constexpr int kDesignItemHeight = 16;
+constexpr int kDesignLabelHeight = 16;
+constexpr wchar_t kWindowClass[] = L"TMainForm";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+static_assert(std::size(vrok::form::kControls) == TMainForm::ControlCount, "the description's controls");
+
+std::wstring wide(const std::string& text)
+{
+    return vrok::WideFromUtf8(text);
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return vrok::Utf8FromWide(text.data(), text.size());
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Functions of newer systems, looked up so the program still starts where they are missing.
+template <typename Function>
+Function systemFunction(const wchar_t* module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
+}
+
+int windowDpi(HWND window)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = systemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+    if (getDpiForWindow && window) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return static_cast<int>(dpi);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+RECT windowRectFor(int clientWidth, int clientHeight, int dpi)
+{
+    RECT rect{0, 0, clientWidth, clientHeight};
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = systemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&rect, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&rect, kWindowStyle, FALSE, 0);
+    return rect;
+}
+
+// Every character the window shows, to choose a face that draws them all.
+std::wstring formCharacters()
+{
+    std::wstring all = vrok::form::kCaption;
+    for (const vrok::form::Control& control : vrok::form::kControls) {
+        all += control.text;
+        if (control.hint)
+            all += control.hint;
+    }
+    return all;
+}
+
+bool drawsEvery(HDC dc, HFONT font, const std::wstring& characters, const wchar_t* face)
+{
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t realised[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, realised);
+    std::wstring glyphs(characters.size(), L'\0');
+    WORD* indices = reinterpret_cast<WORD*>(glyphs.data());
+    const bool covered = lstrcmpiW(realised, face) == 0 &&
+                         GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), indices,
+                                          GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                         std::none_of(indices, indices + characters.size(), [](WORD g) { return g == 0xFFFF; });
+    SelectObject(dc, old);
+    return covered;
+}
+
+// The design's "MS Sans Serif" where the system has it with every letter of the window's Czech texts; else the
+// first stand-in that has them (the bitmap face often carries only the system's own code page).
+HFONT createFormFont(int pixels)
+{
+    static const wchar_t* const faces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans",
+                                           L"Arial"};
+    const auto make = [pixels](const wchar_t* face) {
+        return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+    };
+    const std::wstring characters = formCharacters();
+    const HDC dc = GetDC(nullptr);
+    HFONT chosen = nullptr;
+    for (const wchar_t* face : faces) {
+        const HFONT font = make(face);
+        if (font && drawsEvery(dc, font, characters, face)) {
+            chosen = font;
+            break;
+        }
+        if (font)
+            DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
+    return chosen ? chosen : make(faces[0]);
+}
+
+const wchar_t* systemClassOf(std::string_view uiClass)
+{
+    if (uiClass == "QLabel")
+        return L"STATIC";
+    if (uiClass == "QComboBox")
+        return WC_COMBOBOXW;
+    if (uiClass == "QPushButton")
+        return WC_BUTTONW;
+    if (uiClass == "vrok::ListBox")
+        return WC_LISTBOXW;
+    if (uiClass == "vrok::UpDown")
+        return UPDOWN_CLASSW;
+    return WC_EDITW;
+}
+
+DWORD styleOf(std::string_view uiClass)
+{
+    if (uiClass == "QLabel")
+        return SS_LEFT | SS_NOPREFIX;
+    if (uiClass == "QComboBox")
+        return CBS_DROPDOWNLIST | WS_VSCROLL;
+    if (uiClass == "QPushButton")
+        return BS_PUSHBUTTON;
+    if (uiClass == "vrok::ListBox")
+        return LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    if (uiClass == "vrok::UpDown")
+        return UDS_ARROWKEYS; // it steps the box's text itself, as the Qt window's does
+    return ES_AUTOHSCROLL;
+}
+
+bool hasClientEdge(std::string_view uiClass)
+{
+    return uiClass == "vrok::ListBox" || uiClass == "QLineEdit";
+}
+
+} // namespace
+
+TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(platform))
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    static const bool registered = [instance] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.hInstance = instance;
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw vrok::Exception("Cannot create the main window");
+
+    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, vrok::form::kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!m_window)
+        throw vrok::Exception("Cannot create the main window");
+    createControls();
+    layOut(windowDpi(m_window));
+    createHints();
+
+    MainForm = this;
+    guarded([this] { m_editor.FormCreate(); });
+    // sfall's slots beyond 10, as many as have a folder now.
+    for (const std::string& slot : m_editor.location().ExtraSlots()) {
+        const std::wstring item = vrok::WideFromUtf8(slot);
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+    if (m_window) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+std::string_view TMainForm::controlName(Control which)
+{
+    return which >= 0 && which < ControlCount ? vrok::form::kControls[which].name : std::string_view();
+}
+
+void TMainForm::createControls()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    for (int i = 0; i < ControlCount; ++i) {
+        const vrok::form::Control& description = vrok::form::kControls[i];
+        DWORD style = WS_CHILD | WS_VISIBLE | styleOf(description.uiClass);
+        if (description.tabIndex >= 0)
+            style |= WS_TABSTOP;
+        m_controls[i] =
+            CreateWindowExW(hasClientEdge(description.uiClass) ? WS_EX_CLIENTEDGE : 0,
+                            systemClassOf(description.uiClass), description.text, style, 0, 0, 0, 0, m_window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+        if (!m_controls[i])
+            throw vrok::Exception("Cannot create the main window");
+    }
+
+    for (const wchar_t* item : vrok::form::kSlotItems)
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_controls[ComboBox1], CB_SETMINVISIBLE, vrok::form::kSlotVisibleItems, 0);
+    SendMessageW(m_controls[ComboBox1], CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+
+    // Stands where the description puts it, beside the box; the alignment flags would move it and narrow the box.
+    SendMessageW(m_controls[UpDown1], UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_controls[Edit1]), 0);
+    SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, vrok::kUpDownMinimum, vrok::kUpDownMaximum);
+    SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, vrok::kUpDownMinimum);
+
+    // Tab walks the controls in their order among the windows, so they are stacked in the description's tab order.
+    std::array<HWND, ControlCount> byTab{};
+    int focusable = 0;
+    for (int i = 0; i < ControlCount; ++i) {
+        const int tab = vrok::form::kControls[i].tabIndex;
+        if (tab >= 0 && tab < ControlCount) {
+            byTab[static_cast<std::size_t>(tab)] = m_controls[i];
+            focusable = std::max(focusable, tab + 1);
+        }
+    }
+    HWND after = HWND_TOP;
+    for (int tab = 0; tab < focusable; ++tab) {
+        if (!byTab[static_cast<std::size_t>(tab)])
+            continue;
+        SetWindowPos(byTab[static_cast<std::size_t>(tab)], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = byTab[static_cast<std::size_t>(tab)];
+    }
+    m_lastFocus = byTab[0];
+}
+
+void TMainForm::createHints()
+{
+    // The lists show their hints whatever else the window does.
+    m_hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!m_hints)
+        return;
+    for (int i = 0; i < ControlCount; ++i) {
+        const wchar_t* hint = vrok::form::kControls[i].hint;
+        if (!hint)
+            continue;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_controls[i]);
+        tool.lpszText = const_cast<wchar_t*>(hint);
+        SendMessageW(m_hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    SendMessageW(m_hints, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+}
+
+void TMainForm::layOut(int dpi)
+{
+    m_dpi = dpi;
+    const auto scaled = [dpi](int value) {
+        return static_cast<int>(std::lround(value * static_cast<double>(dpi) / vrok::form::kDesignDpi));
+    };
+
+    const HFONT font = createFormFont(scaled(kDesignFontPixels));
+    for (HWND control : m_controls)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_hints)
+        SendMessageW(m_hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = font;
+
+    for (int i = 0; i < ControlCount; ++i) {
+        const auto& rect = vrok::form::kControls[i].rect;
+        int height = scaled(rect.height);
+        if (i == ComboBox1) {
+            // A drop-down list's own height is that of the list dropped down; the closed box takes its height from
+            // its field, whose frame the system adds, and its list's rows are the list's own.
+            const HWND box = m_controls[ComboBox1];
+            const int closed = scaled(rect.height);
+            SetWindowPos(box, nullptr, 0, 0, scaled(rect.width), closed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // What the field's height gives differs between systems, so it is set and then corrected by the
+            // height it gave.
+            auto field = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int tries = 0; tries < 4; ++tries) {
+                RECT shown{};
+                GetWindowRect(box, &shown);
+                const int error = closed - (shown.bottom - shown.top);
+                if (error == 0)
+                    break;
+                field = std::max(1, field + error);
+                SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            }
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            if (GetComboBoxInfo(box, &parts) && parts.hwndList)
+                SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
+            height = closed + vrok::form::kSlotVisibleItems * scaled(kDesignItemHeight) + 2;
+        }
+        if (i == ListBox1 || i == ListBox2)
+            SendMessageW(m_controls[i], LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
+        SetWindowPos(m_controls[i], nullptr, scaled(rect.left), scaled(rect.top), scaled(rect.width), height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (Control label : {Label1, Label2, Label3, Label4, Label5})
+        sizeLabel(label);
+
+    const RECT frame = windowRectFor(scaled(vrok::form::kClientWidth), scaled(vrok::form::kClientHeight), dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void TMainForm::sizeLabel(Control label)
+{
+    // A label is as wide as its text and one text line high; empty, it keeps the description's width.
+    const HWND window = m_controls[label];
+    const std::wstring text = windowText(window);
+    const auto& design = vrok::form::kControls[label].rect;
+    const double scale = static_cast<double>(m_dpi) / vrok::form::kDesignDpi;
+    SIZE extent{static_cast<LONG>(std::lround(design.width * scale)), 0};
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, m_font);
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    const int height = std::max(static_cast<int>(extent.cy), static_cast<int>(std::lround(kDesignLabelHeight * scale)));
+    SetWindowPos(window, nullptr, 0, 0, extent.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMainForm::show()
+{
+    // Centred on the screen it opens on.
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(m_window, nullptr, screen.left + (screen.right - screen.left - width) / 2,
+                 screen.top + (screen.bottom - screen.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(m_window, SW_SHOWNORMAL);
+    UpdateWindow(m_window);
+    SetFocus(m_controls[ComboBox1]);
+}
+
+bool TMainForm::preTranslate(MSG& message)
+{
+    return m_window && IsDialogMessageW(m_window, &message);
+}
+
+void TMainForm::run()
+{
+    if (m_terminateRequested)
+        return;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (preTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK TMainForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // Nothing may unwind through the system's code: what escapes goes to the error box, as a handler's would.
+    try {
+        return form->handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(window, wide(error.what()));
+        return 0;
+    }
+}
+
+LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+        if (notice->hwndFrom == m_controls[UpDown1] && notice->code == UDN_DELTAPOS) {
+            stepUpDown(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+            return TRUE; // the control's own step is not taken
+        }
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // The focus comes back to the control that had it when another window (a box) took it.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(m_window, focus))
+                m_lastFocus = focus;
+        } else if (m_lastFocus) {
+            SetFocus(m_lastFocus);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (m_lastFocus)
+            SetFocus(m_lastFocus);
+        return 0;
+    case WM_DPICHANGED: {
+        layOut(HIWORD(wParam));
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_CLOSE: {
+        // The window stays open when the edits could not be saved at the question.
+        bool close = true;
+        guarded([this, &close] { close = m_editor.FormClose(); });
+        if (close)
+            DestroyWindow(m_window);
+        return 0;
+    }
+    case WM_DESTROY:
+        m_window = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}
+
+void TMainForm::onCommand(int id, int code)
+{
+    const int which = id - kFirstControlId;
+    if (which == ComboBox1 && code == CBN_SELCHANGE)
+        guarded([this] { m_editor.ComboBox1Change(); });
+    else if (which == ListBox1 && code == LBN_SELCHANGE)
+        guarded([this] { m_editor.ListBox1Click(); });
+    else if (code == BN_CLICKED) {
+        switch (which) {
+        case Button1: guarded([this] { m_editor.Button1Click(); }); break;
+        case Button2: guarded([this] { m_editor.Button2Click(); }); break;
+        case Button3: guarded([this] { Button3Click(); }); break;
+        case Button4: guarded([this] { m_editor.Button4Click(); }); break;
+        case Button5: guarded([this] { m_editor.Button5Click(); }); break;
+        default: break;
+        }
+    }
+}
+
+void TMainForm::stepUpDown(int delta)
+{
+    const HWND upDown = m_controls[UpDown1];
+    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
+    const vrok::UpDownStep step = vrok::StepUpDown(countText(), thousandsSeparator(), position, delta > 0 ? 1 : -1);
+    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
+    setCountText(step.text);
+}
+
+template <typename Handler>
+void TMainForm::guarded(Handler handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(m_window, wide(error.what()));
+    }
+}
+
+void TMainForm::Button3Click()
+{
+    vrok::ShowInfoBox(m_window, windowText((MainForm ? MainForm : this)->m_window),
+                      vrok::WideFromUtf8(m_editor.InfoLines()));
+}
+
+std::string TMainForm::slotText() const
+{
+    return utf8(windowText(m_controls[ComboBox1]));
+}
+
+void TMainForm::clearInventory()
+{
+    SendMessageW(m_controls[ListBox1], LB_RESETCONTENT, 0, 0);
+}
+
+void TMainForm::addInventoryRow(const std::string& text)
+{
+    const std::wstring row = wide(text);
+    SendMessageW(m_controls[ListBox1], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+}
+
+void TMainForm::setInventoryRow(int row, const std::string& text)
+{
+    const HWND list = m_controls[ListBox1];
+    if (row < 0 || row >= inventoryRowCount())
+        return;
+    const std::wstring replacement = wide(text);
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+    SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(replacement.c_str()));
+    if (selected == row)
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+int TMainForm::inventoryRowCount() const
+{
+    return static_cast<int>(SendMessageW(m_controls[ListBox1], LB_GETCOUNT, 0, 0));
+}
+
+int TMainForm::selectedInventoryRow() const
+{
+    const LRESULT row = SendMessageW(m_controls[ListBox1], LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+void TMainForm::setExchangeRows(const std::vector<std::string>& texts)
+{
+    const HWND list = m_controls[ListBox2];
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    std::size_t characters = 0;
+    for (const std::string& text : texts)
+        characters += text.size() + 1;
+    SendMessageW(list, LB_INITSTORAGE, texts.size(), characters * sizeof(wchar_t));
+    for (const std::string& text : texts) {
+        const std::wstring row = wide(text);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+int TMainForm::selectedExchangeRow() const
+{
+    const LRESULT row = SendMessageW(m_controls[ListBox2], LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+void TMainForm::setNameLabel(const std::string& text)
+{
+    SetWindowTextW(m_controls[Label1], wide(text).c_str());
+    sizeLabel(Label1);
+}
+
+std::string TMainForm::countText() const
+{
+    return utf8(windowText(m_controls[Edit1]));
+}
+
+void TMainForm::setCountText(const std::string& text)
+{
+    SetWindowTextW(m_controls[Edit1], wide(text).c_str());
+}
+
+std::string TMainForm::thousandsSeparator() const
+{
+    // The one the up-down writes.
+    wchar_t separator[8] = {};
+    const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, std::size(separator));
+    return length > 1 ? vrok::Utf8FromWide(separator, static_cast<std::size_t>(length - 1)) : std::string();
+}
+
+void TMainForm::showMessage(const std::string& text)
+{
+    vrok::ShowPlainMessage(m_window, wide(text));
+}
+
+bool TMainForm::askSaveChanges()
+{
+    return vrok::AskSaveChanges(m_window);
+}
+
+void TMainForm::requestTerminate()
+{
+    // Ends the event loop at its next turn without closing the window, so FormClose does not run.
+    m_terminateRequested = true;
+    PostQuitMessage(0);
+}

@@ -1,0 +1,133 @@
+#include "testkit/FakeFileSystem.h"
+
+#include <algorithm>
+
+namespace vrok::test {
+
+// A file of the memory file system, seen through the faults.
+class FakeFileSystem::File : public OpenFile {
+public:
+    File(FakeFileSystem& owner, std::string path, std::unique_ptr<OpenFile> file)
+        : m_owner(owner), m_path(std::move(path)), m_file(std::move(file))
+    {}
+
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        const Faults& f = m_owner.faults;
+        if (f.failReads)
+            return 0;
+        if (f.readsEndAt) {
+            if (offset >= *f.readsEndAt)
+                return 0;
+            size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *f.readsEndAt - offset));
+        }
+        if (f.readChunk != 0)
+            size = std::min(size, f.readChunk);
+        return m_file->readAt(offset, buffer, size);
+    }
+
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        const Faults& f = m_owner.faults;
+        if (f.failReads || !m_file->readAll(bytes) || (f.readsEndAt && *f.readsEndAt < bytes.size())) {
+            bytes.clear();
+            return false;
+        }
+        return true;
+    }
+
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+    {
+        const Faults& f = m_owner.faults;
+        m_owner.m_writes.push_back({m_path, offset, size});
+        if (f.failWrites)
+            return false;
+        const std::size_t n = f.shortWrite ? std::min(size, *f.shortWrite) : size;
+        if (n == 0)
+            return size == 0;
+        return m_file->writeAt(offset, data, n) && n == size;
+    }
+
+    bool isNamedBy(const std::string& path) const override { return m_file->isNamedBy(path); }
+    std::string name() const override { return m_file->name(); }
+
+private:
+    FakeFileSystem& m_owner;
+    std::string m_path;
+    std::unique_ptr<OpenFile> m_file;
+};
+
+// A new file of the memory file system, seen through the faults.
+class FakeFileSystem::Created : public NewFile {
+public:
+    Created(FakeFileSystem& owner, std::unique_ptr<NewFile> file) : m_owner(owner), m_file(std::move(file)) {}
+
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        return !m_owner.faults.failNewWrites && m_file && m_file->write(data, size);
+    }
+
+    bool renameOver(const std::string& path) override
+    {
+        if (!m_file)
+            return false;
+        if (m_owner.faults.failRename) {
+            m_file.reset(); // gone, as after a failed rename on a disk
+            return false;
+        }
+        const bool renamed = m_file->renameOver(path);
+        m_file.reset();
+        return renamed;
+    }
+
+private:
+    FakeFileSystem& m_owner;
+    std::unique_ptr<NewFile> m_file;
+};
+
+std::unique_ptr<OpenFile> FakeFileSystem::faulty(const std::string& path, std::unique_ptr<OpenFile> file,
+                                                 std::string& message)
+{
+    if (faults.failOpen || !file) {
+        message = CannotOpenMessage(path);
+        return nullptr;
+    }
+    ++m_opens;
+    return std::make_unique<File>(*this, path, std::move(file));
+}
+
+std::unique_ptr<OpenFile> FakeFileSystem::openExisting(const std::string& path, std::string& message)
+{
+    return faulty(path, MemoryFileSystem::openExisting(path, message), message);
+}
+
+std::unique_ptr<OpenFile> FakeFileSystem::openForReading(const std::string& path, std::string& message)
+{
+    return faulty(path, MemoryFileSystem::openForReading(path, message), message);
+}
+
+bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, std::string& message)
+{
+    bytes.clear();
+    if (faults.failOpen || !exists(path)) {
+        message = CannotOpenMessage(path);
+        return false;
+    }
+    if (faults.failReadWhole) {
+        const std::vector<std::uint8_t>& file = this->bytes(path);
+        bytes.assign(file.begin(),
+                     file.begin() + static_cast<std::ptrdiff_t>(std::min(faults.readWholeKeeps, file.size())));
+        message = faults.readWholeMessage.value_or("Cannot read file " + path);
+        return false;
+    }
+    return MemoryFileSystem::readWhole(path, bytes, message);
+}
+
+std::unique_ptr<NewFile> FakeFileSystem::createBeside(const std::string& path)
+{
+    if (faults.failCreate)
+        return nullptr;
+    return std::make_unique<Created>(*this, MemoryFileSystem::createBeside(path));
+}
+
+} // namespace vrok::test

@@ -1,0 +1,60 @@
+#pragma once
+
+// Files in memory for tests, with the faults the editor must survive injected on request and every write
+// recorded, so a test can assert that a file was not touched.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testkit/MemoryFileSystem.h"
+
+namespace vrok::test {
+
+class FakeFileSystem : public MemoryFileSystem {
+public:
+    struct Faults {
+        bool failOpen = false;                       // openExisting fails as for a missing file
+        bool failReads = false;                      // every readAt gives 0 bytes
+        std::optional<std::uint64_t> readsEndAt;     // reads give nothing at or past this offset (a read error)
+        std::size_t readChunk = 0;                   // each readAt gives at most this many bytes; 0: no limit
+        bool failWrites = false;                     // writeAt writes nothing and fails
+        std::optional<std::size_t> shortWrite;       // writeAt writes only this many bytes and fails
+        bool failReadWhole = false;                  // readWhole fails after the open ("Cannot read file <path>")
+        std::size_t readWholeKeeps = 0;              // with failReadWhole: the bytes read before the failure
+        std::optional<std::string> readWholeMessage; // with failReadWhole: its message instead
+        bool failCreate = false;                     // createBeside makes no file, as in a folder without the right
+        bool failNewWrites = false;                  // NewFile::write writes nothing and fails
+        bool failRename = false;                     // NewFile::renameOver fails; the new file goes
+    };
+    Faults faults;
+
+    struct Write {
+        std::string path;
+        std::uint64_t offset;
+        std::size_t size;
+    };
+
+    // A new file under the path, as when the game saves a slot anew; files opened before keep the old one.
+    void replaceFile(const std::string& path, std::vector<std::uint8_t> bytes) { addFile(path, std::move(bytes)); }
+
+    const std::vector<Write>& writes() const { return m_writes; } // every writeAt call, also failed ones
+    int openCount() const { return m_opens; }
+
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
+    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+
+private:
+    class File;
+    class Created;
+    std::unique_ptr<OpenFile> faulty(const std::string& path, std::unique_ptr<OpenFile> file, std::string& message);
+
+    std::vector<Write> m_writes;
+    int m_opens = 0;
+};
+
+} // namespace vrok::test

@@ -1,0 +1,60 @@
+#pragma once
+
+// Catalogs, files and the shared real data for tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/ItemCatalog.h"
+#include "testkit/Files.h"
+
+namespace vrok::test {
+
+// Parses item info file text; throws std::runtime_error naming the line on a parse error.
+ItemCatalog catalogFromText(std::string_view itemInfoText);
+
+// The item info file text for the item table /work/shared/items/fallout2-items.tsv (pid, category, name,
+// number1, number2): line pid is `CATEGORY "name" number1 number2`. Throws when the table cannot be read.
+std::string itemInfoTextFromTsv(const std::filesystem::path& tsv);
+ItemCatalog catalogFromTsv(const std::filesystem::path& tsv);
+
+// The folder with the real saves and item facts: $VROK_SHARED_DIR, else the build's VROK_SHARED_DIR.
+// Tests that need it skip when !hasSharedData().
+std::filesystem::path sharedDir();
+bool hasSharedData();
+std::filesystem::path itemsTsv(); // sharedDir() / "items/fallout2-items.tsv"
+
+using savewriter::RealSave;
+// Every save file under sharedDir()/saves, sorted by path; empty when absent.
+std::vector<RealSave> realSaves();
+
+// The count byte of the player's record (marker + 73), found independently of the code under test; -1 if none.
+int inventoryCountByte(const std::vector<std::uint8_t>& file);
+
+// Offsets at which two files' bytes differ; the bytes past the shorter file's end count as differing.
+std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
+
+using savewriter::readFile;  // throws on failure
+using savewriter::writeFile; // throws on failure
+void writeTextFile(const std::filesystem::path& path, std::string_view text);
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace vrok::test

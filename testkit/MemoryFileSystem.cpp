@@ -1,0 +1,204 @@
+#include "testkit/MemoryFileSystem.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vrok {
+
+class MemoryFileSystem::File final : public OpenFile {
+public:
+    File(const MemoryFileSystem& owner, std::string path, Storage storage, Writes writes)
+        : m_owner(owner), m_path(std::move(path)), m_storage(std::move(storage)), m_writes(writes)
+    {}
+
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        const std::vector<std::uint8_t>& bytes = *m_storage;
+        if (offset >= bytes.size()) {
+            return 0;
+        }
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes.size() - offset));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer);
+        return n;
+    }
+
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        bytes = *m_storage;
+        return true;
+    }
+
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
+    {
+        if (m_writes == Writes::Refused) {
+            return false;
+        }
+        if (size == 0) {
+            return true; // as a system write of nothing: the file does not grow
+        }
+        std::vector<std::uint8_t>& bytes = *m_storage;
+        if (bytes.size() < offset + size) {
+            bytes.resize(static_cast<std::size_t>(offset + size), 0);
+        }
+        std::copy_n(data, size, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        return true;
+    }
+
+    bool isNamedBy(const std::string& path) const override
+    {
+        const auto it = m_owner.m_files.find(path);
+        return it != m_owner.m_files.end() && it->second == m_storage;
+    }
+
+    std::string name() const override { return m_path.substr(m_path.find_last_of("\\/") + 1); }
+
+private:
+    const MemoryFileSystem& m_owner;
+    std::string m_path;
+    Storage m_storage;
+    Writes m_writes;
+};
+
+// Visible under its own name from the start, as a file made on a disk is; gone again unless renamed.
+class MemoryFileSystem::Created final : public NewFile {
+public:
+    Created(MemoryFileSystem& owner, std::string path) : m_owner(owner), m_path(std::move(path))
+    {
+        m_owner.m_files[m_path] = m_storage;
+    }
+    ~Created() override
+    {
+        if (!m_renamed) {
+            m_owner.m_files.erase(m_path);
+        }
+    }
+    Created(const Created&) = delete;
+    Created& operator=(const Created&) = delete;
+
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        if (m_renamed || m_owner.m_writes == Writes::Refused) {
+            return false;
+        }
+        m_storage->insert(m_storage->end(), data, data + size);
+        return true;
+    }
+
+    bool renameOver(const std::string& path) override
+    {
+        if (m_renamed) {
+            return false;
+        }
+        m_owner.m_files.erase(m_path);
+        m_renamed = true;
+        m_owner.m_files[path] = m_storage;
+        return true;
+    }
+
+private:
+    MemoryFileSystem& m_owner;
+    std::string m_path;
+    Storage m_storage = std::make_shared<std::vector<std::uint8_t>>();
+    bool m_renamed = false;
+};
+
+void MemoryFileSystem::addFile(const std::string& path, std::vector<std::uint8_t> bytes)
+{
+    m_files[path] = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+void MemoryFileSystem::addTextFile(const std::string& path, const std::string& text)
+{
+    addFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void MemoryFileSystem::changeBytes(const std::string& path, std::uint64_t offset,
+                                   const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t>& file = storage(path);
+    if (file.size() < offset + bytes.size()) {
+        file.resize(static_cast<std::size_t>(offset + bytes.size()), 0);
+    }
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void MemoryFileSystem::resizeFile(const std::string& path, std::size_t size)
+{
+    storage(path).resize(size, 0);
+}
+
+void MemoryFileSystem::removeFile(const std::string& path)
+{
+    m_files.erase(path);
+}
+
+bool MemoryFileSystem::exists(const std::string& path) const
+{
+    return m_files.count(path) != 0;
+}
+
+const std::vector<std::uint8_t>& MemoryFileSystem::bytes(const std::string& path) const
+{
+    return storage(path);
+}
+
+std::vector<std::string> MemoryFileSystem::paths() const
+{
+    std::vector<std::string> all;
+    all.reserve(m_files.size());
+    for (const auto& file : m_files) {
+        all.push_back(file.first);
+    }
+    return all;
+}
+
+std::vector<std::uint8_t>& MemoryFileSystem::storage(const std::string& path) const
+{
+    const auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        throw std::runtime_error("no file in memory at " + path);
+    }
+    return *it->second;
+}
+
+std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::string& path, Writes writes, std::string& message)
+{
+    const auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        message = CannotOpenMessage(path);
+        return nullptr;
+    }
+    return std::make_unique<File>(*this, path, it->second, writes);
+}
+
+std::unique_ptr<OpenFile> MemoryFileSystem::openExisting(const std::string& path, std::string& message)
+{
+    return open(path, m_writes, message);
+}
+
+std::unique_ptr<OpenFile> MemoryFileSystem::openForReading(const std::string& path, std::string& message)
+{
+    return open(path, Writes::Refused, message);
+}
+
+bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, std::string& message)
+{
+    bytes.clear();
+    const auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        message = CannotOpenMessage(path);
+        return false;
+    }
+    bytes.assign(it->second->begin(), it->second->end());
+    return true;
+}
+
+std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string& path)
+{
+    if (m_writes == Writes::Refused) {
+        return nullptr;
+    }
+    return std::make_unique<Created>(*this, path + ".tmp" + std::to_string(++m_created));
+}
+
+} // namespace vrok

@@ -1,0 +1,426 @@
+#include "discovery/GameFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "discovery/SaveLocation.h"
+#include "platform/Exception.h"
+#include "testkit/TempFolder.h"
+
+namespace vrok {
+namespace {
+
+using test::TempFolder;
+
+// A folder the way each store leaves it: the game's executable and whatever else the case needs.
+std::string makeGame(const TempFolder& root, const std::string& folder, const std::string& cfg = {})
+{
+    root.write(folder + "/fallout2HR.exe", "MZ");
+    if (!cfg.empty()) {
+        root.write(folder + "/fallout2.cfg", cfg);
+    }
+    return root.path(folder);
+}
+
+std::vector<std::string> hows(const std::vector<FoundGame>& games)
+{
+    std::vector<std::string> out;
+    for (const FoundGame& game : games) {
+        out.push_back(game.how + " " + game.gameFolder);
+    }
+    return out;
+}
+
+TEST(IsGameFolder, AnyOfTheGamesFilesInAnyCase)
+{
+    TempFolder root;
+    for (const char* name : {"FALLOUT2.CFG", "master.dat", "Fallout2.exe", "fallout2HR.EXE"}) {
+        const TempFolder folder;
+        folder.write(name, "");
+        EXPECT_TRUE(IsGameFolder(folder.path())) << name;
+    }
+    for (const char* name : {"fallout2.ini", "critter.dat", "fallout.exe", "fallout2.exe.bak"}) {
+        const TempFolder folder;
+        folder.write(name, "");
+        EXPECT_FALSE(IsGameFolder(folder.path())) << name;
+    }
+    EXPECT_FALSE(IsGameFolder(root.path("missing")));
+    EXPECT_FALSE(IsGameFolder(""));
+}
+
+TEST(SaveFolderOf, WhereTheConfigurationPutsTheSaves)
+{
+    const std::string sep(1, kPathSeparator);
+    struct Case {
+        const char* name;
+        std::string cfg;
+        std::string ddraw;
+        std::string expected; // below the game folder
+    };
+    for (const Case& c : {
+             Case{"no configuration", "", "", "data" + sep + "savegame"},
+             Case{"default", "[system]\nmaster_patches=data\n", "", "data" + sep + "savegame"},
+             Case{"relative", "[system]\nmaster_patches=mods\\patches\\\n", "",
+                  "mods" + sep + "patches" + sep + "savegame"},
+             Case{"empty value", "[system]\nmaster_patches=\n", "", "data" + sep + "savegame"},
+             Case{"malformed", std::string("\xff\0[system\nmaster_patches=x", 26), "", "data" + sep + "savegame"},
+             Case{"sfall's ConfigFile", "[system]\nmaster_patches=data\n", "[Misc]\nConfigFile=rp.cfg\n",
+                  "rp" + sep + "savegame"},
+             Case{"sfall naming a missing file", "[system]\nmaster_patches=other\n", "[Misc]\nConfigFile=none.cfg\n",
+                  "data" + sep + "savegame"},
+         }) {
+        TempFolder game;
+        if (!c.cfg.empty()) {
+            game.write("fallout2.cfg", c.cfg);
+        }
+        game.write("rp.cfg", "[system]\nmaster_patches=rp\n");
+        if (!c.ddraw.empty()) {
+            game.write("ddraw.ini", c.ddraw);
+        }
+        EXPECT_EQ(SaveFolderOf(game.path(), {}, kPathSeparator), game.path() + sep + c.expected) << c.name;
+    }
+}
+
+TEST(SaveLocation, ExtraSlotsAreTheSlotFoldersBeyondTenInNumberOrder)
+{
+    TempFolder game;
+    for (const char* folder : {"SLOT01", "SLOT10", "SLOT250", "slot11", "SLOT011", "SLOT5", "SLOTX", "SLOT1000"}) {
+        std::filesystem::create_directories(test::fsPath(game.path(std::string("data/SAVEGAME/") + folder)));
+    }
+    game.write("data/SAVEGAME/SLOT12", "a file, not a slot");
+    FoundGame found;
+    found.how = "test";
+    found.gameFolder = game.path();
+    found.saveFolder = SaveFolderOf(game.path(), {}, kPathSeparator);
+    SaveLocation location;
+    location.LocateSaveGames(found, kPathSeparator);
+    EXPECT_EQ(location.ExtraSlots(), (std::vector<std::string>{"11", "250", "1000"}));
+}
+
+#ifndef _WIN32
+
+// Fake homes and prefixes below one folder; nothing of the real home is looked at.
+class GameFinderTest : public testing::Test {
+protected:
+    GameSearch search() const
+    {
+        GameSearch s;
+        s.home = m_root.path("home");
+        s.separator = '/';
+        return s;
+    }
+
+    // A Wine prefix with drive c: where Wine puts it, its registry files holding `machine` and `user`.
+    std::string makePrefix(const std::string& name, const std::string& machine, const std::string& user = {})
+    {
+        const std::string prefix = m_root.path(name);
+        std::filesystem::create_directories(prefix + "/drive_c");
+        std::filesystem::create_directories(prefix + "/dosdevices");
+        std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
+        std::filesystem::create_directory_symlink("/", prefix + "/dosdevices/z:");
+        m_root.write(name + "/system.reg",
+                     "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n" + machine);
+        m_root.write(name + "/user.reg",
+                     "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21\n\n" + user);
+        return prefix;
+    }
+
+    // A Steam folder whose libraryfolders.vdf lists itself and `others`.
+    void makeSteam(const std::string& steam, const std::vector<std::string>& others)
+    {
+        std::string vdf = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + m_root.path(steam) + "\"\n\t}\n";
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            vdf += "\t\"" + std::to_string(i + 1) + "\"\n\t{\n\t\t\"path\"\t\t\"" + others[i] + "\"\n\t}\n";
+        }
+        m_root.write(steam + "/steamapps/libraryfolders.vdf", vdf + "}\n");
+    }
+
+    std::string makeSteamGame(const std::string& library)
+    {
+        m_root.write(library + "/steamapps/appmanifest_38410.acf",
+                     "\"AppState\"\n{\n\t\"appid\"\t\t\"38410\"\n\t\"installdir\"\t\t\"Fallout 2\"\n}\n");
+        return makeGame(m_root, library + "/steamapps/common/Fallout 2");
+    }
+
+    TempFolder m_root;
+};
+
+std::string key(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return "[" + out + "] 1797370283\n";
+}
+
+TEST_F(GameFinderTest, SteamLibrariesOnAnSdCardWithProtonsPrefix)
+{
+    const std::string sd = m_root.path("run/media/mmcblk0p1");
+    makeSteam("home/.local/share/Steam", {sd, m_root.path("elsewhere")});
+    std::filesystem::create_directories(m_root.path("home/.local/share/Steam/steamapps/common/Fallout 2"));
+    const std::string game = makeSteamGame("run/media/mmcblk0p1");
+    // Proton's prefix holds no App Paths entry; the configuration names the data folder by a Windows path.
+    makePrefix("run/media/mmcblk0p1/steamapps/compatdata/38410/pfx", "");
+    m_root.write("run/media/mmcblk0p1/steamapps/common/Fallout 2/fallout2.cfg",
+                 "[system]\nmaster_patches=Z:" + sd + "/steamapps/common/Fallout 2/DATA\n");
+    std::filesystem::create_directories(game + "/DATA/SAVEGAME");
+
+    const std::vector<FoundGame> games = FindGames(search());
+    ASSERT_EQ(games.size(), 1u) << testing::PrintToString(hows(games));
+    EXPECT_EQ(games[0].how, "Steam library");
+    EXPECT_EQ(games[0].gameFolder, game);
+    EXPECT_EQ(games[0].saveFolder, game + "/DATA/SAVEGAME");
+}
+
+TEST_F(GameFinderTest, EachLinuxSteamHome)
+{
+    for (const std::string steam :
+         {"home/.steam/steam", "home/.local/share/Steam", "home/.var/app/com.valvesoftware.Steam/.local/share/Steam"}) {
+        std::filesystem::remove_all(m_root.path("home"));
+        makeSteam(steam, {});
+        const std::string game = makeSteamGame(steam);
+        const std::vector<FoundGame> games = FindGames(search());
+        ASSERT_EQ(games.size(), 1u) << steam;
+        EXPECT_EQ(games[0].gameFolder, game) << steam;
+        EXPECT_EQ(games[0].saveFolder, game + "/data/savegame") << steam;
+    }
+}
+
+TEST_F(GameFinderTest, WinePrefixWithGogsKeyAndAnAbsoluteDataFolder)
+{
+    const std::string prefix = makePrefix("wine", key("Software\\Wow6432Node\\GOG.com\\Games\\1440151285") +
+                                                      "\"path\"=\"C:\\\\GOG Games\\\\Fallout 2\"\n");
+    const std::string game = makeGame(m_root, "wine/drive_c/GOG Games/Fallout 2",
+                                      "[system]\r\nmaster_patches=C:\\GOG GAMES\\FALLOUT 2\\DATA\r\n");
+    std::filesystem::create_directories(game + "/data/SaveGame");
+    GameSearch s = search();
+    s.registry = WinePrefixRegistry(prefix);
+    const std::vector<FoundGame> games = FindGames(s);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].how, "Wine GOG");
+    EXPECT_EQ(games[0].gameFolder, game);
+    EXPECT_EQ(games[0].saveFolder, game + "/data/SaveGame");
+}
+
+// The registry is read in pieces of 64 KiB: a key's line or its value's line cut by a piece's end is read whole.
+TEST_F(GameFinderTest, WineKeyAcrossTheRegistryReadsPieces)
+{
+    const std::string header = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
+    const std::string gogKey = key("Software\\GOG.com\\GOGFALLOUT2");
+    for (const long shift : {-3L, -1L, 0L, 1L, 20L, -static_cast<long>(gogKey.size()) - 5}) {
+        SCOPED_TRACE(shift);
+        const std::string start = "[Software\\\\Other] 1\n\"x\"=\"";
+        const std::string end = "\"\n\n";
+        const std::size_t filler = static_cast<std::size_t>(65536 + shift) - header.size() - start.size() - end.size();
+        const std::string name = "wine" + std::to_string(shift + 100);
+        const std::string prefix =
+            makePrefix(name, start + std::string(filler, 'a') + end + gogKey + "\"Path\"=\"C:\\\\GOG\"\n");
+        const std::string game = makeGame(m_root, name + "/drive_c/GOG");
+        GameSearch s = search();
+        s.registry = WinePrefixRegistry(prefix);
+        const std::vector<FoundGame> games = FindGames(s);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].how, "Wine GOG");
+        EXPECT_EQ(games[0].gameFolder, game);
+    }
+}
+
+TEST_F(GameFinderTest, WineRegistryKeysInOrder)
+{
+    const std::string prefix = makePrefix(
+        "wine",
+        key("Software\\GOG.com\\GOGFALLOUT2") + "\"Path\"=\"C:\\\\GOG\"\n" +
+            key("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App 38410") +
+            "\"InstallLocation\"=\"c:\\\\program files (x86)\\\\steam\\\\steamapps\\\\common\\\\fallout 2\"\n" +
+            key("Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe") +
+            "\"Path\"=\"C:\\\\CD\"\n",
+        key("Software\\Valve\\Steam") + "\"SteamPath\"=\"c:/program files (x86)/steam\"\n");
+    const std::string cd = m_root.path("wine/drive_c/CD"); // App Paths needs only the folder
+    std::filesystem::create_directories(cd);
+    const std::string gog = makeGame(m_root, "wine/drive_c/GOG");
+    const std::string steam = makeGame(m_root, "wine/drive_c/Program Files (x86)/Steam/steamapps/common/Fallout 2");
+    m_root.write("wine/drive_c/Program Files (x86)/Steam/steamapps/libraryfolders.vdf",
+                 "\"libraryfolders\" { \"1\" { \"path\" \"D:\\\\\" } }");
+    std::filesystem::create_directory_symlink(m_root.path("wine/drive_c/Lib"), m_root.path("wine/dosdevices/d:"));
+    m_root.write("wine/drive_c/Lib/steamapps/appmanifest_38410.acf", "\"AppState\" { \"installdir\" \"F2\" }");
+    const std::string library = makeGame(m_root, "wine/drive_c/Lib/steamapps/common/F2");
+
+    GameSearch s = search();
+    s.registry = WinePrefixRegistry(prefix);
+    EXPECT_EQ(hows(FindGames(s)), (std::vector<std::string>{"Wine App Paths " + cd, "Wine GOG " + gog,
+                                                            "Wine Steam " + steam, "Wine Steam library " + library}));
+}
+
+TEST_F(GameFinderTest, AppPathsAsBefore)
+{
+    const std::string appPaths = key("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe");
+    GameSearch s = search();
+
+    // A folder that is not there: the next source, and with none the value as before.
+    s.registry = WinePrefixRegistry(makePrefix("a", appPaths + "\"Path\"=\"C:\\\\Gone\\\\\"\n"));
+    EXPECT_TRUE(FindGames(s).empty());
+    const FoundGame fallback = LocateGame(s);
+    EXPECT_EQ(fallback.how, "");
+    EXPECT_EQ(fallback.gameFolder, m_root.path("a/drive_c/Gone/"));
+    EXPECT_EQ(fallback.saveFolder, m_root.path("a/drive_c/Gone/") + "/data/savegame");
+
+    // Nothing anywhere: no folder, the saves from the root as before.
+    s.registry = WinePrefixRegistry(makePrefix("b", ""));
+    EXPECT_EQ(LocateGame(s).saveFolder, "/data/savegame");
+
+    // A value that is not text stops the lookup with the registry's error.
+    s.registry = WinePrefixRegistry(makePrefix("c", appPaths + "\"Path\"=dword:00000001\n"));
+    makeSteam("home/.steam/steam", {});
+    makeSteamGame("home/.steam/steam");
+    try {
+        FindGames(s);
+        ADD_FAILURE() << "no error";
+    } catch (const RegistryException& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
+    }
+    // Other keys of another type are skipped.
+    s.registry = WinePrefixRegistry(makePrefix("d", key("Software\\GOG.com\\GOGFALLOUT2") + "\"Path\"=dword:1\n"));
+    EXPECT_EQ(FindGames(s).size(), 1u);
+}
+
+TEST_F(GameFinderTest, HeroicAndLutris)
+{
+    const std::string heroic = makeGame(m_root, "home/Games/Heroic/Fallout 2");
+    const std::string flatpak = makeGame(m_root, "home/Games/Flatpak/Fallout 2");
+    m_root.write("home/.config/heroic/gog_store/installed.json",
+                 R"({"installed":[{"appName":"1440151285","install_path":")" + heroic + R"("}]})");
+    m_root.write("home/.var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/installed.json",
+                 R"({"installed":[{"appName":"1440151285","install_path":")" + flatpak + R"("}]})");
+    const std::string lutris = makeGame(m_root, "home/Games/fallout-2/drive_c/GOG Games/Fallout 2");
+    m_root.write("home/.config/lutris/games/fallout-2-1650000000.yml",
+                 "game:\n  exe: drive_c/GOG Games/Fallout 2/fallout2.exe\n  prefix: " +
+                     m_root.path("home/Games/fallout-2") + "\nname: Fallout 2\nrunner: wine\n");
+    const std::string other = makeGame(m_root, "home/Games/Other");
+    m_root.write("home/.local/share/lutris/games/other.yml", "game:\n  exe: " + other + "/other.exe\n");
+    const std::string shared = makeGame(m_root, "home/Games/Shared");
+    m_root.write("home/.local/share/lutris/games/shared.yml", "game:\n  exe: \"" + shared + "/FALLOUT2.EXE\"\n");
+
+    EXPECT_EQ(hows(FindGames(search())), (std::vector<std::string>{"Heroic " + heroic, "Heroic " + flatpak,
+                                                                   "Lutris " + lutris, "Lutris " + shared}));
+}
+
+TEST_F(GameFinderTest, SourcesInOrderEachFolderOnce)
+{
+    const std::string prefix =
+        makePrefix("wine", key("Software\\GOG.com\\GAMES\\2") + "\"Path\"=\"C:\\\\GOG\\\\Fallout 2\"\n");
+    const std::string wine = makeGame(m_root, "wine/drive_c/GOG/Fallout 2");
+    makeSteam("home/.steam/steam", {});
+    const std::string steam = makeSteamGame("home/.steam/steam");
+    // The same folder again through Steam's other home and through Lutris.
+    std::filesystem::create_directories(m_root.path("home/.local/share"));
+    std::filesystem::create_directory_symlink(m_root.path("home/.steam/steam"), m_root.path("home/.local/share/Steam"));
+    m_root.write("home/.config/lutris/games/f2.yml", "game:\n  exe: " + steam + "/fallout2HR.exe\n");
+    const std::string heroic = makeGame(m_root, "home/Games/Heroic/Fallout 2");
+    m_root.write("home/.config/heroic/gog_store/installed.json",
+                 R"({"installed":[{"appName":"1440151285","install_path":")" + heroic + R"("}]})");
+    const std::string given = makeGame(m_root, "given");
+    const std::string own = makeGame(m_root, "tools");
+
+    GameSearch s = search();
+    s.commandLinePath = given + "/data/SAVEGAME/SLOT01/SAVE.DAT";
+    s.registry = WinePrefixRegistry(prefix);
+    s.programFolder = own + "/vrok/bin/";
+    EXPECT_EQ(hows(FindGames(s)),
+              (std::vector<std::string>{"command line " + given, "Wine GOG " + wine, "Steam library " + steam,
+                                        "Heroic " + heroic, "program folder " + own}));
+    EXPECT_EQ(LocateGame(s).gameFolder, given);
+
+    // Malformed store files take nothing away from the sources after them.
+    m_root.write("home/.steam/steam/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" { \"path");
+    m_root.write("home/.steam/steam/steamapps/appmanifest_38410.acf", "{{{{");
+    m_root.write("home/.config/heroic/gog_store/installed.json", "{\"installed\": [{\"appName\": ");
+    m_root.write("home/.config/lutris/games/f2.yml", "game:\n\texe: [\n");
+    m_root.write("given/fallout2.cfg", std::string("[system]\0master_patches=\xff", 25));
+    m_root.write("wine/system.reg", "WINE REGISTRY Version 2\n[Software\\\\GOG.com\\\\GAMES\\\\2\n\"Path\"=\"C:\\\\");
+    s.registry = WinePrefixRegistry(prefix); // read again
+    const std::vector<FoundGame> games = FindGames(s);
+    EXPECT_EQ(hows(games),
+              (std::vector<std::string>{"command line " + given, "Steam library " + steam, "program folder " + own}));
+    EXPECT_EQ(games[0].saveFolder, given + "/data/savegame");
+}
+
+TEST_F(GameFinderTest, CommandLineWalksUpToTheGameFolder)
+{
+    const std::string game = makeGame(m_root, "Fallout 2");
+    std::filesystem::create_directories(game + "/DATA/SAVEGAME/SLOT03");
+    m_root.write("Fallout 2/DATA/SAVEGAME/SLOT03/SAVE.DAT", "");
+    for (const std::string& path :
+         {game, game + "/", game + "/DATA/SAVEGAME", game + "/DATA/SAVEGAME/SLOT03",
+          game + "/DATA/SAVEGAME/SLOT03/SAVE.DAT", game + "/DATA/SAVEGAME/SLOT99/SAVE.DAT", game + "/fallout2HR.exe"}) {
+        GameSearch s = search();
+        s.commandLinePath = path;
+        const std::vector<FoundGame> games = FindGames(s);
+        ASSERT_EQ(games.size(), 1u) << path;
+        EXPECT_EQ(games[0].gameFolder, game) << path;
+        EXPECT_EQ(games[0].saveFolder, game + "/DATA/SAVEGAME") << path;
+    }
+    GameSearch s = search();
+    s.commandLinePath = m_root.path("elsewhere/x");
+    EXPECT_TRUE(FindGames(s).empty());
+}
+
+// Saves copied out of the game, without its files: the folder above their data folder stands for the game.
+TEST_F(GameFinderTest, CommandLineIntoACopyOfTheSavesAlone)
+{
+    m_root.write("copy/Data/SaveGame/slot02/SAVE.DAT", "");
+    const std::string copy = m_root.path("copy");
+    for (const std::string& path : {copy + "/Data/SaveGame", copy + "/Data/SaveGame/slot02/SAVE.DAT"}) {
+        GameSearch s = search();
+        s.commandLinePath = path;
+        const std::vector<FoundGame> games = FindGames(s);
+        ASSERT_EQ(games.size(), 1u) << path;
+        EXPECT_EQ(games[0].how, "command line");
+        EXPECT_EQ(games[0].gameFolder, copy) << path;
+        EXPECT_EQ(games[0].saveFolder, copy + "/Data/SaveGame") << path;
+    }
+    // A folder only named like a save folder, with no data folder around it, names no game.
+    m_root.write("SAVEGAME/SLOT01/SAVE.DAT", "");
+    GameSearch s = search();
+    s.commandLinePath = m_root.path("SAVEGAME/SLOT01");
+    EXPECT_TRUE(FindGames(s).empty());
+}
+
+#else
+
+TEST(VirtualStore, TheRedirectedCopyOfASlotWhenItIsThere)
+{
+    TempFolder root;
+    const std::string game = makeGame(root, "Program Files (x86)\\Fallout 2");
+    root.write("Program Files (x86)\\Fallout 2\\data\\savegame\\slot01\\save.dat", "original");
+    root.write("Program Files (x86)\\Fallout 2\\data\\savegame\\slot02\\save.dat", "original");
+    const std::string local = root.path("Local");
+    const std::string store = local + "\\VirtualStore" + game.substr(2) + "\\data\\savegame";
+    root.write("Local\\VirtualStore" + game.substr(2) + "\\data\\savegame\\slot02\\save.dat", "redirected");
+    std::filesystem::create_directories(test::fsPath(store + "\\slot12"));
+
+    GameSearch search;
+    search.commandLinePath = game;
+    search.localAppData = local;
+    search.virtualizedFolders = {root.path("Program Files"), root.path("Program Files (x86)")};
+    const FoundGame found = LocateGame(search);
+    EXPECT_EQ(found.gameFolder, game);
+    EXPECT_EQ(found.virtualStoreFolder, store);
+
+    SaveLocation location;
+    location.LocateSaveGames(found, '\\');
+    EXPECT_EQ(location.SaveFilePath("01"), game + "\\data\\savegame\\slot01\\save.dat");
+    EXPECT_EQ(location.SaveFilePath("02"), store + "\\slot02\\save.dat");
+    EXPECT_EQ(location.ExtraSlots(), std::vector<std::string>{"12"});
+
+    search.virtualizedFolders = {root.path("Program Files")};
+    EXPECT_EQ(LocateGame(search).virtualStoreFolder, "");
+}
+
+#endif
+
+} // namespace
+} // namespace vrok

@@ -1,0 +1,712 @@
+// The Windows window itself, opened on the screen and driven by the messages its controls send. The expected
+// places and texts are the design's, written out here rather than read from the description the window reads.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/NativePlatform.h"
+#include "editing/BoxTexts.h"
+#include "platform/Exception.h"
+#include "platform/WindowsText.h"
+#include "savegame/SaveGame.h"
+#include "window-win32/MessageBoxes.h"
+#include "window-win32/Unit1.h"
+
+namespace {
+
+using vrok::WideFromUtf8;
+
+std::wstring textOf(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
+    return buffer;
+}
+
+std::wstring classOf(HWND window)
+{
+    wchar_t buffer[64] = {};
+    GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
+    return buffer;
+}
+
+// Runs the window's messages for a moment, as the event loop would.
+void pump(int milliseconds = 50)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (MainForm && MainForm->preTranslate(message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// What a system message box showed, taken by a watcher while the box holds the window's thread.
+struct BoxSeen {
+    bool shown = false;
+    std::wstring title;
+    std::wstring text;
+    std::vector<std::wstring> buttons;
+    HICON icon = nullptr;
+    bool ownerDisabled = false;
+};
+
+// Waits for the message boxes of this thread, one after another, notes each and presses its answer (IDOK, IDYES,
+// ...) in the order given.
+class BoxAnswerer {
+public:
+    BoxAnswerer(std::vector<int> answers, HWND owner)
+        : m_answers(std::move(answers)), m_thread([this, owner, ui = GetCurrentThreadId()] { watch(ui, owner); })
+    {}
+    BoxAnswerer(int answer, HWND owner) : BoxAnswerer(std::vector<int>{answer}, owner) {}
+    ~BoxAnswerer() { stop(); }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    // Every box seen, once the action that showed them is over.
+    std::vector<BoxSeen> all()
+    {
+        stop();
+        return m_seen;
+    }
+    BoxSeen seen()
+    {
+        const std::vector<BoxSeen> boxes = all();
+        return boxes.empty() ? BoxSeen{} : boxes.front();
+    }
+
+private:
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void watch(DWORD ui, HWND owner)
+    {
+        std::vector<HWND> answered;
+        for (int tries = 0; tries < 1000 && !m_stop && m_seen.size() < m_answers.size(); ++tries) {
+            struct Search {
+                const std::vector<HWND>* answered;
+                HWND box;
+            } search{&answered, nullptr};
+            EnumThreadWindows(
+                ui,
+                [](HWND window, LPARAM found) {
+                    auto* s = reinterpret_cast<Search*>(found);
+                    if (classOf(window) == L"#32770" && IsWindowVisible(window) &&
+                        std::find(s->answered->begin(), s->answered->end(), window) == s->answered->end()) {
+                        s->box = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (search.box) {
+                m_seen.push_back(note(search.box, owner));
+                const int answer = m_answers[m_seen.size() - 1];
+                answered.push_back(search.box);
+                PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(search.box, answer)));
+            }
+            Sleep(10);
+        }
+    }
+    static BoxSeen note(HWND box, HWND owner)
+    {
+        BoxSeen seen;
+        seen.shown = true;
+        seen.title = textOf(box);
+        seen.text = textOf(GetDlgItem(box, 0xFFFF)); // the message boxes' text control
+        // The icon's control: 0x14 on Windows, 0x440 under Wine.
+        for (int id : {0x14, 0x440}) {
+            const HWND icon = GetDlgItem(box, id);
+            if (icon && IsWindowVisible(icon))
+                seen.icon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+        }
+        seen.ownerDisabled = owner && !IsWindowEnabled(owner);
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) {
+                if (classOf(child) == L"Button" && IsWindowVisible(child))
+                    reinterpret_cast<BoxSeen*>(found)->buttons.push_back(textOf(child));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen));
+        return seen;
+    }
+
+    std::vector<int> m_answers;
+    std::vector<BoxSeen> m_seen;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+vrok::EditorPlatform platformWithoutGame()
+{
+    vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = nullptr; // the install path alone, which here names no game
+    platform.readInstallPath = [] { return std::string(); };
+    return platform;
+}
+
+int scaled(int value, int dpi)
+{
+    return static_cast<int>(std::lround(value * dpi / 120.0));
+}
+
+RECT rectInClient(HWND control, HWND window)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>(platformWithoutGame());
+        form->show();
+        pump();
+    }
+    HWND control(TMainForm::Control which) const { return form->control(which); }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+// The design at 120 dpi: every control's place, size and text, and the place of each in the tab order.
+struct ControlCase {
+    TMainForm::Control control;
+    const wchar_t* systemClass;
+    int left, top, width, height;
+    const char* text; // UTF-8
+    int tab;          // -1: takes no focus
+};
+
+const ControlCase kDesign[] = {
+    {TMainForm::Label2, L"Static", 6, 10, 23, 16, "Slot", -1},
+    {TMainForm::Label3, L"Static", 273, 40, 117, 16, "Věci k výměně:", -1},
+    {TMainForm::Label1, L"Static", 2, 40, 3, 16, "", -1},
+    {TMainForm::Label4, L"Static", 272, 298, 87, 16, "Počet věcí:", -1},
+    {TMainForm::Label5, L"Static", 294, 12, 199, 16, "Před použitím si ZÁLOHUJTE pozici!", -1},
+    {TMainForm::ComboBox1, L"ComboBox", 33, 7, 49, 24, "", 0},
+    {TMainForm::Button1, L"Button", 91, 7, 47, 26, "Načti", 1},
+    {TMainForm::ListBox1, L"ListBox", 1, 58, 265, 305, "", 2},
+    {TMainForm::ListBox2, L"ListBox", 272, 58, 265, 197, "", 3},
+    {TMainForm::Button2, L"Button", 148, 7, 47, 25, "Ulož ", 4},
+    {TMainForm::Button3, L"Button", 206, 7, 47, 25, "Info ", 5},
+    {TMainForm::Button4, L"Button", 362, 260, 75, 25, "Vyměnit", 6},
+    {TMainForm::UpDown1, L"msctls_updown32", 441, 296, 17, 24, "", -1},
+    {TMainForm::Button5, L"Button", 362, 330, 75, 25, "Změnit", 7},
+    {TMainForm::Edit1, L"Edit", 362, 296, 79, 24, "1", 8},
+};
+
+TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
+{
+    const int dpi = form->dpi();
+    if (const char* expected = std::getenv("VROK_EXPECT_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution the window was made for";
+    }
+    const HWND window = form->handle();
+
+    for (const ControlCase& c : kDesign) {
+        const std::string name(TMainForm::controlName(c.control));
+        SCOPED_TRACE(name);
+        const HWND child = control(c.control);
+        EXPECT_EQ(GetParent(child), window);
+        EXPECT_EQ(classOf(child), c.systemClass);
+        EXPECT_EQ(textOf(child), WideFromUtf8(c.text));
+        EXPECT_EQ(GetDlgCtrlID(child) != 0, true);
+        const RECT rect = rectInClient(child, window);
+        EXPECT_EQ(rect.left, scaled(c.left, dpi));
+        EXPECT_EQ(rect.top, scaled(c.top, dpi));
+        EXPECT_EQ(rect.bottom - rect.top, scaled(c.height, dpi));
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        EXPECT_TRUE(style & WS_VISIBLE);
+        EXPECT_TRUE(IsWindowEnabled(child));
+        EXPECT_EQ((style & WS_TABSTOP) != 0, c.tab >= 0);
+        if (c.systemClass == std::wstring(L"Static")) {
+            // Labels take the width of their text, within the room the design gives them; empty, the design's
+            // width.
+            const int width = rect.right - rect.left;
+            const std::wstring text = WideFromUtf8(c.text);
+            SIZE extent{scaled(c.width, dpi), 0};
+            const HDC dc = GetDC(child);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+            if (!text.empty())
+                GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+            EXPECT_EQ(width, extent.cx);
+            EXPECT_LE(width, scaled(c.width, dpi) + scaled(c.width, dpi) / 10 + 2);
+            EXPECT_TRUE(style & SS_NOPREFIX);
+        } else {
+            EXPECT_EQ(rect.right - rect.left, scaled(c.width, dpi));
+        }
+
+        // Every control uses the form's font: 8 points, that is 13 pixels at 120 dpi.
+        if (c.control == TMainForm::UpDown1)
+            continue; // it shows no text
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, -scaled(13, dpi));
+        EXPECT_EQ(font.lfWeight, FW_NORMAL);
+        EXPECT_FALSE(font.lfItalic || font.lfUnderline);
+    }
+}
+
+TEST_F(WindowTest, WindowIsFixedCentredAndCarriesItsCaption)
+{
+    const HWND window = form->handle();
+    EXPECT_EQ(textOf(window), WideFromUtf8("Vrok v1.01 CZ, překlad: Bretovan"));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, scaled(541, form->dpi()));
+    EXPECT_EQ(client.bottom, scaled(365, form->dpi()));
+
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_NEAR(frame.left + frame.right, monitor.rcMonitor.left + monitor.rcMonitor.right, 1);
+    EXPECT_NEAR(frame.top + frame.bottom, monitor.rcMonitor.top + monitor.rcMonitor.bottom, 1);
+
+    EXPECT_TRUE(GetClassLongPtrW(window, GCLP_HICON)) << "the program's icon";
+    EXPECT_EQ(GetFocus(), control(TMainForm::ComboBox1));
+}
+
+TEST_F(WindowTest, TabWalksTheDesignsOrderAndTheUpDownTakesNoFocus)
+{
+    const TMainForm::Control order[] = {TMainForm::ComboBox1, TMainForm::Button1, TMainForm::ListBox1,
+                                        TMainForm::ListBox2,  TMainForm::Button2, TMainForm::Button3,
+                                        TMainForm::Button4,   TMainForm::Button5, TMainForm::Edit1};
+    std::vector<std::string> walked;
+    HWND at = control(order[0]);
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        for (int c = 0; c < TMainForm::ControlCount; ++c) {
+            if (control(static_cast<TMainForm::Control>(c)) == at)
+                walked.emplace_back(TMainForm::controlName(static_cast<TMainForm::Control>(c)));
+        }
+        at = GetNextDlgTabItem(form->handle(), at, FALSE);
+    }
+    std::vector<std::string> expected;
+    for (TMainForm::Control c : order)
+        expected.emplace_back(TMainForm::controlName(c));
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(at, control(TMainForm::ComboBox1)) << "after the count box the walk starts again";
+
+    // The keyboard's own Tab, through the window's message handling.
+    SetFocus(control(TMainForm::Button4));
+    MSG tab{control(TMainForm::Button4), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(form->preTranslate(tab));
+    EXPECT_EQ(GetFocus(), control(TMainForm::Button5));
+}
+
+TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsShowTheirHints)
+{
+    const HWND slots = control(TMainForm::ComboBox1);
+    EXPECT_TRUE((GetWindowLongPtrW(slots, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST) << "no typing";
+    ASSERT_EQ(SendMessageW(slots, CB_GETCOUNT, 0, 0), 10);
+    for (int i = 0; i < 10; ++i) {
+        wchar_t item[8] = {};
+        SendMessageW(slots, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(std::wstring(item), (i < 9 ? L"0" : L"") + std::to_wstring(i + 1));
+    }
+    EXPECT_EQ(SendMessageW(slots, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessageW(slots, CB_GETITEMHEIGHT, 0, 0), scaled(16, form->dpi()));
+    EXPECT_EQ(SendMessageW(slots, CB_GETMINVISIBLE, 0, 0), 8);
+
+    for (TMainForm::Control list : {TMainForm::ListBox1, TMainForm::ListBox2}) {
+        const LONG_PTR style = GetWindowLongPtrW(control(list), GWL_STYLE);
+        EXPECT_FALSE(style & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+        EXPECT_TRUE(style & LBS_NOTIFY);
+        EXPECT_EQ(SendMessageW(control(list), LB_GETITEMHEIGHT, 0, 0), scaled(16, form->dpi()));
+    }
+
+    // The hints: the one tooltip of the window knows the two lists and nothing else.
+    HWND tips = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (classOf(window) == TOOLTIPS_CLASSW)
+                *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    ASSERT_TRUE(tips);
+    ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+    const struct {
+        TMainForm::Control list;
+        const char* hint;
+    } hints[] = {
+        {TMainForm::ListBox1, "Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. Lze vyměnit věci jen "
+                              "stejného druhu (např. zbraň za zbraň)."},
+        {TMainForm::ListBox2, "Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři."},
+    };
+    for (const auto& h : hints) {
+        wchar_t text[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form->handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control(h.list));
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+        EXPECT_EQ(std::wstring(text), WideFromUtf8(h.hint));
+    }
+}
+
+TEST_F(WindowTest, UpDownStepsTheCountBoxWithinItsRange)
+{
+    const HWND box = control(TMainForm::Edit1);
+    const HWND upDown = control(TMainForm::UpDown1);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(upDown, UDM_GETBUDDY, 0, 0)), box);
+    int low = 0;
+    int high = 0;
+    SendMessageW(upDown, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 32767);
+
+    const std::wstring separator = WideFromUtf8(form->thousandsSeparator());
+    const auto key = [box](WPARAM virtualKey) {
+        SetFocus(box);
+        SendMessageW(box, WM_KEYDOWN, virtualKey, 1);
+        SendMessageW(box, WM_KEYUP, virtualKey, 1u << 31 | 1u << 30 | 1);
+    };
+    const auto click = [upDown](bool upper) {
+        RECT rect{};
+        GetClientRect(upDown, &rect);
+        const LPARAM at = MAKELPARAM(rect.right / 2, upper ? rect.bottom / 4 : rect.bottom * 3 / 4);
+        SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(upDown, WM_LBUTTONUP, 0, at);
+    };
+    const struct {
+        const wchar_t* before;
+        bool up;
+        bool byKey;
+        std::wstring after;
+    } cases[] = {
+        {L"1", false, false, L"1"},
+        {L"1", false, true, L"1"},
+        {L"1", true, false, L"2"},
+        {L"999", true, true, L"1" + separator + L"000"},
+        {L"32767", true, false, L"32" + separator + L"767"},
+        {L"1000", false, false, L"999"},
+    };
+    for (const auto& c : cases) {
+        SetWindowTextW(box, c.before);
+        if (c.byKey)
+            key(c.up ? VK_UP : VK_DOWN);
+        else
+            click(c.up);
+        EXPECT_EQ(textOf(box), c.after) << vrok::Utf8FromWide(c.before, wcslen(c.before)) << (c.up ? " up" : " down")
+                                        << (c.byKey ? " by key" : " by click");
+    }
+}
+
+TEST_F(WindowTest, InfoShowsTheNoticeUnderTheCaptionWhileTheWindowWaits)
+{
+    BoxAnswerer answer(IDOK, form->handle());
+    SendMessageW(control(TMainForm::Button3), BM_CLICK, 0, 0);
+    const BoxSeen seen = answer.seen();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, WideFromUtf8("Vrok v1.01 CZ, překlad: Bretovan"));
+    EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kAuthorshipNotice) + "\n\n" + form->editor().InfoLines()));
+    // The catalog's line: the number of items and the file beside the program they came from.
+    EXPECT_NE(seen.text.find(L"\n\nItems: " + std::to_wstring(form->editor().catalog().ItemCount()) + L" from "),
+              std::wstring::npos);
+    EXPECT_TRUE(seen.text.ends_with(L"vrok2.inf")) << vrok::Utf8FromWide(seen.text.c_str(), seen.text.size());
+    EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_FALSE(seen.icon);
+    EXPECT_TRUE(seen.ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(form->handle()));
+}
+
+TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
+{
+    vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = nullptr;
+    platform.readInstallPath = []() -> std::string { throw vrok::RegistryException("Invalid data type for 'Path'"); };
+    BoxAnswerer answer(IDOK, nullptr);
+    TMainForm form(std::move(platform));
+    const BoxSeen seen = answer.seen();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, vrok::ApplicationTitle());
+    EXPECT_EQ(seen.text, L"Invalid data type for 'Path'");
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND));
+    EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(form.editor().catalog().ItemCount(), 0);
+    form.show();
+    EXPECT_TRUE(IsWindowVisible(form.handle()));
+}
+
+// A game found with sfall's slots beyond 10: they follow 01 to 10 in number order, and the Info box names the
+// game's folders.
+TEST(WindowStart, FoundGamesExtraSlotsAndFoldersInTheInfoBox)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path game =
+        std::filesystem::path(temp) / ("vrok-window-slots-" + std::to_string(GetCurrentProcessId()));
+    for (const char* slot : {"SLOT01", "SLOT250", "SLOT11"})
+        std::filesystem::create_directories(game / "data" / "SAVEGAME" / slot);
+    const std::string folder = vrok::Utf8FromWide(game.c_str(), wcslen(game.c_str()));
+    vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = [folder] { return vrok::FoundGame{"command line", folder, folder + "\\data\\SAVEGAME", ""}; };
+    {
+        TMainForm form(std::move(platform));
+        form.show();
+        pump();
+        const HWND slots = form.control(TMainForm::ComboBox1);
+        ASSERT_EQ(SendMessageW(slots, CB_GETCOUNT, 0, 0), 12);
+        std::vector<std::wstring> texts;
+        for (int i = 9; i < 12; ++i) {
+            wchar_t item[16] = {};
+            SendMessageW(slots, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            texts.emplace_back(item);
+        }
+        EXPECT_EQ(texts, (std::vector<std::wstring>{L"10", L"11", L"250"}));
+
+        BoxAnswerer answer(IDOK, form.handle());
+        SendMessageW(form.control(TMainForm::Button3), BM_CLICK, 0, 0);
+        const BoxSeen seen = answer.seen();
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.text.ends_with(
+            WideFromUtf8("\nGame folder: " + folder + "\nSave folder: " + folder + "\\data\\SAVEGAME")))
+            << vrok::Utf8FromWide(seen.text.c_str(), seen.text.size());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(game, ignored);
+}
+
+TEST(WindowStart, ApplicationTitleAndErrorText)
+{
+    const struct {
+        const wchar_t* file;
+        const wchar_t* title;
+    } titles[] = {
+        {L"C:\\Hry\\vrok.exe", L"Vrok"}, {L"C:\\Hry\\VROK.EXE", L"Vrok"},     {L"Z:\\opt\\vrok.cz.v1.exe", L"Vrok"},
+        {L"C:\\a.b\\vRoK2", L"Vrok2"},   {L"C:\\Hry\\čtečka.exe", L"Čtečka"},
+    };
+    for (const auto& t : titles)
+        EXPECT_EQ(vrok::ApplicationTitleFor(t.file), t.title);
+    EXPECT_EQ(vrok::ErrorBoxText(L"Cannot open file C:\\x"), L"Cannot open file C:\\x.");
+    EXPECT_EQ(vrok::ErrorBoxText(L"Stop!"), L"Stop!");
+    EXPECT_EQ(vrok::ErrorBoxText(L"it's"), L"it's.");
+    EXPECT_EQ(vrok::ErrorBoxText(L"'Path'"), L"'Path'");
+    EXPECT_EQ(vrok::ErrorBoxText(L""), L"");
+}
+
+// --- A real save, found through the game's registry entry as the program finds it.
+
+std::string sharedFolder()
+{
+    const char* shared = std::getenv("VROK_SHARED_DIR");
+    return shared ? shared : VROK_SHARED_DIR;
+}
+
+std::vector<char> readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBigEndian32(std::vector<char>& bytes, std::size_t at, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint32_t>(value) >> (24 - 8 * i));
+}
+
+const wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
+
+class RealSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
+            GTEST_SKIP() << "writes the game's registry entry; runs only under Wine";
+        const std::filesystem::path realSave =
+            std::filesystem::path(sharedFolder()) / "saves/jnovax/SLOT01_1d50d8f8.DAT";
+        if (!std::filesystem::exists(realSave))
+            GTEST_SKIP() << "no real save at " << realSave.string();
+
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        game = std::filesystem::path(temp) / ("vrok-window-test-" + std::to_string(GetCurrentProcessId()));
+        save = game / "data" / "savegame" / "slot01" / "save.dat";
+        std::filesystem::create_directories(save.parent_path());
+        std::filesystem::copy_file(realSave, save, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(save, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        original = readAll(save);
+
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::wstring path = game.wstring();
+        RegSetValueExW(key, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+
+        form = std::make_unique<TMainForm>(vrok::NativePlatform());
+        form->show();
+        pump();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, KEY_WOW64_32KEY, 0);
+        if (!game.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(game, ignored);
+        }
+    }
+    HWND control(TMainForm::Control which) const { return form->control(which); }
+    // The list boxes and the slot box tell the window of a pick the way the user's click does.
+    void pick(TMainForm::Control which, int row)
+    {
+        const bool slots = which == TMainForm::ComboBox1;
+        SendMessageW(control(which), slots ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(form->handle(), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(control(which)), slots ? CBN_SELCHANGE : LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(control(which)));
+    }
+    void press(TMainForm::Control button) { SendMessageW(control(button), BM_CLICK, 0, 0); }
+    int rows(TMainForm::Control list) const { return static_cast<int>(SendMessageW(control(list), LB_GETCOUNT, 0, 0)); }
+
+    // Loads slot 01, then exchanges its first weapon for another and gives it a new count, without saving.
+    void loadAndEdit()
+    {
+        pick(TMainForm::ComboBox1, 0);
+        press(TMainForm::Button1);
+        ASSERT_GT(rows(TMainForm::ListBox1), 0);
+        EXPECT_FALSE(textOf(control(TMainForm::Label1)).empty()) << "the save's name";
+
+        const vrok::SaveGame& saveGame = form->editor().saveGame();
+        const vrok::ItemCatalog& catalog = form->editor().catalog();
+        int row = -1;
+        for (int r = 0; r < rows(TMainForm::ListBox1) && row < 0; ++r) {
+            const std::int32_t item = saveGame.ReadBigEndian32(saveGame.EntryTable(r) + vrok::kItemNumberOffset);
+            if (catalog.isValidItem(item) && catalog.item(item).Category == vrok::ItemCategory::WEAPON)
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "a weapon in the save's inventory";
+        const int entry = saveGame.EntryTable(row);
+        const std::int32_t count = saveGame.ReadBigEndian32(entry + vrok::kCountOffset);
+        const std::int32_t oldItem = saveGame.ReadBigEndian32(entry + vrok::kItemNumberOffset);
+        pick(TMainForm::ListBox1, row);
+
+        const vrok::ExchangeList& weapons = *catalog.exchangeList(vrok::ItemCategory::WEAPON);
+        ASSERT_EQ(rows(TMainForm::ListBox2), static_cast<int>(weapons.ItemNumbers.size()));
+        EXPECT_TRUE(GetWindowLongPtrW(control(TMainForm::ListBox2), GWL_STYLE) & WS_VSCROLL)
+            << "rows beyond its height";
+        EXPECT_EQ(textOf(control(TMainForm::Edit1)), std::to_wstring(count));
+        int pickRow = 0;
+        while (weapons.ItemNumbers[static_cast<std::size_t>(pickRow)] == oldItem ||
+               catalog.item(weapons.ItemNumbers[static_cast<std::size_t>(pickRow)]).Number2 == 0)
+            ++pickRow;
+        const std::int16_t newItem = weapons.ItemNumbers[static_cast<std::size_t>(pickRow)];
+        SendMessageW(control(TMainForm::ListBox2), LB_SETCURSEL, static_cast<WPARAM>(pickRow), 0);
+        press(TMainForm::Button4);
+        SetWindowTextW(control(TMainForm::Edit1), std::to_wstring(count + 2).c_str());
+        press(TMainForm::Button5);
+
+        wchar_t shown[256] = {};
+        SendMessageW(control(TMainForm::ListBox1), LB_GETTEXT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(shown));
+        EXPECT_NE(std::wstring(shown).find(L" x " + std::to_wstring(count + 2)), std::wstring::npos) << "the row";
+        EXPECT_EQ(SendMessageW(control(TMainForm::ListBox1), LB_GETCURSEL, 0, 0), row) << "stays selected";
+        EXPECT_EQ(readAll(save), original) << "nothing is written before Save";
+
+        edited = original;
+        const std::size_t at = vrok::kWindowOffset + static_cast<std::size_t>(entry);
+        writeBigEndian32(edited, at + vrok::kCountOffset, count + 2);
+        writeBigEndian32(edited, at + vrok::kItemNumberOffset, newItem);
+        writeBigEndian32(edited, at + vrok::kFirstWeaponFieldOffset, catalog.item(newItem).Number1);
+        writeBigEndian32(edited, at + vrok::kSecondWeaponFieldOffset, catalog.item(newItem).Number2);
+        ASSERT_NE(edited, original);
+    }
+
+    std::filesystem::path game;
+    std::filesystem::path save;
+    std::vector<char> original;
+    std::vector<char> edited;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(RealSaveTest, LoadExchangeChangeSaveWritesExactlyTheEdits)
+{
+    loadAndEdit();
+    press(TMainForm::Button2);
+    EXPECT_EQ(readAll(save), edited);
+
+    // Nothing is left unsaved: closing asks nothing.
+    BoxAnswerer none(IDNO, form->handle());
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(none.seen().shown);
+    EXPECT_EQ(readAll(save), edited);
+}
+
+TEST_F(RealSaveTest, ClosingWithEditsAsksAndNoLeavesTheFile)
+{
+    loadAndEdit();
+    BoxAnswerer answer(IDNO, form->handle());
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    const BoxSeen seen = answer.seen();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, L"Confirm");
+    EXPECT_EQ(seen.text, L"Save changes?");
+    EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"&Yes", L"&No"}));
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION));
+    EXPECT_FALSE(IsWindow(form->handle())) << "the window closes whatever the answer";
+    EXPECT_EQ(readAll(save), original);
+}
+
+TEST_F(RealSaveTest, LoadingAnotherSlotAsksAndYesWritesTheFirst)
+{
+    loadAndEdit();
+    pick(TMainForm::ComboBox1, 1); // slot 02 holds no save
+    BoxAnswerer answers({IDYES, IDOK}, form->handle());
+    press(TMainForm::Button1);
+    const std::vector<BoxSeen> seen = answers.all();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, L"Save changes?");
+    EXPECT_EQ(readAll(save), edited) << "Yes writes into the save loaded before";
+
+    const std::wstring missing = (game / "data" / "savegame" / "slot02" / "save.dat").wstring();
+    EXPECT_EQ(seen[1].text, L"Cannot open file " + missing);
+    EXPECT_EQ(seen[1].title, vrok::ApplicationTitle());
+    EXPECT_EQ(seen[1].buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_FALSE(seen[1].icon);
+    EXPECT_EQ(rows(TMainForm::ListBox1), 0);
+    EXPECT_EQ(rows(TMainForm::ListBox2), 0);
+    EXPECT_EQ(textOf(control(TMainForm::Label1)), L"");
+}
+
+} // namespace
