@@ -186,9 +186,10 @@ ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
     : m_itemCount(std::exchange(other.m_itemCount, 0)), m_items(std::move(other.m_items)),
       m_texts(std::move(other.m_texts)), m_textsCapacity(std::exchange(other.m_textsCapacity, 0)),
       m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false)),
-      m_encoding(std::exchange(other.m_encoding, TextEncoding::Cp1250))
+      m_protos(std::move(other.m_protos)), m_encoding(std::exchange(other.m_encoding, TextEncoding::Cp1250))
 {
     other.m_items.clear();
+    other.m_protos.clear();
 }
 
 ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
@@ -200,8 +201,10 @@ ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
         m_textsCapacity = std::exchange(other.m_textsCapacity, 0);
         m_lists = std::move(other.m_lists);
         m_listsBuilt = std::exchange(other.m_listsBuilt, false);
+        m_protos = std::move(other.m_protos);
         m_encoding = std::exchange(other.m_encoding, TextEncoding::Cp1250);
         other.m_items.clear();
+        other.m_protos.clear();
     }
     return *this;
 }
@@ -284,6 +287,15 @@ const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
     return m_listsBuilt ? &m_lists[static_cast<std::size_t>(category)] : nullptr;
 }
 
+bool ItemCatalog::setProtos(std::vector<ItemProto> protos)
+{
+    if (protos.size() != static_cast<std::size_t>(m_itemCount)) {
+        return false;
+    }
+    m_protos = std::move(protos);
+    return true;
+}
+
 // The text buffer and the lists' rows are kept, so a catalog parsed again over no more bytes needs no new memory.
 void ItemCatalog::clear()
 {
@@ -298,6 +310,7 @@ void ItemCatalog::clear()
         list.ItemNumbers.clear();
     }
     m_listsBuilt = false;
+    m_protos.clear();
     m_encoding = TextEncoding::Cp1250;
 }
 

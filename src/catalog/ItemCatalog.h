@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/ItemProto.h"
+
 namespace vrok {
 
 enum class ItemCategory : std::uint8_t { ARMOR = 0, CONTAINER = 1, DRUG = 2, WEAPON = 3, AMMO = 4, MISC = 5, KEY = 6 };
@@ -79,6 +81,16 @@ public:
     // Null until the lists are built.
     const ExchangeList* exchangeList(ItemCategory category) const;
 
+    // The protos of items 1..ItemCount (item k at k - 1), from the game's own data. Refused (false) when their
+    // number is not ItemCount. A parse or a new assign drops them.
+    bool setProtos(std::vector<ItemProto> protos);
+    bool hasProtos() const { return !m_protos.empty(); }
+    // Null without protos or for a number that is no item.
+    const ItemProto* proto(std::int32_t itemNumber) const
+    {
+        return hasProtos() && isValidItem(itemNumber) ? &m_protos[static_cast<std::size_t>(itemNumber - 1)] : nullptr;
+    }
+
 private:
     void clear();
     void clearRecords(int upTo);
@@ -91,6 +103,7 @@ private:
     std::size_t m_textsCapacity = 0;
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;
+    std::vector<ItemProto> m_protos;
     TextEncoding m_encoding = TextEncoding::Cp1250;
 };
 

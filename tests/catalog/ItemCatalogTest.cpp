@@ -419,5 +419,32 @@ TEST(ItemCatalog, NewCatalogHasNoItemsAndNoLists)
     expectNoLists(catalog);
 }
 
+// The protos belong to the items they were given with: a count that does not match is refused, and a parse or a
+// move leaves none behind.
+TEST(ItemCatalog, ProtosFollowTheirItems)
+{
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse("MISC \"A\" 0 0\nARMOR \"B\" 0 0\n"), 0);
+    EXPECT_FALSE(catalog.setProtos(std::vector<ItemProto>(3)));
+    EXPECT_FALSE(catalog.hasProtos());
+    EXPECT_EQ(catalog.proto(1), nullptr);
+
+    std::vector<ItemProto> protos(2);
+    protos[1].armorClass = 20;
+    ASSERT_TRUE(catalog.setProtos(protos));
+    ASSERT_NE(catalog.proto(2), nullptr);
+    EXPECT_EQ(catalog.proto(2)->armorClass, 20);
+    EXPECT_EQ(catalog.proto(0), nullptr);
+    EXPECT_EQ(catalog.proto(3), nullptr);
+
+    ItemCatalog moved(std::move(catalog));
+    EXPECT_FALSE(catalog.hasProtos());
+    ASSERT_NE(moved.proto(2), nullptr);
+    EXPECT_EQ(moved.proto(2)->armorClass, 20);
+
+    ASSERT_EQ(moved.parse("MISC \"A\" 0 0\nARMOR \"B\" 0 0\n"), 0);
+    EXPECT_EQ(moved.proto(2), nullptr);
+}
+
 } // namespace
 } // namespace vrok
