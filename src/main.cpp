@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/NativePlatform.h"
 #include "window-qt/MessageBoxes.h"
@@ -14,9 +15,10 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     vrok::SetApplicationTitle(vrok::ApplicationTitleFor(QCoreApplication::applicationFilePath()));
     try {
-        // `vrok PATH`: the game folder, or any folder or file inside it.
-        const QStringList arguments = QCoreApplication::arguments();
-        const std::string path = arguments.size() > 1 ? arguments[1].toStdString() : std::string();
+        // `vrok PATH`: the game folder, or any folder or file inside it. Its bytes as they are, for a folder
+        // name need not be UTF-8 (one unzipped from a Czech Windows archive is code page 1250); the application
+        // has taken its own options out of argv.
+        const std::string path = argc > 1 ? std::string(argv[1]) : std::string();
         auto form = std::make_unique<TMainForm>(vrok::NativePlatform(path));
         QApplication::setWindowIcon(form->windowIcon());
         form->show();

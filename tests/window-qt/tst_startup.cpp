@@ -1,6 +1,6 @@
-// The real program started from a folder whose item info file is missing, unreadable or malformed: its message box
-// appears on a real X display, is read through the clipboard (Ctrl+C) and closed with Enter, and then the program
-// ends by itself with exit code 0.
+// The real program on a real X display: started from a folder whose item info file is missing, unreadable or
+// malformed, its message box is read through the clipboard (Ctrl+C) and closed with Enter, and then the program ends
+// by itself with exit code 0; started on a game folder whose name is not UTF-8, its Info box names that folder.
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -38,6 +42,23 @@ QString waitForBox(QProcess& program)
     return {};
 }
 
+// The first visible X window of the program titled `title` (a regular expression) other than `other`.
+QString waitForWindow(QProcess& program, const QString& title, const QString& other = {})
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kWaitMs && program.state() == QProcess::Running) {
+        const QString found =
+            runTool({"search", "--onlyvisible", "--pid", QString::number(program.processId()), "--name", title});
+        for (const QString& window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (window != other)
+                return window;
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -47,6 +68,7 @@ private slots:
     void initTestCase();
     void catalogFailureEndsTheProgram_data();
     void catalogFailureEndsTheProgram();
+    void gameFolderNameKeepsItsBytes();
 };
 
 void TestStartup::initTestCase()
@@ -123,6 +145,67 @@ void TestStartup::catalogFailureEndsTheProgram()
     QVERIFY2(editor.waitForFinished(kWaitMs), "the program ends by itself once the box is closed");
     QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(editor.exitCode(), 0);
+}
+
+void TestStartup::gameFolderNameKeepsItsBytes()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = QDir(temp.path()).canonicalPath();
+    const QString program = folder + QStringLiteral("/vrok");
+    QVERIFY(QFile::copy(QStringLiteral(VROK_PROGRAM_FILE), program));
+    QVERIFY(QFile::copy(QStringLiteral(VROK_ITEM_INFO_FILE), folder + QStringLiteral("/vrok2.inf")));
+
+    // A folder unzipped from a Czech Windows archive: "Čeština" in code page 1250, which is no UTF-8.
+    const std::string game = folder.toStdString() + "/Hry/Fallout 2 \xC8\x65\x9A\x74ina";
+    std::filesystem::create_directories(game + "/data/savegame");
+    // QTemporaryDir cannot name such a folder to remove it.
+    auto removeGame = qScopeGuard([&game] { std::filesystem::remove_all(std::filesystem::path(game).parent_path()); });
+    std::ofstream(game + "/fallout2.exe").put('\0');
+    QVERIFY(std::filesystem::exists(game + "/fallout2.exe"));
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("prefix"))); // no game in the registry
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEPREFIX"), folder + QStringLiteral("/prefix"));
+    environment.insert(QStringLiteral("HOME"), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    // A QString argument cannot hold such bytes: the shell makes them from octal escapes and starts the program.
+    QString escaped;
+    for (const char c : game) {
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += byte < 0x80 && byte != '\\' ? QString(QLatin1Char(c))
+                                               : QStringLiteral("\\0%1").arg(byte, 3, 8, QLatin1Char('0'));
+    }
+    QProcess editor;
+    editor.setProcessEnvironment(environment);
+    editor.setWorkingDirectory(QDir::tempPath());
+    editor.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" \"$(printf '%b' \"$1\")\"", program, escaped});
+    QVERIFY(editor.waitForStarted());
+    auto stop = qScopeGuard([&editor] {
+        if (editor.state() != QProcess::NotRunning) {
+            editor.kill();
+            editor.waitForFinished();
+        }
+    });
+
+    // The Info button, by keys from the slot box: past Load, both lists and Save.
+    const QString title = QStringLiteral("^Vrok v1\\.01");
+    const QString window = waitForWindow(editor, title);
+    QVERIFY2(!window.isEmpty(), qPrintable(QString::fromLocal8Bit(editor.readAllStandardError())));
+    runTool({"windowfocus", "--sync", window});
+    runTool({"key", "--clearmodifiers", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
+    const QString box = waitForWindow(editor, title, window);
+    QVERIFY(!box.isEmpty());
+    runTool({"windowfocus", "--sync", box});
+    QGuiApplication::clipboard()->clear();
+    runTool({"key", "--clearmodifiers", "ctrl+c"});
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), kWaitMs);
+    const QString shown = QString::fromUtf8(game.data(), static_cast<qsizetype>(game.size()));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("Game folder: ") + shown), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(QStringLiteral("Save folder: ") + shown + QStringLiteral("/data/savegame")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    runTool({"key", "--clearmodifiers", "Return"});
 }
 
 QTEST_MAIN(TestStartup)
