@@ -472,9 +472,21 @@ private:
         }
     }
 
+    // Lutris writes `~` for the home folder at the start of its paths, as a shell would.
+    std::string fromLutrisHome(const std::string& path) const
+    {
+        if (m_search.home.empty() || !(path == "~" || path.starts_with("~/"))) {
+            return path;
+        }
+        return path == "~" ? m_search.home : join(m_search.home, std::string_view(path).substr(2));
+    }
+
     void lutrisGame(const std::string& file)
     {
-        const LutrisGame game = ReadLutrisGame(readStoreFile(file));
+        LutrisGame game = ReadLutrisGame(readStoreFile(file));
+        for (std::string* path : {&game.exe, &game.prefix, &game.workingDir}) {
+            *path = fromLutrisHome(*path);
+        }
         if (game.exe.empty()) {
             return;
         }

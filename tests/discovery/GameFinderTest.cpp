@@ -308,6 +308,32 @@ TEST_F(GameFinderTest, HeroicAndLutris)
                                                                    "Lutris " + lutris, "Lutris " + shared}));
 }
 
+// Lutris writes `~` for the home folder in the paths of its game files, and expands it when it starts the game.
+TEST_F(GameFinderTest, LutrisPathsFromTheHomeFolder)
+{
+    const std::string game = makeGame(m_root, "home/Games/fallout-2/drive_c/GOG Games/Fallout 2");
+    const std::string byPrefix = makeGame(m_root, "home/Games/f2-prefix/drive_c/Fallout 2");
+    const std::string byFolder = makeGame(m_root, "home/Games/f2-folder/Fallout 2");
+    const std::string inside = makeGame(m_root, "home/Games/~/Fallout 2");
+    const std::string user = makeGame(m_root, "home/Games/~x/Fallout 2");
+    m_root.write("home/.config/lutris/games/a-exe.yml",
+                 "game:\n  exe: ~/Games/fallout-2/drive_c/GOG Games/Fallout 2/fallout2.exe\n"
+                 "  prefix: ~/Games/fallout-2\n");
+    m_root.write("home/.config/lutris/games/b-prefix.yml",
+                 "game:\n  exe: drive_c/Fallout 2/fallout2.exe\n  prefix: ~/Games/f2-prefix\n");
+    m_root.write("home/.config/lutris/games/c-folder.yml",
+                 "game:\n  exe: Fallout 2/fallout2HR.exe\n  working_dir: \"~/Games/f2-folder\"\n");
+    // `~` inside a path, or naming another user's home, is a plain name.
+    m_root.write("home/.config/lutris/games/d-inside.yml",
+                 "game:\n  exe: Fallout 2/fallout2.exe\n  prefix: " + m_root.path("home/Games/~") + "\n");
+    m_root.write("home/.config/lutris/games/e-user.yml",
+                 "game:\n  exe: ~x/Fallout 2/fallout2.exe\n  prefix: " + m_root.path("home/Games") + "\n");
+
+    EXPECT_EQ(hows(FindGames(search())),
+              (std::vector<std::string>{"Lutris " + game, "Lutris " + byPrefix, "Lutris " + byFolder,
+                                        "Lutris " + inside, "Lutris " + user}));
+}
+
 TEST_F(GameFinderTest, SourcesInOrderEachFolderOnce)
 {
     const std::string prefix =
