@@ -25,15 +25,6 @@ std::string makeGame(const TempFolder& root, const std::string& folder, const st
     return root.path(folder);
 }
 
-std::vector<std::string> hows(const std::vector<FoundGame>& games)
-{
-    std::vector<std::string> out;
-    for (const FoundGame& game : games) {
-        out.push_back(game.how + " " + game.gameFolder);
-    }
-    return out;
-}
-
 TEST(IsGameFolder, AnyOfTheGamesFilesInAnyCase)
 {
     TempFolder root;
@@ -101,6 +92,15 @@ TEST(SaveLocation, ExtraSlotsAreTheSlotFoldersBeyondTenInNumberOrder)
 }
 
 #ifndef _WIN32
+
+std::vector<std::string> hows(const std::vector<FoundGame>& games)
+{
+    std::vector<std::string> out;
+    for (const FoundGame& game : games) {
+        out.push_back(game.how + " " + game.gameFolder);
+    }
+    return out;
+}
 
 // Fake homes and prefixes below one folder; nothing of the real home is looked at.
 class GameFinderTest : public testing::Test {
