@@ -136,6 +136,14 @@ int Editor::selectedEntry() const
     return m_saveGame.EntryTable(row);
 }
 
+std::optional<std::int32_t> Editor::SelectedEntryCount() const
+{
+    const int entry = selectedEntry();
+    if (entry < 0)
+        return std::nullopt;
+    return m_saveGame.entryCount(entry);
+}
+
 void Editor::ListBox1Click()
 {
     const int entry = selectedEntry();

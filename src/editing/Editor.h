@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     bool SlotChanged() const { return m_slotChanged; }
     ItemCategory SelectedCategory() const { return m_selectedCategory; }
     std::int32_t ShownQuantity() const { return m_shownQuantity; }
+    // The selected entry's count in the save, where the up-down starts when the count box holds no number; none
+    // when no listed row is selected.
+    std::optional<std::int32_t> SelectedEntryCount() const;
 
     const ItemCatalog& catalog() const { return m_catalog; }
     // Where the catalog's items came from: the game's items.lst or the item info file.

@@ -7,11 +7,26 @@
 
 namespace vrok {
 
-UpDownStep StepUpDown(std::string_view countText, std::string_view thousandsSeparator, std::int32_t position,
-                      int direction)
+namespace {
+
+// The number a step starts from: the box's, else the entry's count, else the up-down's own position.
+std::int32_t stepStart(std::string_view countText, std::string_view thousandsSeparator, std::int32_t position,
+                       std::optional<std::int32_t> entryCount)
 {
     const std::optional<std::int32_t> shown = ParseCountText(countText, thousandsSeparator);
-    const std::int32_t from = shown ? *shown : std::clamp(position, kUpDownMinimum, kUpDownMaximum);
+    if (shown && *shown >= 0)
+        return *shown;
+    if (entryCount)
+        return *entryCount;
+    return std::clamp(position, kUpDownMinimum, kUpDownMaximum);
+}
+
+} // namespace
+
+UpDownStep StepUpDown(std::string_view countText, std::string_view thousandsSeparator, std::int32_t position,
+                      int direction, std::optional<std::int32_t> entryCount)
+{
+    const std::int32_t from = stepStart(countText, thousandsSeparator, position, entryCount);
     UpDownStep step;
     if (direction > 0)
         // A count above the range (late-game money) is left as it is rather than cut down to the top.

@@ -85,6 +85,7 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
     m_scale = setDesignFont(*this);
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit1);
+    ui->UpDown1->setEntryCount([this] { return m_editor.SelectedEntryCount(); });
     setWindowIcon(programIcon());
     scaleToScreen();
     connectEvents();

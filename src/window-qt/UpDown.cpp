@@ -42,7 +42,8 @@ std::string UpDown::thousandsSeparator() const
 void UpDown::stepBy(int steps)
 {
     const std::string text = m_associate ? m_associate->text().toStdString() : std::string();
-    const UpDownStep step = StepUpDown(text, thousandsSeparator(), m_position, steps);
+    const UpDownStep step =
+        StepUpDown(text, thousandsSeparator(), m_position, steps, m_entryCount ? m_entryCount() : std::nullopt);
     m_position = step.position;
     if (m_associate)
         m_associate->setText(QString::fromStdString(step.text));

@@ -494,7 +494,8 @@ void TMainForm::stepUpDown(int delta)
 {
     const HWND upDown = m_controls[UpDown1];
     const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
-    const vrok::UpDownStep step = vrok::StepUpDown(countText(), thousandsSeparator(), position, delta > 0 ? 1 : -1);
+    const vrok::UpDownStep step = vrok::StepUpDown(countText(), thousandsSeparator(), position, delta > 0 ? 1 : -1,
+                                                   m_editor.SelectedEntryCount());
     SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
     setCountText(step.text);
 }

@@ -138,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ExchangeTest, testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Where the up-down steps from when the count box holds no number: the selected entry's count as the save has it.
+TEST_F(EntryEditTest, SelectedEntryCountIsTheSavesCount)
+{
+    EXPECT_EQ(editor->SelectedEntryCount(), std::nullopt);
+    select(2);
+    EXPECT_EQ(editor->SelectedEntryCount(), 5);
+    view.count = "abc"; // typed, not changed
+    EXPECT_EQ(editor->SelectedEntryCount(), 5);
+    change("40000");
+    EXPECT_EQ(editor->SelectedEntryCount(), 40000);
+    select(4);
+    EXPECT_EQ(editor->SelectedEntryCount(), 3);
+    view.answers.push_back(false); // "Save changes?": No
+    load("01");
+    EXPECT_EQ(editor->SelectedEntryCount(), std::nullopt);
+}
+
 TEST_F(EntryEditTest, ChangeWithoutAnySelectionPutsBackZero)
 {
     change("abc");

@@ -83,6 +83,7 @@ private slots:
     void questionAtClose();
     void failedSaveAtCloseKeepsTheWindow();
     void editRealSave();
+    void upDownStepsFromTheEntry();
 
 private:
     template <typename T>
@@ -389,6 +390,48 @@ void TestEditFlow::editRealSave()
     QVERIFY(shown.endsWith(newText + QStringLiteral(" x ") + QString::number(oldCount + 2)));
     const QString row = QString::number(m_form->editor().saveGame().EntryTable(weaponRow)) + QLatin1Char('\t') + shown;
     QVERIFY2(listing.split(QLatin1Char('\n')).contains(row), qPrintable(listing));
+}
+
+// With no number in the count box, the arrows and the Up and Down keys start from the selected entry's count.
+void TestEditFlow::upDownStepsFromTheEntry()
+{
+    GamePrefix prefix;
+    SaveBuilder()
+        .add(Entry::of(ItemCategory::MISC, kMoney, 250))
+        .add(Entry::of(ItemCategory::DRUG, kStimpak, 5))
+        .writeTo(prefix.slotFile(QStringLiteral("01")));
+    m_form = gameForm();
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+    pickSlot(1);
+    load();
+    QCOMPARE(m_form->inventoryRowCount(), 2);
+
+    auto* upDown = control<vrok::UpDown>("UpDown1");
+    auto* edit = control<QLineEdit>("Edit1");
+    const QPoint upArrow(upDown->width() / 2, upDown->height() / 4);
+    const QPoint downArrow(upDown->width() / 2, upDown->height() * 3 / 4);
+    selectRow(control<vrok::ListBox>("ListBox1"), 1);
+    QCOMPARE(edit->text(), QStringLiteral("5"));
+    edit->setText(QStringLiteral("abc"));
+    QTest::mouseClick(upDown, Qt::LeftButton, {}, upArrow);
+    QCOMPARE(edit->text(), QStringLiteral("6"));
+    edit->setText(QStringLiteral("-5"));
+    QTest::mouseClick(upDown, Qt::LeftButton, {}, downArrow);
+    QCOMPARE(edit->text(), QStringLiteral("4"));
+    edit->setText(QString());
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->text(), QStringLiteral("6"));
+    // A number typed is still the start; the entry's count is not changed by the arrows.
+    edit->setText(QStringLiteral("41"));
+    QTest::mouseClick(upDown, Qt::LeftButton, {}, upArrow);
+    QCOMPARE(edit->text(), QStringLiteral("42"));
+    QCOMPARE(entryValue(1, vrok::kCountOffset), 5);
+
+    selectRow(control<vrok::ListBox>("ListBox1"), 0);
+    edit->setText(QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->text(), QStringLiteral("249"));
+    QVERIFY(!m_form->editor().Modified());
 }
 
 QTEST_MAIN(TestEditFlow)

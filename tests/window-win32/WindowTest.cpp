@@ -59,6 +59,16 @@ void pump(int milliseconds = 50)
     } while (std::chrono::steady_clock::now() < end);
 }
 
+// A click on the up-down's upper (up) or lower (down) arrow.
+void clickArrow(HWND upDown, bool upper)
+{
+    RECT rect{};
+    GetClientRect(upDown, &rect);
+    const LPARAM at = MAKELPARAM(rect.right / 2, upper ? rect.bottom / 4 : rect.bottom * 3 / 4);
+    SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(upDown, WM_LBUTTONUP, 0, at);
+}
+
 // What a system message box showed, taken by a watcher while the box holds the window's thread.
 struct BoxSeen {
     bool shown = false;
@@ -398,13 +408,6 @@ TEST_F(WindowTest, UpDownStepsTheCountBoxWithinItsRange)
         SendMessageW(box, WM_KEYDOWN, virtualKey, 1);
         SendMessageW(box, WM_KEYUP, virtualKey, 1u << 31 | 1u << 30 | 1);
     };
-    const auto click = [upDown](bool upper) {
-        RECT rect{};
-        GetClientRect(upDown, &rect);
-        const LPARAM at = MAKELPARAM(rect.right / 2, upper ? rect.bottom / 4 : rect.bottom * 3 / 4);
-        SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(upDown, WM_LBUTTONUP, 0, at);
-    };
     const struct {
         const wchar_t* before;
         bool up;
@@ -423,7 +426,7 @@ TEST_F(WindowTest, UpDownStepsTheCountBoxWithinItsRange)
         if (c.byKey)
             key(c.up ? VK_UP : VK_DOWN);
         else
-            click(c.up);
+            clickArrow(upDown, c.up);
         EXPECT_EQ(textOf(box), c.after) << vrok::Utf8FromWide(c.before, wcslen(c.before)) << (c.up ? " up" : " down")
                                         << (c.byKey ? " by key" : " by click");
     }
@@ -707,6 +710,36 @@ TEST_F(RealSaveTest, LoadingAnotherSlotAsksAndYesWritesTheFirst)
     EXPECT_EQ(rows(TMainForm::ListBox1), 0);
     EXPECT_EQ(rows(TMainForm::ListBox2), 0);
     EXPECT_EQ(textOf(control(TMainForm::Label1)), L"");
+}
+
+// With no number in the count box, the arrows start from the selected entry's count, and change nothing in the save.
+TEST_F(RealSaveTest, UpDownWithNoNumberStepsFromTheEntrysCount)
+{
+    pick(TMainForm::ComboBox1, 0);
+    press(TMainForm::Button1);
+    const vrok::SaveGame& saveGame = form->editor().saveGame();
+    int row = 0;
+    while (row < rows(TMainForm::ListBox1) && saveGame.entryCount(saveGame.EntryTable(row)) >= 999)
+        ++row;
+    ASSERT_LT(row, rows(TMainForm::ListBox1)) << "a row whose count the arrows write without grouping";
+    const std::int32_t count = saveGame.entryCount(saveGame.EntryTable(row));
+    pick(TMainForm::ListBox1, row);
+    const HWND box = control(TMainForm::Edit1);
+    ASSERT_EQ(textOf(box), std::to_wstring(count));
+
+    const struct {
+        const wchar_t* before;
+        bool up;
+        std::int32_t after;
+    } cases[] = {{L"abc", true, count + 1}, {L"-5", false, std::max(count - 1, 1)}, {L"", true, count + 1}};
+    for (const auto& c : cases) {
+        SetWindowTextW(box, c.before);
+        clickArrow(control(TMainForm::UpDown1), c.up);
+        EXPECT_EQ(textOf(box), std::to_wstring(c.after)) << vrok::Utf8FromWide(c.before, wcslen(c.before));
+    }
+    EXPECT_EQ(saveGame.entryCount(saveGame.EntryTable(row)), count);
+    EXPECT_FALSE(form->editor().Modified());
+    EXPECT_EQ(readAll(save), original);
 }
 
 } // namespace
