@@ -10,11 +10,13 @@
 #include "catalog/ItemCatalog.h"
 #include "inspect/Inspect.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramArguments.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // On Windows from the wide command line: argv has been through the ANSI code page, which loses Czech letters.
+    const std::vector<std::string> args = vrok::ProgramArguments(argc, argv);
     std::ios::sync_with_stdio(false);
 #ifdef _WIN32
     // The made catalog's CR LF go out as they are, not doubled by the text mode.
