@@ -1,9 +1,6 @@
 #include "formats/StoreFiles.h"
 
-#include <cctype>
-#include <cstdint>
-
-#include "text/Utf8.h"
+#include <nlohmann/json.hpp>
 
 namespace vrok {
 
@@ -150,190 +147,6 @@ bool isCondition(const std::string& token)
     return token.size() >= 2 && token.front() == '[' && token.back() == ']';
 }
 
-// --- JSON --------------------------------------------------------------------------------------------------------
-
-struct JsonValue {
-    enum class Kind { Null, Text, Other, Array, Object } kind = Kind::Null;
-    std::string text;
-    std::vector<JsonValue> items;
-    std::vector<std::string> memberNames; // an object's members, in the order of memberValues
-    std::vector<JsonValue> memberValues;
-
-    const JsonValue* member(std::string_view name) const
-    {
-        for (std::size_t i = 0; i < memberNames.size(); ++i) {
-            if (memberNames[i] == name) {
-                return &memberValues[i];
-            }
-        }
-        return nullptr;
-    }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(std::string_view text) : m_text(text) {}
-
-    bool readDocument(JsonValue& out)
-    {
-        if (!readValue(out, 0)) {
-            return false;
-        }
-        skipBlanks();
-        return m_pos == m_text.size();
-    }
-
-private:
-    static constexpr int kMaxDepth = 64; // deeper than any store file; keeps a hostile file off the stack
-
-    void skipBlanks()
-    {
-        while (m_pos < m_text.size() && isBlank(m_text[m_pos])) {
-            ++m_pos;
-        }
-    }
-
-    bool take(char c)
-    {
-        skipBlanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-    bool readHex4(std::uint32_t& value)
-    {
-        if (m_text.size() - m_pos < 4) {
-            return false;
-        }
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_pos++];
-            value <<= 4;
-            if (c >= '0' && c <= '9') {
-                value |= static_cast<std::uint32_t>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                value |= static_cast<std::uint32_t>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                value |= static_cast<std::uint32_t>(c - 'A' + 10);
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool readString(std::string& out)
-    {
-        if (!take('"')) {
-            return false;
-        }
-        while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos++];
-            if (c == '"') {
-                return true;
-            }
-            if (c != '\\') {
-                out.push_back(c);
-                continue;
-            }
-            if (m_pos >= m_text.size()) {
-                return false;
-            }
-            const char e = m_text[m_pos++];
-            switch (e) {
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
-            case 'u': {
-                std::uint32_t cp = 0;
-                if (!readHex4(cp)) {
-                    return false;
-                }
-                if (cp >= 0xD800 && cp <= 0xDBFF && m_text.compare(m_pos, 2, "\\u") == 0) {
-                    m_pos += 2;
-                    std::uint32_t low = 0;
-                    if (!readHex4(low)) {
-                        return false;
-                    }
-                    cp = (low >= 0xDC00 && low <= 0xDFFF) ? 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
-                } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-                    cp = 0xFFFD;
-                }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default: out.push_back(e); break; // \" \\ \/
-            }
-        }
-        return false;
-    }
-
-    bool readValue(JsonValue& out, int depth)
-    {
-        if (depth > kMaxDepth) {
-            return false;
-        }
-        skipBlanks();
-        if (m_pos >= m_text.size()) {
-            return false;
-        }
-        const char c = m_text[m_pos];
-        if (c == '"') {
-            out.kind = JsonValue::Kind::Text;
-            return readString(out.text);
-        }
-        if (c == '[') {
-            ++m_pos;
-            out.kind = JsonValue::Kind::Array;
-            if (take(']')) {
-                return true;
-            }
-            do {
-                out.items.emplace_back();
-                if (!readValue(out.items.back(), depth + 1)) {
-                    return false;
-                }
-            } while (take(','));
-            return take(']');
-        }
-        if (c == '{') {
-            ++m_pos;
-            out.kind = JsonValue::Kind::Object;
-            if (take('}')) {
-                return true;
-            }
-            do {
-                std::string key;
-                if (!readString(key) || !take(':')) {
-                    return false;
-                }
-                out.memberNames.push_back(std::move(key));
-                out.memberValues.emplace_back();
-                if (!readValue(out.memberValues.back(), depth + 1)) {
-                    return false;
-                }
-            } while (take(','));
-            return take('}');
-        }
-        // Numbers, true, false, null: only their end matters here.
-        const std::size_t start = m_pos;
-        while (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) ||
-                                         m_text[m_pos] == '-' || m_text[m_pos] == '+' || m_text[m_pos] == '.')) {
-            ++m_pos;
-        }
-        out.kind = JsonValue::Kind::Other;
-        return m_pos > start;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-};
-
 // --- YAML (the little Lutris writes) -----------------------------------------------------------------------------
 
 std::string yamlScalar(std::string_view s)
@@ -447,21 +260,27 @@ std::string AppManifestInstallDir(std::string_view appManifest)
 
 std::string HeroicInstallPath(std::string_view installedJson, std::string_view appName)
 {
-    JsonValue root;
-    if (!JsonReader(withoutBom(installedJson)).readDocument(root)) {
-        return {};
-    }
+    const std::string_view text = withoutBom(installedJson);
+    // No exceptions: a malformed file comes back discarded and is passed over.
+    const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     // {"installed": [...]}, or the bare list older versions wrote.
-    const JsonValue* list = root.kind == JsonValue::Kind::Object ? root.member("installed") : &root;
-    if (!list || list->kind != JsonValue::Kind::Array) {
+    const nlohmann::json* list = &root;
+    if (root.is_object()) {
+        const auto installed = root.find("installed");
+        list = installed == root.end() ? nullptr : &*installed;
+    }
+    if (!list || !list->is_array()) {
         return {};
     }
-    for (const JsonValue& entry : list->items) {
-        const JsonValue* name = entry.member("appName");
-        const JsonValue* path = entry.member("install_path");
-        if (name && path && name->kind == JsonValue::Kind::Text && name->text == appName &&
-            path->kind == JsonValue::Kind::Text) {
-            return path->text;
+    for (const nlohmann::json& entry : *list) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        const auto name = entry.find("appName");
+        const auto path = entry.find("install_path");
+        if (name != entry.end() && path != entry.end() && name->is_string() &&
+            name->get_ref<const std::string&>() == appName && path->is_string()) {
+            return path->get<std::string>();
         }
     }
     return {};
