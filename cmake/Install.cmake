@@ -9,7 +9,7 @@ else()
 endif()
 
 set(vrok_programs)
-foreach(program vrok vrok-inspect)
+foreach(program vrok vrok-inspect vrok-edit)
     if(TARGET ${program})
         list(APPEND vrok_programs ${program})
     endif()
@@ -19,6 +19,20 @@ if(vrok_programs)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/vrok2.inf DESTINATION ${VROK_INSTALL_PROGRAM_DIR})
 
+# The desktop entry, the icons and the AppStream metadata where desktops and software centers find them.
+set(VROK_APPSTREAM_ID org.example.vrok)
+function(vrok_install_desktop_files)
+    set(resources ${PROJECT_SOURCE_DIR}/resources)
+    install(FILES ${resources}/vrok.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications ${ARGN})
+    install(FILES ${resources}/vrok-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
+            RENAME vrok.png ${ARGN})
+    install(FILES ${resources}/vrok-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+            RENAME vrok.png ${ARGN})
+    install(FILES ${resources}/vrok.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${ARGN})
+    install(FILES ${resources}/${VROK_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+            ${ARGN})
+endfunction()
+
 if(NOT WIN32)
     file(RELATIVE_PATH vrok_link_target /${CMAKE_INSTALL_BINDIR} /${VROK_INSTALL_PROGRAM_DIR})
     foreach(program ${vrok_programs})
@@ -27,17 +41,14 @@ if(NOT WIN32)
             file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
             file(CREATE_LINK \"${vrok_link_target}/${program}\" \"\${link}\" SYMBOLIC)
             message(STATUS \"Installing: \${link} -> ${vrok_link_target}/${program}\")
+            # The portable folder's run path has no meaning here.
+            file(RPATH_REMOVE FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VROK_INSTALL_PROGRAM_DIR}/${program}\")
         ")
     endforeach()
 
     if(TARGET vrok)
-        set(resources ${PROJECT_SOURCE_DIR}/resources)
-        install(FILES ${resources}/vrok.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-        install(FILES ${resources}/vrok-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
-                RENAME vrok.png)
-        install(FILES ${resources}/vrok-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-                RENAME vrok.png)
-        install(FILES ${resources}/vrok.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        vrok_install_desktop_files()
+        include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
     endif()
 endif()
 
@@ -55,6 +66,10 @@ set(CPACK_PACKAGE_CONTACT "Vrok developers <vrok@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inventory editor for Fallout 2 saved games")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
+# What differs between the generators (the portable archive's own component and layout) is set when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake)
+set(VROK_PORTABLE_NAME vrok-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_VROK_PORTABLE_NAME ${VROK_PORTABLE_NAME})
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME vrok-${PROJECT_VERSION}-windows-x64)
