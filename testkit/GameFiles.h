@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/ItemProto.h"
+
 namespace vrok::testing_files {
 
 struct ArchiveFile {
@@ -67,20 +69,64 @@ inline std::string Dat2Bytes(const std::vector<ArchiveFile>& files)
     return archive;
 }
 
-// An item proto of the size the game gives its type, with its id, name's message number and type; a weapon
-// also with its default ammo and magazine capacity.
-inline std::string ProtoBytes(int itemNumber, int type, std::int32_t magazine = 0, std::int32_t ammo = 0)
+// An item proto of the size the game gives its type, with its id (`itemNumber`), its name's message number
+// (100 times that) and every field of `fields` that its type has, at the offsets ItemProto names; every other
+// byte 0.
+inline std::string ProtoBytes(int itemNumber, const ItemProto& fields)
 {
     static constexpr std::size_t kSizes[] = {129, 65, 125, 122, 81, 69, 61};
-    std::string proto(kSizes[type], '\0');
+    std::string proto(kSizes[fields.type], '\0');
     putBig32(proto, 0x00, itemNumber);
     putBig32(proto, 0x04, 100 * itemNumber);
-    putBig32(proto, 0x20, type);
-    if (type == 3) {
-        putBig32(proto, 0x71, ammo);
-        putBig32(proto, 0x75, magazine);
+    putBig32(proto, 0x08, fields.fid);
+    putBig32(proto, 0x0C, fields.lightDistance);
+    putBig32(proto, 0x10, fields.lightIntensity);
+    putBig32(proto, 0x14, fields.flags);
+    putBig32(proto, 0x1C, fields.script);
+    putBig32(proto, 0x20, fields.type);
+    switch (fields.type) {
+    case 0: // ARMOR
+        putBig32(proto, 0x39, fields.armorClass);
+        for (std::size_t t = 0; t < 7; ++t) {
+            putBig32(proto, 0x3D + 4 * t, fields.damageResistance[t]);
+            putBig32(proto, 0x59 + 4 * t, fields.damageThreshold[t]);
+        }
+        putBig32(proto, 0x75, fields.perk);
+        putBig32(proto, 0x79, fields.maleFid);
+        putBig32(proto, 0x7D, fields.femaleFid);
+        break;
+    case 3: // WEAPON
+        putBig32(proto, 0x39, fields.animationCode);
+        putBig32(proto, 0x71, fields.ammoPid);
+        putBig32(proto, 0x75, fields.magazine);
+        break;
+    case 4: // AMMO
+        putBig32(proto, 0x3D, fields.boxSize);
+        break;
+    case 5: // MISC
+        putBig32(proto, 0x41, fields.charges);
+        break;
+    case 6: // KEY
+        putBig32(proto, 0x39, fields.keyCode);
+        break;
+    default: break;
     }
     return proto;
+}
+
+// A proto of `type` whose other fields are 0; a weapon with its default ammo and magazine capacity.
+inline std::string ProtoBytes(int itemNumber, int type, std::int32_t magazine = 0, std::int32_t ammo = 0)
+{
+    ItemProto fields;
+    fields.fid = 0;
+    fields.script = 0;
+    fields.type = type;
+    fields.magazine = magazine;
+    fields.ammoPid = ammo;
+    fields.perk = 0;
+    fields.maleFid = 0;
+    fields.femaleFid = 0;
+    return ProtoBytes(itemNumber, fields);
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)
@@ -137,8 +183,49 @@ inline std::vector<UnmoddedItem> ReadUnmoddedItems(const std::filesystem::path& 
     return items;
 }
 
+// The proto of item `k` of the unmodded game's items, its type and weapon numbers from the item facts and the
+// rest as the game's own protos have them: an art index for the picture, the flags most items carry, no light and
+// no script; a box of 24 rounds; the 0xCCCCCCCC the game's misc protos mostly hold as charges; armor with the
+// perks of the game's power and combat armors and a look for each sex.
+inline ItemProto UnmoddedProto(int k, const UnmoddedItem& item)
+{
+    ItemProto proto;
+    proto.type = item.type;
+    proto.fid = 0x00000000 | (k % 400 + 1); // items' art, type 0
+    proto.flags = static_cast<std::int32_t>(0xA0000008u);
+    switch (item.type) {
+    case 0: {
+        const bool power = item.name.find("Power Armor") != std::string::npos;
+        const bool advanced = item.name.starts_with("Adv");
+        if (power) {
+            proto.perk = advanced ? (item.name.ends_with("MKII") ? 69 : 68) : 62;
+        } else if (item.name.starts_with("Combat Armor") || item.name == "Brotherhood Armor") {
+            proto.perk = 63;
+        }
+        proto.armorClass = 5 + k % 25;
+        for (std::size_t t = 0; t < 7; ++t) {
+            proto.damageResistance[t] = static_cast<std::int32_t>((k + 3 * t) % 40);
+            proto.damageThreshold[t] = static_cast<std::int32_t>((k + t) % 8);
+        }
+        proto.maleFid = 0x01000000 | (0x10 + 2 * (k % 20));
+        proto.femaleFid = proto.maleFid + 1;
+        break;
+    }
+    case 3:
+        proto.ammoPid = item.number2;
+        proto.magazine = item.number1;
+        proto.animationCode = item.number1 == 0 ? 1 + k % 4 : 5 + k % 4; // a melee weapon's or a gun's
+        break;
+    case 4: proto.boxSize = 24; break;
+    case 5: proto.charges = static_cast<std::int32_t>(0xCCCCCCCCu); break;
+    case 6: proto.keyCode = k; break;
+    default: break;
+    }
+    return proto;
+}
+
 // The files of the unmodded game's items as master.dat holds them: items.lst naming `protoNames`, a proto for
-// each item and the English pro_item.msg.
+// each item (UnmoddedProto) and the English pro_item.msg.
 inline std::vector<ArchiveFile> UnmoddedItemFiles(const std::vector<UnmoddedItem>& items,
                                                   const std::vector<std::string>& protoNames)
 {
@@ -149,8 +236,7 @@ inline std::vector<ArchiveFile> UnmoddedItemFiles(const std::vector<UnmoddedItem
         const int k = static_cast<int>(i) + 1;
         list += protoNames[i] + "\r\n";
         messages += "{" + std::to_string(100 * k) + "}{}{" + items[i].name + "}\r\n";
-        files.push_back(
-            {"proto\\items\\" + protoNames[i], ProtoBytes(k, items[i].type, items[i].number1, items[i].number2)});
+        files.push_back({"proto\\items\\" + protoNames[i], ProtoBytes(k, UnmoddedProto(k, items[i]))});
     }
     files.push_back({"proto\\items\\items.lst", list});
     files.push_back({"text\\english\\game\\pro_item.msg", messages});

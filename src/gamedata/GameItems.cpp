@@ -3,6 +3,7 @@
 #include "gamedata/GameData.h"
 #include "gamedata/TextCodes.h"
 
+#include <array>
 #include <charconv>
 
 namespace vrok {
@@ -12,17 +13,61 @@ namespace {
 constexpr std::string_view kItemList = "proto/items/items.lst";
 constexpr std::string_view kMissingName = "Error"; // what the game itself shows for an item without a name
 
-// Fields of an item proto, big-endian.
-constexpr std::size_t kMessageIdAt = 0x04;
-constexpr std::size_t kTypeAt = 0x20;
-constexpr std::size_t kDefaultAmmoAt = 0x71;
-constexpr std::size_t kMagazineAt = 0x75;
-
 std::int32_t bigEndian32(std::string_view bytes, std::size_t at)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return static_cast<std::int32_t>(std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 |
                                      std::uint32_t{b[3]});
+}
+
+// Fields of an item proto, big-endian; where each type's own fields end.
+constexpr std::size_t kMessageIdAt = 0x04;
+constexpr std::size_t kTypeAt = 0x20;
+constexpr std::size_t kHeaderEnd = kTypeAt + 4;
+constexpr std::array<std::size_t, kCategoryCount> kFieldsEnd = {
+    0x81,       // ARMOR: the female look at 0x7D
+    kHeaderEnd, // CONTAINER
+    kHeaderEnd, // DRUG
+    0x79,       // WEAPON: the magazine at 0x75
+    0x41,       // AMMO: the box at 0x3D
+    0x45,       // MISC: the charges at 0x41
+    0x3D,       // KEY: the key code at 0x39
+};
+
+// The fields of the proto's type, the bytes already checked to hold them.
+ItemProto protoFields(std::string_view bytes, std::int32_t type)
+{
+    const auto at = [&](std::size_t offset) { return bigEndian32(bytes, offset); };
+    ItemProto proto;
+    proto.fid = at(0x08);
+    proto.lightDistance = at(0x0C);
+    proto.lightIntensity = at(0x10);
+    proto.flags = at(0x14);
+    proto.script = at(0x1C);
+    proto.type = type;
+    switch (static_cast<ItemCategory>(type)) {
+    case ItemCategory::WEAPON:
+        proto.animationCode = at(0x39);
+        proto.ammoPid = at(0x71);
+        proto.magazine = at(0x75);
+        break;
+    case ItemCategory::AMMO: proto.boxSize = at(0x3D); break;
+    case ItemCategory::MISC: proto.charges = at(0x41); break;
+    case ItemCategory::KEY: proto.keyCode = at(0x39); break;
+    case ItemCategory::ARMOR:
+        proto.armorClass = at(0x39);
+        for (std::size_t t = 0; t < proto.damageResistance.size(); ++t) {
+            proto.damageResistance[t] = at(0x3D + 4 * t);
+            proto.damageThreshold[t] = at(0x59 + 4 * t);
+        }
+        proto.perk = at(0x75);
+        proto.maleFid = at(0x79);
+        proto.femaleFid = at(0x7D);
+        break;
+    case ItemCategory::CONTAINER:
+    case ItemCategory::DRUG: break;
+    }
+    return proto;
 }
 
 std::string_view firstWord(std::string_view line)
@@ -175,7 +220,7 @@ GameItemsResult ReadGameItems(GameData& data)
         const auto tooShort = [&] {
             return unusable("the proto of item " + itemNumber + " is too short: " + data.whereIs(protoName));
         };
-        if (proto.size() < kTypeAt + 4) {
+        if (proto.size() < kHeaderEnd) {
             return tooShort();
         }
         const std::int32_t type = bigEndian32(proto, kTypeAt);
@@ -183,15 +228,16 @@ GameItemsResult ReadGameItems(GameData& data)
             return unusable("the proto of item " + itemNumber + " has an unknown type " + std::to_string(type) + ": " +
                             data.whereIs(protoName));
         }
+        if (proto.size() < kFieldsEnd[static_cast<std::size_t>(type)]) {
+            return tooShort();
+        }
         GameItem& item = result.items[i];
         item.Category = static_cast<ItemCategory>(type);
+        item.Proto = protoFields(proto, type);
         if (item.Category == ItemCategory::WEAPON) {
-            if (proto.size() < kMagazineAt + 4) {
-                return tooShort();
-            }
             // Stored as the item info file's numbers are: modulo 65536.
-            item.Number1 = static_cast<std::int16_t>(bigEndian32(proto, kMagazineAt));
-            item.Number2 = static_cast<std::int16_t>(bigEndian32(proto, kDefaultAmmoAt));
+            item.Number1 = static_cast<std::int16_t>(item.Proto.magazine);
+            item.Number2 = static_cast<std::int16_t>(item.Proto.ammoPid);
         }
         const auto name = names.find(bigEndian32(proto, kMessageIdAt));
         item.Name = name == names.end() ? std::string(kMissingName) : name->second;
@@ -223,11 +269,16 @@ GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& ca
     }
     if (items.outcome == GameItemsResult::Outcome::Read) {
         std::vector<NamedItem> named;
+        std::vector<ItemProto> protos;
         named.reserve(items.items.size());
+        protos.reserve(items.items.size());
         for (const GameItem& item : items.items) {
             named.push_back({item.Category, item.Name, item.Number1, item.Number2});
+            protos.push_back(item.Proto);
         }
-        catalog.assign(named, TextEncoding::Utf8);
+        if (catalog.assign(named, TextEncoding::Utf8)) {
+            catalog.setProtos(std::move(protos));
+        }
         result.source = items.itemList;
     }
     return result;

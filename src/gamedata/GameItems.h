@@ -18,6 +18,7 @@ struct GameItem {
     std::string Name;
     std::int16_t Number1 = 0; // a weapon's magazine capacity
     std::int16_t Number2 = 0; // a weapon's default ammo item, -1 for none
+    ItemProto Proto;          // every field of its proto that a new item and wearing it need
 };
 
 // The texts of a .msg file by their numbers, as the game reads them: "{number}{}{text}", a text running over
@@ -45,7 +46,8 @@ struct GameCatalogResult {
     std::string source;  // where the items came from, when read
 };
 
-// Builds `catalog` from the game in `gameFolder` when it has item data; leaves `catalog` alone otherwise.
+// Builds `catalog` from the game in `gameFolder` when it has item data, with the items' protos; leaves `catalog`
+// alone otherwise.
 GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog);
 
 inline constexpr std::string_view kCannotReadGameItems = "Cannot read the game's item data: ";

@@ -147,10 +147,14 @@ TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
         int type = 0;
         int number1 = 0;
         int number2 = 0;
+        int fid = 0;
+        int flags = 0;
         if (fs::exists(patched)) {
             ++fromPatch;
             const std::string proto = ReadFileBytes(patched);
             type = big32(proto, 0x20);
+            fid = big32(proto, 0x08);
+            flags = big32(proto, 0x14);
             if (type == 3) {
                 number1 = big32(proto, 0x75);
                 number2 = big32(proto, 0x71);
@@ -160,7 +164,15 @@ TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
             type = m_unmodded[k - 1].type;
             number1 = m_unmodded[k - 1].number1;
             number2 = m_unmodded[k - 1].number2;
+            const ItemProto written = UnmoddedProto(k, m_unmodded[k - 1]);
+            fid = written.fid;
+            flags = written.flags;
+            EXPECT_EQ(catalog.proto(k)->charges, written.charges);
+            EXPECT_EQ(catalog.proto(k)->perk, written.perk);
         }
+        ASSERT_NE(catalog.proto(k), nullptr);
+        EXPECT_EQ(catalog.proto(k)->fid, fid);
+        EXPECT_EQ(catalog.proto(k)->flags, flags);
         EXPECT_EQ(static_cast<int>(item.Category), type);
         EXPECT_EQ(item.Number1, number1);
         EXPECT_EQ(item.Number2, number2);
@@ -208,6 +220,157 @@ TEST_F(GameItems, EightBitNamesDecodeInTheLanguagesCodePage)
     EXPECT_EQ(catalog.item(1).Number2, 2);
     EXPECT_EQ(catalog.item(2).Category, ItemCategory::AMMO);
     EXPECT_EQ(catalog.textToUtf8(catalog.item(2).DisplayText), "\u041F\u0430\u0442 (2)");
+}
+
+// Real protos, each field as the file holds it (the values read off the files with a hex viewer).
+TEST_F(GameItems, EveryProtoFieldIsReadAsTheFileHoldsIt)
+{
+    const fs::path olympus = kOlympus / "data/proto/items";
+    const fs::path patch = kPatch / "data/proto/items";
+    const fs::path files[] = {
+        olympus / "00000127.pro", // armor with a perk
+        patch / "00000387.pro",   // a gun
+        patch / "00000031.pro",   // ammo, odd flags
+        patch / "00000276.pro",   // misc whose charges are 0xCCCCCCCC
+        patch / "00000310.pro",   // a drug that gives light
+        olympus / "00000250.pro", // a container with a script
+    };
+    std::string list;
+    for (const fs::path& file : files) {
+        if (!fs::exists(file)) {
+            GTEST_SKIP() << "no " << file;
+        }
+        fs::copy_file(file, m_game / file.filename());
+        list += file.filename().string() + "\r\n";
+    }
+    WriteFileBytes(m_game / "data/proto/items/items.lst", list);
+    for (const fs::path& file : files) {
+        fs::rename(m_game / file.filename(), m_game / "data/proto/items" / file.filename());
+    }
+    ItemCatalog catalog;
+    ASSERT_EQ(LoadGameCatalog(m_game.string(), catalog).outcome, GameItemsResult::Outcome::Read);
+    ASSERT_EQ(catalog.ItemCount(), 6);
+    ASSERT_TRUE(catalog.hasProtos());
+
+    const ItemProto& armor = *catalog.proto(1);
+    EXPECT_EQ(armor.type, 0);
+    EXPECT_EQ(armor.fid, 0xC2);
+    EXPECT_EQ(armor.flags, static_cast<std::int32_t>(0xA0000008u));
+    EXPECT_EQ(armor.script, -1);
+    EXPECT_EQ(armor.lightDistance, 0);
+    EXPECT_EQ(armor.lightIntensity, 0);
+    EXPECT_EQ(armor.armorClass, 32);
+    EXPECT_EQ(armor.damageResistance, (std::array<std::int32_t, 7>{40, 75, 70, 40, 45, 500, 25}));
+    EXPECT_EQ(armor.damageThreshold, (std::array<std::int32_t, 7>{10, 14, 12, 9, 7, 0, 1}));
+    EXPECT_EQ(armor.perk, 68);
+    EXPECT_EQ(armor.maleFid, 0x01000026);
+    EXPECT_EQ(armor.femaleFid, 0x01000026);
+
+    const ItemProto& gun = *catalog.proto(2);
+    EXPECT_EQ(gun.type, 3);
+    EXPECT_EQ(gun.fid, 0x18);
+    EXPECT_EQ(gun.animationCode, 8);
+    EXPECT_EQ(gun.ammoPid, 363);
+    EXPECT_EQ(gun.magazine, 50);
+    EXPECT_EQ(catalog.item(2).Number1, 50);
+    EXPECT_EQ(catalog.item(2).Number2, 363);
+
+    const ItemProto& ammo = *catalog.proto(3);
+    EXPECT_EQ(ammo.type, 4);
+    EXPECT_EQ(ammo.fid, 1);
+    EXPECT_EQ(ammo.flags, static_cast<std::int32_t>(0xFFFFEFFFu));
+    EXPECT_EQ(ammo.boxSize, 20);
+
+    const ItemProto& misc = *catalog.proto(4);
+    EXPECT_EQ(misc.type, 5);
+    EXPECT_EQ(misc.fid, 0xC0);
+    EXPECT_EQ(misc.charges, static_cast<std::int32_t>(0xCCCCCCCCu));
+
+    const ItemProto& drug = *catalog.proto(5);
+    EXPECT_EQ(drug.type, 2);
+    EXPECT_EQ(drug.fid, 0x74);
+    EXPECT_EQ(drug.lightDistance, 1);
+    EXPECT_EQ(drug.lightIntensity, 0x10000);
+
+    const ItemProto& container = *catalog.proto(6);
+    EXPECT_EQ(container.type, 1);
+    EXPECT_EQ(container.fid, 0x32);
+    EXPECT_EQ(container.flags, 0x1000);
+    EXPECT_EQ(container.script, 0x030001D0);
+
+    // Only what a type has is read: the armor's bytes at 0x3D are no box size, the gun's at 0x39 no AC.
+    EXPECT_EQ(armor.boxSize, 0);
+    EXPECT_EQ(armor.animationCode, 0);
+    EXPECT_EQ(gun.armorClass, 0);
+    EXPECT_EQ(gun.perk, -1);
+    EXPECT_EQ(misc.ammoPid, -1);
+}
+
+// Every field of each type as the proto writer puts it, a key among them (no real key proto is at hand); a proto
+// one byte short of its type's last field is too short, one that just holds it is read.
+TEST_F(GameItems, ProtosHoldTheirTypesFieldsOrAreTooShort)
+{
+    ItemProto armor;
+    armor.type = 0;
+    armor.fid = 0x0000004A;
+    armor.flags = 0x10;
+    armor.armorClass = 20;
+    armor.damageResistance = {1, 2, 3, 4, 5, 6, 7};
+    armor.damageThreshold = {8, 9, 10, 11, 12, 13, 14};
+    armor.perk = 62;
+    armor.maleFid = 0x01000010;
+    armor.femaleFid = 0x01000011;
+    ItemProto key;
+    key.type = 6;
+    key.fid = 0x55;
+    key.keyCode = -7;
+    key.script = 0x03000042;
+    ItemProto ammo;
+    ammo.type = 4;
+    ammo.boxSize = 50;
+    ItemProto misc;
+    misc.type = 5;
+    misc.charges = 100;
+    misc.lightDistance = 8;
+    misc.lightIntensity = 0x8000;
+    const struct {
+        ItemProto fields;
+        std::size_t fieldsEnd;
+    } cases[] = {{armor, 0x81}, {key, 0x3D}, {ammo, 0x41}, {misc, 0x45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.type);
+        const std::string bytes = ProtoBytes(1, c.fields);
+        for (const std::size_t size : {c.fieldsEnd - 1, c.fieldsEnd, bytes.size()}) {
+            SCOPED_TRACE(size);
+            fs::remove_all(m_game);
+            WriteFileBytes(m_game / "data/proto/items/items.lst", "a.pro\n");
+            WriteFileBytes(m_game / "data/proto/items/a.pro", bytes.substr(0, size));
+            ItemCatalog catalog;
+            const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+            if (size < c.fieldsEnd) {
+                EXPECT_NE(result.message.find("the proto of item 1 is too short"), std::string::npos) << result.message;
+                EXPECT_FALSE(catalog.hasProtos());
+                continue;
+            }
+            ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+            const ItemProto& read = *catalog.proto(1);
+            EXPECT_EQ(read.type, c.fields.type);
+            EXPECT_EQ(read.fid, c.fields.fid);
+            EXPECT_EQ(read.lightDistance, c.fields.lightDistance);
+            EXPECT_EQ(read.lightIntensity, c.fields.lightIntensity);
+            EXPECT_EQ(read.flags, c.fields.flags);
+            EXPECT_EQ(read.script, c.fields.script);
+            EXPECT_EQ(read.keyCode, c.fields.keyCode);
+            EXPECT_EQ(read.boxSize, c.fields.boxSize);
+            EXPECT_EQ(read.charges, c.fields.charges);
+            EXPECT_EQ(read.armorClass, c.fields.armorClass);
+            EXPECT_EQ(read.damageResistance, c.fields.damageResistance);
+            EXPECT_EQ(read.damageThreshold, c.fields.damageThreshold);
+            EXPECT_EQ(read.perk, c.fields.perk);
+            EXPECT_EQ(read.maleFid, c.fields.maleFid);
+            EXPECT_EQ(read.femaleFid, c.fields.femaleFid);
+        }
+    }
 }
 
 TEST_F(GameItems, NoItemListIsNoItemData)
