@@ -1,5 +1,7 @@
 #include "gamedata/Dat2Archive.h"
 
+#include "gamedata/TextCodes.h"
+
 #include <zlib.h>
 
 #ifndef _WIN32
@@ -9,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -277,7 +280,7 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         const auto flag = static_cast<unsigned char>(m_directory[at + 4 + nameLength]);
         // Made only for a broken entry: a directory has tens of thousands of good ones.
         const auto broken = [&](const std::string& problem) {
-            error = "entry " + std::string(entry.name) + problem;
+            error = "entry " + ShownName(entry.name) + problem;
             return false;
         };
         if (flag > 1) {
@@ -337,9 +340,17 @@ std::optional<Dat2Archive::Entry> Dat2Archive::find(std::string_view name) const
 bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& error)
 {
     const auto failed = [&](std::string_view problem) {
-        error = "entry " + std::string(entry.name) + std::string(problem);
+        error = "entry " + ShownName(entry.name) + std::string(problem);
         return false;
     };
+    // Weighed before a byte is set aside: open() checked the size against what the entry can hold, this against
+    // what the editor ever reads.
+    if (entry.unpackedSize > kLargestGameFile || (entry.compressed && entry.packedSize > kLargestGameFile)) {
+        return failed(
+            " is larger than any file the editor reads (" +
+            std::to_string(entry.compressed ? std::max(entry.unpackedSize, entry.packedSize) : entry.unpackedSize) +
+            " bytes; " + std::to_string(kLargestGameFile >> 20) + " MB at most)");
+    }
     if (!entry.compressed) {
         contents.resize(entry.unpackedSize);
         return m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize) || failed(" cannot be read");

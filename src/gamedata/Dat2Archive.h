@@ -40,6 +40,10 @@ private:
 // parts.
 std::string NormalGameName(std::string_view name);
 
+// The largest file the editor reads from the game's data: items.lst, a proto and pro_item.msg are kilobytes in
+// every game seen (the largest, a UTF-8 pro_item.msg, about 300 KB). A larger stated size is a broken field.
+inline constexpr std::size_t kLargestGameFile = std::size_t{4} << 20;
+
 // A Fallout 2 data archive (DAT2): the files' data, then the directory, then the directory's and the archive's
 // sizes. Every size, offset and count is checked against the archive when it is opened, so reading an entry
 // never reaches outside it.

@@ -1,5 +1,7 @@
 #include "gamedata/GameData.h"
 
+#include "gamedata/TextCodes.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -297,7 +299,7 @@ std::string GameData::whereIs(std::string_view name)
     for (Place& place : m_places) {
         if (place.archive != nullptr) {
             if (const std::optional<Dat2Archive::Entry> entry = place.archive->find(name)) {
-                return place.path + " (" + std::string(entry->name) + ")";
+                return place.path + " (" + ShownName(entry->name) + ")";
             }
         } else if (std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
             return path;
@@ -324,6 +326,12 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
         const std::string path = findInFolder(place, name);
         if (path.empty() || isDirectory(path)) {
             continue;
+        }
+        std::error_code sizeError;
+        if (fs::file_size(nativePath(path), sizeError) > kLargestGameFile && !sizeError) {
+            error = path + " is larger than any file the editor reads (" + std::to_string(kLargestGameFile >> 20) +
+                    " MB at most)";
+            return false;
         }
         if (!ReadWholeFile(path, contents)) {
             error = "cannot read " + path;

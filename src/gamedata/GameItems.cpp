@@ -96,6 +96,10 @@ std::vector<std::string_view> itemListNames(std::string_view text)
         }
         text.remove_prefix(end + 1);
     }
+    // Empty lines at the end are no items: the game stops at the last name too.
+    while (!names.empty() && names.back().empty()) {
+        names.pop_back();
+    }
     return names;
 }
 
@@ -214,7 +218,7 @@ GameItemsResult ReadGameItems(GameData& data)
         const std::string protoName = "proto/items/" + std::string(protoNames[i]);
         if (!data.read(protoName, proto, error)) {
             return unusable(error.empty()
-                                ? "the proto " + std::string(protoNames[i]) + " of item " + itemNumber + " is missing"
+                                ? "the proto " + ShownName(protoNames[i]) + " of item " + itemNumber + " is missing"
                                 : error);
         }
         const auto tooShort = [&] {

@@ -177,4 +177,29 @@ std::string Utf8ToCp1250(std::string_view utf8, bool& lossless)
     return out;
 }
 
+std::string ShownName(std::string_view name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const auto* const end = p + name.size();
+    for (std::size_t characters = 0; p != end; ++characters) {
+        if (characters == kShownNameLength) {
+            return shown + "...";
+        }
+        char32_t cp = 0;
+        const std::size_t length = nextUtf8(p, end, cp);
+        if (length != 0 && cp >= 0x20 && cp != 0x7F) {
+            shown.append(reinterpret_cast<const char*>(p), length);
+            p += length;
+            continue;
+        }
+        shown += "\\x";
+        shown += kHex[*p >> 4];
+        shown += kHex[*p & 0xF];
+        ++p;
+    }
+    return shown;
+}
+
 } // namespace vrok

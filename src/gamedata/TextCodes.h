@@ -20,4 +20,9 @@ std::string CodePageToUtf8(std::string_view bytes, CodePage codePage);
 // '?'; `lossless` says whether there was none.
 std::string Utf8ToCp1250(std::string_view utf8, bool& lossless);
 
+// A name read from a file as a message shows it: at most kShownNameLength characters (then "..."), control
+// bytes, and every byte of text that is not UTF-8, as \xNN.
+inline constexpr std::size_t kShownNameLength = 64;
+std::string ShownName(std::string_view name);
+
 } // namespace vrok

@@ -109,6 +109,43 @@ TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
     EXPECT_GT(messageFiles, 0);
 }
 
+// A stated size is weighed before anything is set aside for it: one above the largest file the editor reads
+// from the game is refused, packed or stored, and neither inflated nor copied.
+TEST(Dat2Archive, EntryLargerThanAnyFileTheEditorReadsIsRefusedUnread)
+{
+    const std::size_t over = kLargestGameFile + 1;
+    // A stored entry as large, and packed ones whose streams could hold what they state (deflate packs at most
+    // about 1032 to 1): each the entry "big.lst" with its flag and unpacked size set.
+    const struct {
+        const char* name;
+        std::size_t storedBytes;
+        bool compressed;
+        std::uint32_t unpackedSize;
+    } cases[] = {
+        {"stored", over, false, static_cast<std::uint32_t>(over)},
+        {"packed", over / 1000, true, static_cast<std::uint32_t>(over)},
+        {"packed, 4 GB", 4200000, true, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        for (const Source source : {Source::Contiguous, Source::Pieces}) {
+            SCOPED_TRACE(std::string(c.name) + (source == Source::Pieces ? ", read in pieces" : ", contiguous"));
+            std::string bytes = Dat2Bytes({{"big.lst", std::string(c.storedBytes, 'x'), false}});
+            const std::size_t entry = bytes.size() - 8 - (4 + 4 + 7 + 13) + 4;
+            bytes[entry + 4 + 7] = c.compressed ? 1 : 0;
+            std::string size;
+            putLittle32(size, c.unpackedSize);
+            bytes.replace(entry + 4 + 7 + 1, 4, size);
+            Dat2Archive archive;
+            std::string error;
+            ASSERT_TRUE(openBytes(archive, bytes, error, source)) << error;
+            std::string contents;
+            EXPECT_FALSE(archive.read(*archive.find("big.lst"), contents, error));
+            EXPECT_NE(error.find("entry big.lst is larger than any file the editor reads"), std::string::npos) << error;
+            EXPECT_LT(contents.capacity(), kLargestGameFile);
+        }
+    }
+}
+
 // One good archive of two files, then each field broken in turn.
 class BrokenArchive : public testing::Test {
 protected:

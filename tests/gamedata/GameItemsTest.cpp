@@ -241,6 +241,8 @@ TEST_F(GameItems, EveryProtoFieldIsReadAsTheFileHoldsIt)
             GTEST_SKIP() << "no " << file;
         }
         fs::copy_file(file, m_game / file.filename());
+        // The shared data may be read-only; Windows then refuses to remove the copies.
+        fs::permissions(m_game / file.filename(), fs::perms::owner_write, fs::perm_options::add);
         list += file.filename().string() + "\r\n";
     }
     WriteFileBytes(m_game / "data/proto/items/items.lst", list);
@@ -373,6 +375,77 @@ TEST_F(GameItems, ProtosHoldTheirTypesFieldsOrAreTooShort)
     }
 }
 
+// Trailing empty lines end the list, as the game reads it; an empty line before a name is an item without a proto.
+TEST_F(GameItems, TrailingEmptyLinesEndTheItemList)
+{
+    for (const char* list : {"a.pro", "a.pro\n", "a.pro\r\n\r\n", "a.pro\n\n\n", "a.pro\r\n \t\r\n\r\n"}) {
+        SCOPED_TRACE(list);
+        fs::remove_all(m_game);
+        WriteFileBytes(m_game / "data/proto/items/items.lst", list);
+        WriteFileBytes(m_game / "data/proto/items/a.pro", ProtoBytes(1, 5));
+        ItemCatalog catalog;
+        const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+        ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+        EXPECT_EQ(catalog.ItemCount(), 1);
+    }
+
+    // The Unofficial Patch's items.lst with one more line end.
+    fs::remove_all(m_game);
+    layPatchOverUnmoddedGame();
+    if (IsSkipped()) {
+        return;
+    }
+    const fs::path list = m_game / "data/proto/items/items.lst";
+    WriteFileBytes(list, ReadFileBytes(list) + "\r\n");
+    ItemCatalog catalog;
+    const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    EXPECT_EQ(catalog.ItemCount(), 533);
+}
+
+// A name read from a file (a line of items.lst, an archive's entry) shows cut and escaped in the message.
+TEST_F(GameItems, NamesFromFilesShowCutInMessages)
+{
+    const std::string longName(300, 'p');
+    std::string controlFlag = Dat2Bytes({{std::string("proto\\items\\a\x01.pro"), "x", false}});
+    controlFlag[controlFlag.size() - 8 - 13] = 7; // the flag after the name
+    std::string longEntry = Dat2Bytes({{"proto\\items\\items.lst", longName + "\n"},
+                                       {"proto\\items\\" + longName, ProtoBytes(1, 0).replace(0x23, 1, "\x07")}});
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string says;
+        std::string saysNot;
+    } cases[] = {
+        {"a megabyte of zero bytes",
+         {{"data/proto/items/items.lst", std::string(1 << 20, '\0')}},
+         "the proto \\x00\\x00",
+         std::string(65 * 4, '\0')},
+        {"a long name",
+         {{"data/proto/items/items.lst", longName + "\n"}},
+         std::string(64, 'p') + "...",
+         std::string(65, 'p')},
+        {"an entry's control byte", {{"master.dat", controlFlag}}, "entry proto\\items\\a\\x01.pro has", "\x01"},
+        {"a long entry",
+         {{"master.dat", longEntry}},
+         "master.dat (proto\\items\\" + std::string(52, 'p') + "...)",
+         std::string(65, 'p')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_game);
+        for (const auto& [name, bytes] : c.files) {
+            WriteFileBytes(m_game / name, bytes);
+        }
+        ItemCatalog catalog;
+        const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
+        EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
+        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message.substr(0, 400);
+        EXPECT_EQ(result.message.find(c.saysNot), std::string::npos) << result.message.substr(0, 400);
+        EXPECT_LT(result.message.size(), 400u + m_game.string().size());
+    }
+}
+
 TEST_F(GameItems, NoItemListIsNoItemData)
 {
     WriteFileBytes(m_game / "data/savegame/slot01/save.dat", "x");
@@ -409,6 +482,12 @@ TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
           {"data/proto/items/a.pro", ProtoBytes(1, 0).replace(0x23, 1, "\x07")}},
          "unknown type 7"},
         {"too many items", {{"data/proto/items/items.lst", manyItems}}, "more than 999 items in"},
+        {"loose file too large",
+         {{"data/proto/items/items.lst", std::string(kLargestGameFile + 1, '\n')}},
+         "items.lst is larger than any file the editor reads"},
+        {"archive entry too large",
+         {{"master.dat", Dat2Bytes({{"proto\\items\\items.lst", std::string(kLargestGameFile + 1, '\n'), false}})}},
+         "entry proto\\items\\items.lst is larger than any file the editor reads"},
         {"broken archive", {{"master.dat", "not an archive"}}, "master.dat is broken"},
         {"bad zlib stream", {{"master.dat", badStream}}, "entry proto\\items\\items.lst is not a good zlib stream"},
     };

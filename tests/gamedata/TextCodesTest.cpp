@@ -53,5 +53,37 @@ TEST(TextCodes, Utf8ToCp1250MarksWhatItCannotHold)
     EXPECT_FALSE(lossless);
 }
 
+TEST(TextCodes, NamesFromFilesShowCutAndEscaped)
+{
+    const std::string long70(70, 'n');
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"00000001.pro", "00000001.pro"},
+        {std::string(64, 'n'), std::string(64, 'n')},
+        {long70, std::string(64, 'n') + "..."},
+        {std::string("a\0b\r\n\x7F\x1B", 7), "a\\x00b\\x0D\\x0A\\x7F\\x1B"},
+        {std::string(100, '\0'),
+         [] {
+             std::string escaped;
+             for (int i = 0; i < 64; ++i) {
+                 escaped += "\\x00";
+             }
+             return escaped + "...";
+         }()},
+        // UTF-8 counts by characters and is kept; 8-bit text is escaped byte by byte.
+        {"K\u016F\u017Ee", "K\u016F\u017Ee"},
+        {std::string(63, 'n') + "\u017E\u017E", std::string(63, 'n') + "\u017E..."},
+        {"K\xF9\x9E"
+         "e",
+         "K\\xF9\\x9Ee"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShownName(c.name), c.shown);
+    }
+}
+
 } // namespace
 } // namespace vrok
