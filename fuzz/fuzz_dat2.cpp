@@ -1,6 +1,9 @@
 // The DAT2 archive reader on arbitrary bytes: it opens or refuses, and every entry of an archive it opened
-// reads to exactly its size or fails, without a read outside the bytes.
+// reads to exactly its size or fails, without a read outside the bytes. No stated size is believed past what the
+// archive holds or past the largest file the editor reads, and no entry, however it inflates, takes more memory
+// than its stated size.
 
+#include <algorithm>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -22,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string contents;
         if (archive.read(entry, contents, error)) {
             FUZZ_CHECK(contents.size() == entry.unpackedSize);
+            FUZZ_CHECK(entry.unpackedSize <= kLargestGameFile);
+            FUZZ_CHECK(entry.compressed || entry.unpackedSize <= entry.packedSize);
+            // Nothing beyond the stated size was set aside (a string grows its small buffer of 15 to at least 30).
+            FUZZ_CHECK(contents.capacity() <= std::max<std::size_t>(entry.unpackedSize, 30));
         } else {
             FUZZ_CHECK(!error.empty());
         }
