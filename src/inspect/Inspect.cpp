@@ -22,7 +22,8 @@ constexpr const char* kUsage = "usage: vrok-inspect catalog [FILE | --game PATH]
                                "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
                                "       vrok-inspect slots [PATH] [--catalog FILE]\n"
                                "       vrok-inspect games [PATH]\n"
-                               "       vrok-inspect make-catalog PATH\n";
+                               "       vrok-inspect make-catalog PATH\n"
+                               "       vrok-inspect --help | --version\n";
 
 constexpr std::array<ItemCategory, kCategoryCount> kCategories = {
     ItemCategory::ARMOR, ItemCategory::CONTAINER, ItemCategory::DRUG, ItemCategory::WEAPON,
@@ -216,6 +217,14 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
         return usage(err);
     const std::string command = args[0];
     args.erase(args.begin());
+    if ((command == "--help" || command == "-h") && args.empty()) {
+        out << kUsage;
+        return 0;
+    }
+    if (command == "--version" && args.empty()) {
+        out << "vrok-inspect " << VROK_VERSION << '\n';
+        return 0;
+    }
 
     CatalogChoice choice;
     choice.file = defaultCatalog;

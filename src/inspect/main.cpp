@@ -9,6 +9,7 @@
 
 #include "catalog/ItemCatalog.h"
 #include "inspect/Inspect.h"
+#include "inspect/StandardOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramArguments.h"
 #include "platform/ProgramFolder.h"
@@ -24,5 +25,12 @@ int main(int argc, char** argv)
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
     const std::string defaultCatalog = vrok::ProgramFolder() + std::string(vrok::kItemInfoFileName);
-    return vrok::RunInspect(args, vrok::NativeFileSystem(), defaultCatalog, std::cout, std::cerr);
+    vrok::StandardOutput output;
+    std::ostream out(&output);
+    const int code = vrok::RunInspect(args, vrok::NativeFileSystem(), defaultCatalog, out, std::cerr);
+    if (!output.finish()) {
+        std::cerr << "Cannot write the output: " << output.failure() << '\n';
+        return 1;
+    }
+    return code;
 }

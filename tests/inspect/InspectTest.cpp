@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -39,14 +41,17 @@ std::string readText(const fs::path& path)
 }
 
 // Runs the built program with the arguments; `env` is put in front of the command (e.g. "WINEPREFIX=...").
-ProgramRun inspect(const TempDir& dir, const std::vector<std::string>& args, const std::string& env = "")
+// Its standard output goes to `outTo` when given (e.g. /dev/full), `out` then stays empty.
+ProgramRun inspect(const TempDir& dir, const std::vector<std::string>& args, const std::string& env = "",
+                   const std::string& outTo = "")
 {
     std::string command = env + " " + quoted(VROK_INSPECT);
     for (const std::string& arg : args)
         command += " " + quoted(arg);
     const fs::path out = dir / "stdout.txt";
     const fs::path err = dir / "stderr.txt";
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    writeTextFile(out, "");
+    command += " >" + quoted(outTo.empty() ? out.string() : outTo) + " 2>" + quoted(err.string());
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -341,6 +346,45 @@ TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+    }
+}
+
+// The usage asked for goes where a pager reads it; only a wrong command is an error.
+TEST_F(InspectTest, HelpAndVersionOnStdout)
+{
+    for (const char* option : {"--help", "-h"}) {
+        ProgramRun run = inspect(dir, {option});
+        EXPECT_EQ(run.exitCode, 0) << option;
+        EXPECT_EQ(run.err, "") << option;
+        EXPECT_TRUE(run.out.starts_with("usage: vrok-inspect catalog")) << option << ": " << run.out;
+        EXPECT_EQ(run.out, inspect(dir, {"frobnicate"}).err) << option;
+    }
+    ProgramRun version = inspect(dir, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "vrok-inspect 1.01\n");
+}
+
+// Output that cannot be written is a failure, never a cut listing or catalog that looks whole.
+TEST_F(InspectTest, FailedWriteOfTheOutputIsReported)
+{
+    const std::string game = writeGame(dir).string();
+    const fs::path save = dir / "save.dat";
+    SaveBuilder().name("Arroyo").add(Entry::of(ItemCategory::WEAPON, 2)).writeTo(save.string());
+    const std::string home =
+        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"make-catalog", game},
+                                                                                      {"catalog", catalogPath},
+                                                                                      {"save", save.string()},
+                                                                                      {"slots", game},
+                                                                                      {"games", game},
+                                                                                      {"--help"},
+                                                                                      {"--version"}}) {
+        SCOPED_TRACE(args[0]);
+        ProgramRun run = inspect(dir, args, home, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.ends_with("Cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n"))
+            << run.err;
     }
 }
 
