@@ -1,6 +1,38 @@
 #include "discovery/SaveLocation.h"
 
+#include <filesystem>
+
+#ifndef _WIN32
+#include "platform/PosixPaths.h"
+#endif
+
 namespace vrok {
+
+namespace {
+
+// The path as it lies on disk, found as Wine finds the game's files; of a path that is not all there, what is
+// found of it and the rest as written. Windows ignores case itself.
+std::string foundOnDisk(const std::string& path, char separator)
+{
+#ifdef _WIN32
+    (void)separator;
+    return path;
+#else
+    if (separator != '/') {
+        return path;
+    }
+    for (std::size_t end = path.size(); end != std::string::npos && end > 0; end = path.rfind('/', end - 1)) {
+        const std::string found = ResolvePathIgnoringCase(path.substr(0, end));
+        std::error_code error;
+        if (std::filesystem::exists(found, error)) {
+            return found + path.substr(end);
+        }
+    }
+    return path;
+#endif
+}
+
+} // namespace
 
 void SaveLocation::LocateSaveGames(const std::string& installPath, char separator)
 {
@@ -24,7 +56,7 @@ std::string SaveLocation::SaveFilePath(const std::string& slotText) const
     if (!m_virtualStoreBasePath.empty() && IsFile(m_virtualStoreBasePath + file)) {
         return m_virtualStoreBasePath + file;
     }
-    return m_slotBasePath + file;
+    return foundOnDisk(m_slotBasePath + file, m_separator);
 }
 
 } // namespace vrok

@@ -16,8 +16,9 @@ public:
     // Sets SlotBasePath from the game's save folder, and notes the slots beyond 10 whose folders exist now.
     void LocateSaveGames(const FoundGame& game, char separator);
 
-    // SlotBasePath + slot text + "<sep>save.dat", nothing added or removed; the VirtualStore's copy instead
-    // when Windows redirects the game's saves and that slot's file is there.
+    // SlotBasePath + slot text + "<sep>save.dat", nothing added or removed, spelled as the file lies on disk (the
+    // game's SLOT01/SAVE.DAT; of a missing file, what is found of its path); the VirtualStore's copy instead when
+    // Windows redirects the game's saves and that slot's file is there.
     std::string SaveFilePath(const std::string& slotText) const;
 
     const std::string& SlotBasePath() const { return m_slotBasePath; }

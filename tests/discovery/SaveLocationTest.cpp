@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/SaveLocation.h"
+#include "testkit/TempFolder.h"
 
 namespace vrok {
 namespace {
@@ -40,6 +41,30 @@ TEST(SaveLocation, JoinsInstallPathSlotAndFileNameUnchanged)
         EXPECT_EQ(location.SaveFilePath(c.slot), c.path);
     }
 }
+
+#ifndef _WIN32
+
+// The game writes SAVEGAME/SLOT01/SAVE.DAT in upper case; the editor finds it as Wine does, and every listing and
+// message must then name that file, not a spelling no case-sensitive disk holds.
+TEST(SaveLocation, SaveFilePathIsTheFileAsItLiesOnDisk)
+{
+    test::TempFolder game;
+    game.write("data/SAVEGAME/SLOT01/SAVE.DAT", "");
+    game.write("data/SAVEGAME/slot02/Save.Dat", "");
+    game.write("data/SAVEGAME/SLOT11/SAVE.DAT", "");
+    std::filesystem::create_directories(game.path("data/SAVEGAME/SLOT03"));
+    SaveLocation location;
+    location.LocateSaveGames(game.path(), '/');
+    const std::string saves = game.path("data/SAVEGAME/");
+    EXPECT_EQ(location.SaveFilePath("01"), saves + "SLOT01/SAVE.DAT");
+    EXPECT_EQ(location.SaveFilePath("02"), saves + "slot02/Save.Dat");
+    EXPECT_EQ(location.SaveFilePath("11"), saves + "SLOT11/SAVE.DAT");
+    // Where nothing is found, the path as the game would name it: what is found of it, the rest as written.
+    EXPECT_EQ(location.SaveFilePath("03"), saves + "SLOT03/save.dat");
+    EXPECT_EQ(location.SaveFilePath("04"), saves + "slot04/save.dat");
+}
+
+#endif
 
 } // namespace
 } // namespace vrok

@@ -440,10 +440,12 @@ TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
     EXPECT_EQ(slots.exitCode, 0) << slots.err;
     const std::vector<std::string> out = lines(slots.out);
     ASSERT_EQ(out.size(), 12u);
-    const std::string base = (game / "patches/SAVEGAME/slot").string();
-    EXPECT_EQ(out[0], "slot\t" + base + "01/save.dat\tCannot open file " + base + "01/save.dat");
-    EXPECT_EQ(out[10], "slot\t" + base + "11/save.dat\tEleventh");
-    EXPECT_EQ(out[11], "slot\t" + base + "250/save.dat\tCannot open file " + base + "250/save.dat");
+    // Each save named as it lies on disk, in the game's upper case; of a missing one, what is there of its path.
+    const std::string base = (game / "patches/SAVEGAME/").string();
+    EXPECT_EQ(out[0], "slot\t" + base + "SLOT01/save.dat\tCannot open file " + base + "SLOT01/save.dat");
+    EXPECT_EQ(out[1], "slot\t" + base + "slot02/save.dat\tCannot open file " + base + "slot02/save.dat");
+    EXPECT_EQ(out[10], "slot\t" + base + "SLOT11/SAVE.DAT\tEleventh");
+    EXPECT_EQ(out[11], "slot\t" + base + "SLOT250/save.dat\tCannot open file " + base + "SLOT250/save.dat");
 
     ProgramRun none = inspect(
         dir, {"games"}, "HOME=" + quoted((dir / "empty").string()) + " WINEPREFIX=" + quoted((dir / "empty").string()));
