@@ -222,6 +222,14 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
     }
 }
 
+// What the game's configuration says of its saves and texts.
+struct GameConfigFacts {
+    std::string saveFolder;
+    std::string language;
+};
+
+GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string& winePrefix, char separator);
+
 class Finder {
 public:
     Finder(const GameSearch& search, bool firstOnly) : m_search(search), m_firstOnly(firstOnly) {}
@@ -276,8 +284,10 @@ private:
         FoundGame game;
         game.how = how;
         game.gameFolder = folder;
-        game.saveFolder =
-            SaveFolderOf(folder, winePrefix.empty() ? prefixAround(folder) : winePrefix, m_search.separator);
+        const GameConfigFacts facts =
+            gameConfigFacts(folder, winePrefix.empty() ? prefixAround(folder) : winePrefix, m_search.separator);
+        game.saveFolder = facts.saveFolder;
+        game.language = facts.language;
         game.virtualStoreFolder = virtualStoreOf(game.saveFolder, m_search);
         m_found.push_back(std::move(game));
     }
@@ -576,6 +586,13 @@ bool IsGameFolder(const std::string& folder)
 
 std::string SaveFolderOf(const std::string& gameFolder, const std::string& winePrefix, char separator)
 {
+    return gameConfigFacts(gameFolder, winePrefix, separator).saveFolder;
+}
+
+namespace {
+
+GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string& winePrefix, char separator)
+{
     const auto inGame = [&](const std::string& relative) {
         return resolvedCase(gameFolder + separator + withSeparators(relative, separator));
     };
@@ -591,7 +608,10 @@ std::string SaveFolderOf(const std::string& gameFolder, const std::string& wineP
         config = place(*named).value_or(std::string());
     }
 
-    std::string patches = ReadIniValue(readStoreFile(config), "system", "master_patches").value_or(std::string());
+    const std::string configText = readStoreFile(config);
+    GameConfigFacts facts;
+    facts.language = ReadIniValue(configText, "system", "language").value_or(std::string());
+    std::string patches = ReadIniValue(configText, "system", "master_patches").value_or(std::string());
     while (patches.size() > 1 && (patches.back() == '\\' || patches.back() == '/')) {
         patches.pop_back();
     }
@@ -599,8 +619,11 @@ std::string SaveFolderOf(const std::string& gameFolder, const std::string& wineP
     if (!data) {
         data = gameFolder + separator + "data"; // as the game does without a configuration
     }
-    return resolvedCase(*data + separator + "savegame");
+    facts.saveFolder = resolvedCase(*data + separator + "savegame");
+    return facts;
 }
+
+} // namespace
 
 std::vector<std::string> ExtraSlotTexts(const FoundGame& game)
 {

@@ -15,6 +15,7 @@ struct FoundGame {
     std::string gameFolder;         // as the source gave it
     std::string saveFolder;         // the folder of the SLOTnn folders: <master_patches>/SAVEGAME
     std::string virtualStoreFolder; // where Windows redirects the game's writes to saveFolder; empty when it does not
+    std::string language;           // the configuration's [system] language, as written; empty when it names none
 };
 
 enum class RegistryHive { LocalMachine, CurrentUser };

@@ -1,9 +1,9 @@
 #include "editing/Editor.h"
 
-#include "catalog/Cp1250.h"
 #include "editing/CountText.h"
 #include "editing/LoadItemCatalog.h"
 #include "editing/MainView.h"
+#include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 
 namespace vrok {
@@ -93,7 +93,7 @@ void Editor::Button1Click()
         m_view.showMessage(outcome.message);
         return;
     }
-    m_view.setNameLabel(Cp1250ToUtf8(outcome.name));
+    m_view.setNameLabel(SaveNameToUtf8(outcome.name, m_location.Game()));
     if (!outcome.message.empty()) {
         m_view.showMessage(outcome.message);
         return;

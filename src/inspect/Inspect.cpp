@@ -3,11 +3,11 @@
 #include <array>
 #include <ostream>
 
-#include "catalog/Cp1250.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
 #include "editing/LoadItemCatalog.h"
+#include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 #include "gamedata/TextCodes.h"
 #include "inspect/ReadOnlyFiles.h"
@@ -128,6 +128,18 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
     return 0;
 }
 
+// The game a --game folder names, for the code page of its texts; none without it.
+FoundGame gameOf(const CatalogChoice& choice)
+{
+    if (!choice.gameGiven)
+        return {};
+    GameSearch search;
+    search.commandLinePath = choice.game;
+    search.separator = kPathSeparator;
+    const std::vector<FoundGame> games = FindGames(search);
+    return games.empty() ? FoundGame{} : games.front();
+}
+
 int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
              std::ostream& err)
 {
@@ -138,7 +150,7 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
     SaveGame save(readOnly);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
-        out << "name\t" << Cp1250ToUtf8(outcome.name) << '\n';
+        out << "name\t" << SaveNameToUtf8(outcome.name, gameOf(choice)) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
         out << save.EntryTable(static_cast<int>(i)) << '\t' << catalog.textToUtf8(outcome.rows[i]) << '\n';
     if (outcome.message.empty())
@@ -179,9 +191,9 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     for (const std::string& slotText : slots) {
         const std::string path = location.SaveFilePath(slotText);
         LoadOutcome outcome = save.LoadSaveFile(path, catalog);
-        // The name is the save's own code page 1250; a message is UTF-8 already, the path in it included.
-        out << "slot\t" << path << '\t' << (outcome.message.empty() ? Cp1250ToUtf8(outcome.name) : outcome.message)
-            << '\n';
+        // The name is in the game's code page; a message is UTF-8 already, the path in it included.
+        out << "slot\t" << path << '\t'
+            << (outcome.message.empty() ? SaveNameToUtf8(outcome.name, location.Game()) : outcome.message) << '\n';
     }
     return 0;
 }

@@ -75,6 +75,39 @@ TEST(SaveFolderOf, WhereTheConfigurationPutsTheSaves)
     }
 }
 
+// The language the game's texts and saves are in, from the configuration that places the saves.
+TEST(FindGames, TheGamesLanguageFromItsConfiguration)
+{
+    const struct {
+        const char* name;
+        std::string cfg;
+        std::string ddraw;
+        std::string language;
+    } cases[] = {
+        {"none", "", "", ""},
+        {"fallout2.cfg", "[sound]\nlanguage=german\n[system]\nlanguage=russian\n", "", "russian"},
+        {"sfall's ConfigFile", "[system]\nlanguage=czech\n", "[Misc]\nConfigFile=rp.cfg\n", "polish"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder game;
+        game.write("fallout2.exe", "MZ");
+        if (!c.cfg.empty()) {
+            game.write("FALLOUT2.CFG", c.cfg);
+        }
+        game.write("rp.cfg", "[system]\nlanguage=polish\n");
+        if (!c.ddraw.empty()) {
+            game.write("ddraw.ini", c.ddraw);
+        }
+        GameSearch search;
+        search.commandLinePath = game.path();
+        const std::vector<FoundGame> games = FindGames(search);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].language, c.language);
+        EXPECT_EQ(LocateGame(search).language, c.language);
+    }
+}
+
 TEST(SaveLocation, ExtraSlotsAreTheSlotFoldersBeyondTenInNumberOrder)
 {
     TempFolder game;

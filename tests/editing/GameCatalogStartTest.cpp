@@ -35,7 +35,7 @@ protected:
         EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
         // The game's data on the disk, its saves in the test's files.
         platform.locateGame = [this] {
-            return FoundGame{"test", m_game.string(), kInstallPath + "\\data\\savegame", ""};
+            return FoundGame{"test", m_game.string(), kInstallPath + "\\data\\savegame", "", ""};
         };
         editor = std::make_unique<Editor>(view, platform);
         editor->FormCreate();
@@ -63,6 +63,45 @@ TEST_F(GameCatalogStart, GameWithItemDataGivesTheCatalogAndTheFileIsNotRead)
     ASSERT_EQ(view.inventory.size(), 2u);
     EXPECT_NE(view.inventory[0].find("N\u016F\u017E (2)"), std::string::npos) << view.inventory[0];
     EXPECT_NE(view.inventory[1].find("Ko\u017Een\u00E1 zbroj (1)"), std::string::npos) << view.inventory[1];
+}
+
+// The save's name is in the code page of the game's language, as its item names are; with no game, 1250.
+TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
+{
+    // "Сохранение Вольт" as a Russian game writes it; "è" or "č" by the code page.
+    const std::string russian = "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xC2\xEE\xEB\xFC\xF2";
+    const struct {
+        const char* how;
+        const char* language;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"test", "russian", russian,
+         "\u0421\u043E\u0445\u0440\u0430\u043D\u0435\u043D\u0438\u0435 "
+         "\u0412\u043E\u043B\u044C\u0442"},
+        {"test", "RUSSIAN", "\xE8", "\u0438"},
+        {"test", "czech", "\xE8", "\u010D"},
+        {"test", "polish", "\xE8", "\u010D"},
+        {"test", "hungarian", "\xE8", "\u010D"},
+        {"test", "german", "\xE8", "\u00E8"},
+        {"test", "", "\xE8", "\u00E8"}, // a game that names no language is an English one
+        {"", "", "\xE8", "\u010D"},     // no game found
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.language);
+        view = FakeView();
+        files = FakeFileSystem();
+        files.addTextFile(kCatalogPath, kTestCatalog);
+        addSave("01", SaveBuilder().name(c.name).add(Entry::of(ItemCategory::MISC, 8)));
+        EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
+        FoundGame game{c.how, c.how[0] == '\0' ? "" : kInstallPath, kInstallPath + "\\data\\savegame", "", ""};
+        game.language = c.language;
+        platform.locateGame = [game] { return game; };
+        editor = std::make_unique<Editor>(view, platform);
+        editor->FormCreate();
+        load("01");
+        EXPECT_EQ(view.nameLabel, c.shown);
+    }
 }
 
 TEST_F(GameCatalogStart, GameWithoutItemDataLeavesItToTheFile)

@@ -349,6 +349,31 @@ TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
     }
 }
 
+// A Russian game's save name in its own letters, in the slots listing and with the game's catalog.
+TEST_F(InspectTest, SaveNameInTheGamesCodePage)
+{
+    const fs::path game = writeGame(dir);
+    testing_files::WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=russian\n");
+    testing_files::WriteFileBytes(game / "data/text/russian/game/pro_item.msg", "{100}{}{A}\n{200}{}{B}\n{300}{}{C}\n");
+    const fs::path save = game / "data/savegame/slot01/save.dat";
+    fs::create_directories(save.parent_path());
+    SaveBuilder().name("\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5").writeTo(save.string());
+    const std::string shown = "\u0421\u043E\u0445\u0440\u0430\u043D\u0435\u043D\u0438\u0435";
+    const std::string home =
+        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+
+    ProgramRun slots = inspect(dir, {"slots", game.string()}, home);
+    EXPECT_EQ(slots.exitCode, 0) << slots.err;
+    ASSERT_FALSE(lines(slots.out).empty());
+    EXPECT_EQ(lines(slots.out)[0], "slot\t" + save.string() + "\t" + shown);
+
+    ProgramRun withGame = inspect(dir, {"save", save.string(), "--game", game.string()});
+    EXPECT_EQ(lines(withGame.out).at(0), "name\t" + shown);
+    // Without a game, code page 1250 as ever.
+    ProgramRun alone = inspect(dir, {"save", save.string(), "--catalog", catalogPath});
+    EXPECT_EQ(lines(alone.out).at(0), "name\t\u0143\u00EE\u0151\u0111\u0155\u00ED\u013A\u00ED\u010D\u013A");
+}
+
 // The usage asked for goes where a pager reads it; only a wrong command is an error.
 TEST_F(InspectTest, HelpAndVersionOnStdout)
 {

@@ -480,7 +480,9 @@ void TestMainWindow::foundGameInSlotBoxAndInfoBox()
         QVERIFY(QDir(game.path()).mkpath(QStringLiteral("data/savegame/") + QLatin1String(slot)));
     const std::string folder = game.path().toStdString();
     vrok::EditorPlatform platform = vrok::test::testPlatform(VROK_ITEM_INFO_FILE);
-    platform.locateGame = [folder] { return vrok::FoundGame{"command line", folder, folder + "/data/savegame", ""}; };
+    platform.locateGame = [folder] {
+        return vrok::FoundGame{"command line", folder, folder + "/data/savegame", "", ""};
+    };
     m_form = std::make_unique<TMainForm>(std::move(platform));
 
     auto* slotBox = control<QComboBox>("ComboBox1");

@@ -480,7 +480,9 @@ TEST(WindowStart, FoundGamesExtraSlotsAndFoldersInTheInfoBox)
         std::filesystem::create_directories(game / "data" / "SAVEGAME" / slot);
     const std::string folder = vrok::Utf8FromWide(game.c_str(), wcslen(game.c_str()));
     vrok::EditorPlatform platform = vrok::NativePlatform();
-    platform.locateGame = [folder] { return vrok::FoundGame{"command line", folder, folder + "\\data\\SAVEGAME", ""}; };
+    platform.locateGame = [folder] {
+        return vrok::FoundGame{"command line", folder, folder + "\\data\\SAVEGAME", "", ""};
+    };
     {
         TMainForm form(std::move(platform));
         form.show();
