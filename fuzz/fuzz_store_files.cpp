@@ -107,8 +107,7 @@ void checkIni(std::string_view text)
         FUZZ_CHECK(value->size() <= text.size());
         FUZZ_CHECK(value->find_first_of(";\n") == std::string::npos);
         FUZZ_CHECK(value->empty() || (value->front() != ' ' && value->back() != ' '));
-        FUZZ_CHECK(ReadIniValue("[" + std::string(section) + "]\n" + key + "=" + *value + "\n", section, key) ==
-                   value);
+        FUZZ_CHECK(ReadIniValue("[" + std::string(section) + "]\n" + key + "=" + *value + "\n", section, key) == value);
     }
 }
 
