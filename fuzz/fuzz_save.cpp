@@ -63,7 +63,10 @@ private:
             return m_file->readAt(offset, buffer, m_owner.readChunk != 0 ? std::min(size, m_owner.readChunk) : size);
         }
 
-        bool readAll(std::vector<std::uint8_t>& bytes) override { return m_file->readAll(bytes); }
+        bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override
+        {
+            return m_file->readAll(bytes, limit);
+        }
 
         bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
         {

@@ -9,10 +9,20 @@ class FakeFileSystem::File : public OpenFile {
 public:
     File(FakeFileSystem& owner, std::string path, std::unique_ptr<OpenFile> file)
         : m_owner(owner), m_path(std::move(path)), m_file(std::move(file))
-    {}
+    {
+        ++m_owner.m_held[m_path];
+    }
+    ~File() override
+    {
+        int& held = m_owner.m_held[m_path];
+        held = std::max(held - 1, 0); // a test that starts the file system anew may still hold a file of the old
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
     std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
     {
+        ++m_owner.m_reads;
         const Faults& f = m_owner.faults;
         if (f.failReads)
             return 0;
@@ -26,11 +36,18 @@ public:
         return m_file->readAt(offset, buffer, size);
     }
 
-    bool readAll(std::vector<std::uint8_t>& bytes) override
+    bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
+        ++m_owner.m_reads;
         const Faults& f = m_owner.faults;
-        if (f.failReads || !m_file->readAll(bytes) || (f.readsEndAt && *f.readsEndAt < bytes.size())) {
+        if (f.failReads) {
             bytes.clear();
+            return false;
+        }
+        if (!m_file->readAll(bytes, limit))
+            return false;
+        if (f.readsEndAt && *f.readsEndAt < bytes.size()) {
+            bytes.resize(static_cast<std::size_t>(*f.readsEndAt)); // what came before the failure
             return false;
         }
         return true;
@@ -60,18 +77,40 @@ private:
 // A new file of the memory file system, seen through the faults.
 class FakeFileSystem::Created : public NewFile {
 public:
-    Created(FakeFileSystem& owner, std::unique_ptr<NewFile> file) : m_owner(owner), m_file(std::move(file)) {}
+    Created(FakeFileSystem& owner, std::string replaced, std::unique_ptr<NewFile> file)
+        : m_owner(owner), m_replaced(std::move(replaced)), m_file(std::move(file)), m_hit(owner.faultsHit(m_replaced))
+    {}
 
     bool write(const std::uint8_t* data, std::size_t size) override
     {
-        return !m_owner.faults.failNewWrites && m_file && m_file->write(data, size);
+        const Faults& f = m_owner.faults;
+        m_owner.m_writes.push_back({m_replaced, m_size, size});
+        if (!m_file || (m_hit && f.failNewWrites))
+            return false;
+        std::size_t n = size;
+        if (m_hit && f.newFileFailsAfter)
+            n = std::min(size, *f.newFileFailsAfter - std::min(*f.newFileFailsAfter, m_size));
+        if (n > 0 && !m_file->write(data, n))
+            return false;
+        m_size += n;
+        return n == size && !(m_hit && f.failFlush);
+    }
+
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        if (!m_file || !m_file->readAll(bytes))
+            return false;
+        if (m_hit && m_owner.faults.readBackDiffers && !bytes.empty())
+            bytes.back() ^= 0x01;
+        return true;
     }
 
     bool renameOver(const std::string& path) override
     {
         if (!m_file)
             return false;
-        if (m_owner.faults.failRename) {
+        // Windows replaces no file that is held open (without delete sharing, as every open here is).
+        if ((m_hit && m_owner.faults.failRename) || m_owner.m_held[path] > 0) {
             m_file.reset(); // gone, as after a failed rename on a disk
             return false;
         }
@@ -82,7 +121,10 @@ public:
 
 private:
     FakeFileSystem& m_owner;
+    std::string m_replaced;
     std::unique_ptr<NewFile> m_file;
+    bool m_hit; // the new-file faults apply to this one
+    std::size_t m_size = 0;
 };
 
 std::unique_ptr<OpenFile> FakeFileSystem::faulty(const std::string& path, std::unique_ptr<OpenFile> file,
@@ -125,9 +167,12 @@ bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, std:
 
 std::unique_ptr<NewFile> FakeFileSystem::createBeside(const std::string& path)
 {
-    if (faults.failCreate)
+    if (faults.failCreate && faultsHit(path))
         return nullptr;
-    return std::make_unique<Created>(*this, MemoryFileSystem::createBeside(path));
+    std::unique_ptr<NewFile> file = MemoryFileSystem::createBeside(path);
+    if (!file)
+        return nullptr;
+    return std::make_unique<Created>(*this, path, std::move(file));
 }
 
 } // namespace vrok::test

@@ -4,6 +4,7 @@
 // recorded, so a test can assert that a file was not touched.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,14 @@ public:
         std::optional<std::string> readWholeMessage; // with failReadWhole: its message instead
         bool failCreate = false;                     // createBeside makes no file, as in a folder without the right
         bool failNewWrites = false;                  // NewFile::write writes nothing and fails
-        bool failRename = false;                     // NewFile::renameOver fails; the new file goes
+        // A disk failing part-way (an I/O error, or no space left): a new file takes this many bytes in all, then
+        // its writes fail.
+        std::optional<std::size_t> newFileFailsAfter;
+        bool failFlush = false;       // NewFile::write puts the bytes in, but their flush to the disk fails
+        bool readBackDiffers = false; // a new file reads back with its last byte changed, as from a failing disk
+        bool failRename = false;      // NewFile::renameOver fails; the new file goes
+        // With a path: the new-file faults above hit only a file made to replace it (the save, not its backup).
+        std::optional<std::string> newFilesFor;
     };
     Faults faults;
 
@@ -38,10 +46,14 @@ public:
     };
 
     // A new file under the path, as when the game saves a slot anew; files opened before keep the old one.
+    // A file held open by an OpenFile of this file system cannot be renamed over, as on Windows.
     void replaceFile(const std::string& path, std::vector<std::uint8_t> bytes) { addFile(path, std::move(bytes)); }
 
-    const std::vector<Write>& writes() const { return m_writes; } // every writeAt call, also failed ones
+    // Every write, also failed ones: a writeAt at its offset, and a new file's write at the end of what it holds,
+    // under the path the new file is made to replace.
+    const std::vector<Write>& writes() const { return m_writes; }
     int openCount() const { return m_opens; }
+    int readCount() const { return m_reads; } // every readAt and readAll of an open file
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
     std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
@@ -53,8 +65,12 @@ private:
     class Created;
     std::unique_ptr<OpenFile> faulty(const std::string& path, std::unique_ptr<OpenFile> file, std::string& message);
 
+    bool faultsHit(const std::string& replaced) const { return !faults.newFilesFor || *faults.newFilesFor == replaced; }
+
     std::vector<Write> m_writes;
     int m_opens = 0;
+    int m_reads = 0;
+    std::map<std::string, int> m_held; // open files by the path they were opened by
 };
 
 } // namespace vrok::test

@@ -22,10 +22,11 @@ public:
         return n;
     }
 
-    bool readAll(std::vector<std::uint8_t>& bytes) override
+    bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
-        bytes = *m_storage;
-        return true;
+        const std::vector<std::uint8_t>& all = *m_storage;
+        bytes.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.size())));
+        return all.size() <= limit;
     }
 
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
@@ -82,6 +83,12 @@ public:
         }
         m_storage->insert(m_storage->end(), data, data + size);
         return true;
+    }
+
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        bytes = *m_storage;
+        return !m_renamed;
     }
 
     bool renameOver(const std::string& path) override

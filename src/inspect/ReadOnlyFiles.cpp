@@ -14,7 +14,7 @@ public:
         return m_file->readAt(offset, buffer, size);
     }
 
-    bool readAll(std::vector<std::uint8_t>& bytes) override { return m_file->readAll(bytes); }
+    bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override { return m_file->readAll(bytes, limit); }
 
     bool writeAt(std::uint64_t, const std::uint8_t*, std::size_t) override { return false; }
 

@@ -63,6 +63,38 @@ std::string resolveNew(const std::string& path)
     return ResolvePathIgnoringCase(path.substr(0, slash == 0 ? 1 : slash)) + "/" + path.substr(slash + 1);
 }
 
+// From the first byte to the end, leaving the file's position alone; what came before a failure, or the first
+// `limit` bytes of a longer file, stay in `bytes`.
+bool readWholeAt(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit)
+{
+    struct stat st {};
+    bytes.clear();
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
+    }
+    std::uint8_t chunk[65536];
+    for (;;) {
+        // One byte more than the limit tells a longer file.
+        const std::size_t room = limit - bytes.size();
+        const std::size_t want = room < sizeof chunk ? room + 1 : sizeof chunk;
+        const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (static_cast<std::size_t>(n) > room) {
+            bytes.insert(bytes.end(), chunk, chunk + room);
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
 class PosixOpenFile final : public OpenFile {
 public:
     PosixOpenFile(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
@@ -92,27 +124,9 @@ public:
         return done;
     }
 
-    bool readAll(std::vector<std::uint8_t>& bytes) override
+    bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
-        struct stat st {};
-        bytes.clear();
-        if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
-            bytes.reserve(static_cast<std::size_t>(st.st_size));
-        }
-        std::uint8_t chunk[65536];
-        for (;;) {
-            const ssize_t n = ::pread(m_fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                return false;
-            }
-            if (n == 0) {
-                return true;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
+        return readWholeAt(m_fd, bytes, limit);
     }
 
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
@@ -185,14 +199,20 @@ public:
         return m_fd >= 0 && syncRetrying(m_fd);
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        return m_fd >= 0 && readWholeAt(m_fd, bytes, std::numeric_limits<std::size_t>::max());
+    }
+
     bool renameOver(const std::string& path) override
     {
         if (m_fd < 0 || m_renamed) {
             return false;
         }
+        const std::string target = resolveNew(path);
+        takePermissionsOf(target);
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        const std::string target = resolveNew(path);
         if (!closed || ::rename(m_path.c_str(), target.c_str()) != 0) {
             return false;
         }
@@ -209,6 +229,21 @@ public:
     }
 
 private:
+    // The file it replaces keeps its mode bits and, where the system lets this user give it, its owner: a save
+    // kept private stays private. The owner first, as a change of owner may clear the set-id bits.
+    void takePermissionsOf(const std::string& target) const
+    {
+        struct stat old {};
+        if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+            return;
+        }
+        struct stat mine {};
+        if (::fstat(m_fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(m_fd, old.st_uid, old.st_gid);
+        }
+        ::fchmod(m_fd, old.st_mode & 07777);
+    }
+
     int m_fd;
     std::string m_path;
     bool m_renamed = false;
@@ -299,7 +334,7 @@ public:
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string candidate = base + "." + std::to_string(random() % 1000000) + ".tmp";
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
             if (fd >= 0) {
                 return std::make_unique<PosixNewFile>(fd, candidate);
             }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -85,6 +86,34 @@ bool writeAll(HANDLE handle, const std::uint8_t* data, std::size_t size)
     return FlushFileBuffers(handle) != 0;
 }
 
+// From the first byte to the end; what came before a failure, or the first `limit` bytes of a longer file, stay
+// in `bytes`.
+bool readWhole(HANDLE handle, std::vector<std::uint8_t>& bytes, std::size_t limit)
+{
+    bytes.clear();
+    if (!seek(handle, 0)) {
+        return false;
+    }
+    std::uint8_t chunk[65536];
+    for (;;) {
+        // One byte more than the limit tells a longer file.
+        const std::size_t room = limit - bytes.size();
+        const std::size_t want = room < sizeof chunk ? room + 1 : sizeof chunk;
+        DWORD got = 0;
+        if (!ReadFile(handle, chunk, static_cast<DWORD>(want), &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (got > room) {
+            bytes.insert(bytes.end(), chunk, chunk + room);
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+}
+
 // The last component as the folder spells it; as given where the system cannot say.
 std::string nameOnDisk(const std::string& path)
 {
@@ -122,23 +151,9 @@ public:
         return done;
     }
 
-    bool readAll(std::vector<std::uint8_t>& bytes) override
+    bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
-        bytes.clear();
-        if (!seek(m_handle.get(), 0)) {
-            return false;
-        }
-        std::uint8_t chunk[65536];
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(m_handle.get(), chunk, sizeof chunk, &got, nullptr)) {
-                return false;
-            }
-            if (got == 0) {
-                return true;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
+        return readWhole(m_handle.get(), bytes, limit);
     }
 
     bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override
@@ -194,6 +209,11 @@ public:
         return m_handle != INVALID_HANDLE_VALUE && writeAll(m_handle, data, size);
     }
 
+    bool readAll(std::vector<std::uint8_t>& bytes) override
+    {
+        return m_handle != INVALID_HANDLE_VALUE && readWhole(m_handle, bytes, std::numeric_limits<std::size_t>::max());
+    }
+
     bool renameOver(const std::string& path) override
     {
         if (m_handle == INVALID_HANDLE_VALUE || m_renamed) {
@@ -201,9 +221,25 @@ public:
         }
         const bool closed = CloseHandle(m_handle) != 0;
         m_handle = INVALID_HANDLE_VALUE;
-        // Write-through: the call returns once the rename is on the disk.
-        m_renamed = closed && MoveFileExW(m_path.c_str(), systemPath(path).c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (!closed) {
+            return false;
+        }
+        const std::wstring target = systemPath(path);
+        // ReplaceFileW gives the new file the old one's attributes and security, then its flush puts the change on
+        // the disk. With no old file there is nothing to keep, and the move writes through: it returns once the
+        // rename is on the disk.
+        if (ReplaceFileW(target.c_str(), m_path.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) !=
+            0) {
+            m_renamed = true;
+            Handle replaced(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+            return replaced.valid() && FlushFileBuffers(replaced.get()) != 0;
+        }
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+            m_renamed =
+                MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        }
         return m_renamed;
     }
 
@@ -276,8 +312,8 @@ public:
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::wstring candidate = systemPath(path + "." + std::to_string(random() % 1000000) + ".tmp");
-            HANDLE handle =
-                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
                 return std::make_unique<WindowsNewFile>(handle, std::move(candidate));
             }

@@ -15,8 +15,9 @@ public:
     // Reads up to `size` bytes at `offset`; returns how many were read (0 past the end or on a failure).
     virtual std::size_t readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
 
-    // Reads the whole file from its first byte to its end; false when a read failed.
-    virtual bool readAll(std::vector<std::uint8_t>& bytes) = 0;
+    // Reads the whole file from its first byte to its end; false when a read failed or the file holds more than
+    // `limit` bytes, `bytes` then holding what came before (at most `limit` bytes).
+    virtual bool readAll(std::vector<std::uint8_t>& bytes, std::size_t limit) = 0;
 
     // Writes every byte at `offset` and flushes it to the disk; false when any of that failed.
     virtual bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) = 0;
@@ -37,8 +38,14 @@ public:
     // Appends every byte and flushes them to the disk; false when any of that failed.
     virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
 
-    // Closes the file and renames it to `path`, replacing a file of that name; the rename itself is flushed
-    // to the disk too. False when that failed; the new file is then gone.
+    // Reads back everything written so far, as the disk gives it; false when a read failed.
+    virtual bool readAll(std::vector<std::uint8_t>& bytes) = 0;
+
+    // Closes the file and renames it to `path`, replacing a file of that name, whose permissions it takes
+    // (the mode bits and, where allowed, the owner on Posix; the attributes and security on Windows). The rename
+    // itself is flushed to the disk too. On Windows no file held open without delete sharing can be replaced, this
+    // program's own handles included. False when that failed: the new file is then gone, or, when only the flush of
+    // the rename failed, in place.
     virtual bool renameOver(const std::string& path) = 0;
 };
 

@@ -198,7 +198,7 @@ TEST(ReadAll, ReadsTheWholeOpenFileAsItIsNow)
     ASSERT_TRUE(writeText(*file, 199990, "written"));
 
     std::vector<std::uint8_t> bytes = {1, 2, 3};
-    ASSERT_TRUE(file->readAll(bytes));
+    ASSERT_TRUE(file->readAll(bytes, 200000));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               original.substr(0, 199990) + "written" + original.substr(199997));
     EXPECT_EQ(readBack(*file, 0, 4), original.substr(0, 4)); // reading it all moved nothing for readAt
@@ -229,6 +229,22 @@ TEST(NewFile, RenamedOverTheOldFileReplacesIt)
         EXPECT_EQ(folder.read("SAVE.DAT.bak"), content);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fsPath(folder.path())), {}), 1);
     }
+}
+
+TEST(NewFile, ReadsBackWhatWasWritten)
+{
+    TempFolder folder;
+    auto file = NativeFileSystem().createBeside(folder.path("SAVE.DAT"));
+    ASSERT_NE(file, nullptr);
+    const std::string content = bytesOf(70000, 3);
+    ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>(content.data()), 1000));
+    ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>(content.data()) + 1000, content.size() - 1000));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(file->readAll(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>("end"), 3)); // reading moved nothing
+    ASSERT_TRUE(file->renameOver(folder.path("SAVE.DAT")));
+    EXPECT_EQ(folder.read("SAVE.DAT"), content + "end");
 }
 
 TEST(NewFile, LeavesNothingBehindUnlessRenamed)
@@ -334,6 +350,23 @@ TEST(NewFile, FindsItsFolderWhateverItsCase)
     ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>("copy"), 4));
     ASSERT_TRUE(file->renameOver(backup));
     EXPECT_EQ(folder.read("DATA/SAVEGAME/SLOT01/SAVE.DAT.bak"), "copy");
+}
+
+// The file renamed over keeps its mode: a save only its owner may read stays so.
+TEST(NewFile, TakesTheModeOfTheFileItReplaces)
+{
+    for (const std::filesystem::perms mode : {std::filesystem::perms(0600), std::filesystem::perms(0644),
+                                              std::filesystem::perms(0660), std::filesystem::perms(0606)}) {
+        TempFolder folder;
+        const std::string target = folder.write("SAVE.DAT", "old");
+        std::filesystem::permissions(fsPath(target), mode);
+        auto file = NativeFileSystem().createBeside(target);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+        ASSERT_TRUE(file->renameOver(target));
+        EXPECT_EQ(std::filesystem::status(fsPath(target)).permissions(), mode) << static_cast<int>(mode);
+        EXPECT_EQ(folder.read("SAVE.DAT"), "new");
+    }
 }
 
 TEST(IsNamedBy, FalseOnceAnotherFileTookTheName)
