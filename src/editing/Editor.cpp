@@ -11,6 +11,8 @@ namespace vrok {
 namespace {
 
 const std::string kCannotWrite = "Cannot write file ";
+// Every write goes to a new file renamed over the save, so a failed one leaves the save as it was.
+const std::string kSaveUnchanged = "\nThe save is unchanged and the edits are kept.";
 const std::string kCannotWriteBackup = "Cannot write backup file ";
 const std::string kChangedOnDisk = "Save file was changed by another program; load it again";
 
@@ -109,7 +111,7 @@ void Editor::Button2Click()
     // A failed or refused write keeps the edits, so Save or the question at closing can try again.
     switch (m_saveGame.WriteSaveWindow()) {
     case WriteResult::Written: m_modified = false; break;
-    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_saveGame.path()); break;
+    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_saveGame.path() + kSaveUnchanged); break;
     case WriteResult::ChangedOnDisk: m_view.showMessage(kChangedOnDisk); break;
     case WriteResult::BackupFailed: m_view.showMessage(kCannotWriteBackup + m_saveGame.backupPath()); break;
     }

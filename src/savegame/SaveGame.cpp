@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/FileSystem.h"
-
 namespace vrok {
 
 namespace {
@@ -26,19 +24,6 @@ constexpr int kSearchStartOffset = 74;
 // Containers inside containers go a few levels deep in real saves; more means the walk lost its way.
 constexpr int kMaxNesting = 16;
 
-// Reads until `size` bytes are in or the file gives no more.
-std::size_t readFully(OpenFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t size)
-{
-    std::size_t total = 0;
-    while (total < size) {
-        std::size_t got = file.readAt(offset + total, buffer + total, size - total);
-        if (got == 0 || got > size - total)
-            break;
-        total += got;
-    }
-    return total;
-}
-
 } // namespace
 
 int EntrySize(ItemCategory category)
@@ -55,7 +40,7 @@ int EntrySize(ItemCategory category)
     return 92;
 }
 
-SaveGame::SaveGame(FileSystem& files) : m_files(files) {}
+SaveGame::SaveGame(FileSystem& files) : m_file(files) {}
 
 SaveGame::~SaveGame() = default;
 
@@ -82,29 +67,28 @@ LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& c
 
 bool SaveGame::OpenSaveFile(const std::string& path, std::string& message)
 {
-    // Closing cannot fail in a way that matters: the old file is simply let go.
-    m_file.reset();
-    m_path.clear();
-    m_backedUp = false;
-    m_file = m_files.openExisting(path, message);
-    if (!m_file)
-        return false;
-    m_path = path;
-    return true;
+    m_windowLength = 0;
+    return m_file.open(path, message);
 }
 
 std::string SaveGame::ReadSaveName()
 {
-    std::array<std::uint8_t, kNameLength> field{};
-    std::size_t got = m_file ? readFully(*m_file, kNameOffset, field.data(), field.size()) : 0;
-    auto end = std::find(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(got), std::uint8_t{0});
-    return std::string(field.begin(), end);
+    const std::vector<std::uint8_t>& bytes = m_file.bytes();
+    if (bytes.size() <= kNameOffset)
+        return {};
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(kNameOffset);
+    const auto field = std::min<std::size_t>(kNameLength, bytes.size() - kNameOffset);
+    return std::string(begin, std::find(begin, begin + static_cast<std::ptrdiff_t>(field), std::uint8_t{0}));
 }
 
 void SaveGame::ReadSaveWindow()
 {
-    m_windowLength = m_file ? readFully(*m_file, kWindowOffset, m_window.data(), m_window.size()) : 0;
-    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
+    const std::vector<std::uint8_t>& bytes = m_file.bytes();
+    m_windowLength =
+        bytes.size() > kWindowOffset ? std::min<std::size_t>(kWindowCapacity, bytes.size() - kWindowOffset) : 0;
+    std::fill(m_window.begin(), m_window.end(), std::uint8_t{0});
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(kWindowOffset, bytes.size())),
+                m_windowLength, m_window.begin());
 }
 
 LocateResult SaveGame::LocateInventory(const ItemCatalog& catalog) const
@@ -226,61 +210,13 @@ std::string SaveGame::EntryText(int position, const ItemCatalog& catalog) const
 
 WriteResult SaveGame::WriteSaveWindow()
 {
-    if (!m_file)
+    std::vector<std::uint8_t> bytes = m_file.bytes();
+    // The window came from these bytes, so it goes back where it was read and the file keeps its size.
+    if (!m_file.isOpen() || (m_windowLength > 0 && bytes.size() < kWindowOffset + m_windowLength))
         return WriteResult::Failed;
-    if (!m_file->isNamedBy(m_path))
-        return WriteResult::ChangedOnDisk;
-
-    // The game may have saved into the slot since the load: never put an old window over a new save.
-    if (readWindowAgain() != m_loaded)
-        return WriteResult::ChangedOnDisk;
-    if (!m_backedUp && !writeBackup())
-        return WriteResult::BackupFailed;
-
-    if (!m_file->writeAt(kWindowOffset, m_window.data(), m_windowLength)) {
-        // Part of the window may have landed. Bytes that are either as loaded or as just written are our own,
-        // so a retry is not mistaken for another program's change.
-        std::vector<std::uint8_t> now = readWindowAgain();
-        bool ours = now.size() == m_loaded.size();
-        for (std::size_t i = 0; ours && i < now.size(); ++i)
-            ours = now[i] == m_loaded[i] || now[i] == m_window[i];
-        if (ours)
-            m_loaded = std::move(now);
-        return WriteResult::Failed;
-    }
-    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
-    return WriteResult::Written;
-}
-
-std::string SaveGame::backupPath() const
-{
-    if (!m_file)
-        return {};
-    const std::size_t separator = m_path.find_last_of("\\/");
-    const std::string folder = separator == std::string::npos ? std::string() : m_path.substr(0, separator + 1);
-    return folder + m_file->name() + ".bak";
-}
-
-// The whole file as it is now, into a new file beside it that then takes the backup's name: a crash leaves the
-// old backup or the new one, never part of one.
-bool SaveGame::writeBackup()
-{
-    std::vector<std::uint8_t> bytes;
-    if (!m_file->readAll(bytes))
-        return false;
-    const std::string backup = backupPath();
-    std::unique_ptr<NewFile> copy = m_files.createBeside(backup);
-    if (!copy || !copy->write(bytes.data(), bytes.size()) || !copy->renameOver(backup))
-        return false;
-    m_backedUp = true;
-    return true;
-}
-
-std::vector<std::uint8_t> SaveGame::readWindowAgain() const
-{
-    std::vector<std::uint8_t> bytes(kWindowCapacity);
-    bytes.resize(readFully(*m_file, kWindowOffset, bytes.data(), bytes.size()));
-    return bytes;
+    if (m_windowLength > 0)
+        std::copy_n(m_window.begin(), m_windowLength, bytes.begin() + static_cast<std::ptrdiff_t>(kWindowOffset));
+    return m_file.write(bytes);
 }
 
 std::int32_t SaveGame::ReadBigEndian32(int position) const
@@ -308,14 +244,11 @@ bool SaveGame::WriteBigEndian32(int position, std::int32_t value)
 
 void SaveGame::setWindow(const std::uint8_t* bytes, std::size_t length)
 {
-    m_file.reset();
-    m_path.clear();
-    m_backedUp = false;
+    m_file.close();
     m_windowLength = std::min(length, kWindowCapacity);
     std::fill(m_window.begin(), m_window.end(), std::uint8_t{0});
     if (m_windowLength > 0)
         std::memcpy(m_window.data(), bytes, m_windowLength);
-    m_loaded.assign(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_windowLength));
     m_listedCount = 0;
 }
 

@@ -3,16 +3,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "savegame/SaveFile.h"
 
 namespace vrok {
 
 class FileSystem;
-class OpenFile;
 
 inline constexpr std::uint64_t kNameOffset = 61;
 inline constexpr std::size_t kNameLength = 32;
@@ -51,24 +50,22 @@ struct LoadOutcome {
     std::vector<std::string> rows; // code page 1250 bytes; empty after any message
 };
 
-enum class WriteResult { Written, Failed, ChangedOnDisk, BackupFailed };
-
 // The open save file, its window in memory and the listed entries.
 class SaveGame {
 public:
     explicit SaveGame(FileSystem& files);
     ~SaveGame();
 
-    // Opens the file (closing the one before), reads the name and the window, locates and lists the inventory.
+    // Opens the file (closing the one before) and reads it whole, takes the name and the window from its bytes,
+    // locates and lists the inventory.
     LoadOutcome LoadSaveFile(const std::string& path, const ItemCatalog& catalog);
 
-    // Writes the window back in place. On failure WindowLength is kept, so a later try can succeed.
-    // ChangedOnDisk: the file's window no longer holds the bytes loaded, or the path names another file;
-    // nothing was written. Before the first write after a load the whole file goes to backupPath();
-    // BackupFailed: that copy could not be made, and nothing was written.
+    // Writes the whole file anew: the bytes loaded (or last written) with the window put back where it was read,
+    // as SaveFile::write does (backup, check of the whole file, new file renamed over it, read back). On any
+    // failure the window is kept, so a later try can succeed, and the file is as it was.
     WriteResult WriteSaveWindow();
 
-    // The steps of a load, each usable alone.
+    // The steps of a load, each usable alone; the name and the window come from the bytes the open read.
     bool OpenSaveFile(const std::string& path, std::string& message);
     std::string ReadSaveName();
     void ReadSaveWindow();
@@ -98,10 +95,11 @@ public:
                WriteBigEndian32(position + kSecondWeaponFieldOffset, second);
     }
 
-    bool isOpen() const { return m_file != nullptr; }
-    const std::string& path() const { return m_path; } // the path the open file was opened by
+    bool isOpen() const { return m_file.isOpen(); }
+    const std::string& path() const { return m_file.path(); } // the path the open file was opened by
     // Beside the open file: its own name as the folder spells it, with ".bak" added. Empty with no file open.
-    std::string backupPath() const;
+    std::string backupPath() const { return m_file.backupPath(); }
+    const SaveFile& file() const { return m_file; }
     std::size_t WindowLength() const { return m_windowLength; }
     const std::uint8_t* window() const { return m_window.data(); }
     int listedCount() const { return m_listedCount; }
@@ -111,18 +109,11 @@ public:
     void setWindow(const std::uint8_t* bytes, std::size_t length);
 
 private:
-    std::vector<std::uint8_t> readWindowAgain() const;
-    bool writeBackup();
-
-    FileSystem& m_files;
-    std::unique_ptr<OpenFile> m_file;
-    std::string m_path;
+    SaveFile m_file;
     std::array<std::uint8_t, kWindowCapacity> m_window{};
-    std::vector<std::uint8_t> m_loaded; // the window as last read from or written to the file
     std::size_t m_windowLength = 0;
     std::array<int, kEntryTableSize> m_entryTable{};
     int m_listedCount = 0;
-    bool m_backedUp = false; // the file as loaded is in the backup
 };
 
 } // namespace vrok

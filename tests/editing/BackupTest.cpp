@@ -49,7 +49,8 @@ TEST_P(BackupFaultTest, NothingIsWrittenAndTheEditsStay)
     EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot write backup file " + kBackupPath});
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(view.inventory.at(2), "Red Pill (4) x 6");
-    EXPECT_TRUE(files.writes().empty());
+    for (const FakeFileSystem::Write& write : files.writes())
+        EXPECT_EQ(write.path, kBackupPath); // nothing aimed at the save
     EXPECT_EQ(files.bytes(slotPath("01")), save.build());
     EXPECT_EQ(files.bytes(kBackupPath), older);
     EXPECT_EQ(files.paths(), (std::vector<std::string>{slotPath("01"), kBackupPath, kCatalogPath})); // no copy left
@@ -69,9 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BackupFaultCase{"CannotCreate", faultsOf([](auto& f) { f.failCreate = true; })},
                     BackupFaultCase{"WriteFails", faultsOf([](auto& f) { f.failNewWrites = true; })},
                     BackupFaultCase{"RenameFails", faultsOf([](auto& f) { f.failRename = true; })},
-                    // The window reads back as loaded, the rest of the file does not.
-                    BackupFaultCase{"ReadBehindTheWindowFails",
-                                    faultsOf([](auto& f) { f.readsEndAt = kHeaderEnd + kFullWindow; })}),
+                    BackupFaultCase{"DiskFailsAfter600Bytes", faultsOf([](auto& f) { f.newFileFailsAfter = 600; })},
+                    BackupFaultCase{"FlushFails", faultsOf([](auto& f) { f.failFlush = true; })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file that another program changed is neither written nor copied.

@@ -25,7 +25,7 @@ struct FlowCase {
     std::vector<std::string> messages;
     bool modified;
     std::vector<std::string> rows;
-    int opens;
+    int opens; // each Load's open, and the open again after each Save's rename
 };
 
 void PrintTo(const FlowCase& c, std::ostream* os)
@@ -39,6 +39,8 @@ const std::vector<std::string> kEdited01Rows = {"[2]Rusty Sword (3)", "Leather C
                                                 "Old Crate (2)", "Rope (8) x 3"};
 const std::vector<std::string> kSlot02Rows = {"Gate Key (7)", "Cells (9) x 40"};
 const std::string kMissing = "Cannot open file " + slotPath("03");
+const std::string kCannotWrite01 =
+    "Cannot write file " + slotPath("01") + "\nThe save is unchanged and the edits are kept.";
 
 class LoadSaveFlowTest : public EditorTest, public testing::WithParamInterface<FlowCase> {};
 
@@ -71,9 +73,12 @@ TEST_P(LoadSaveFlowTest, FollowsTheStateTable)
     std::vector<std::string> written;
     for (const FakeFileSystem::Write& write : files.writes())
         written.push_back(write.path);
+    // Each of these Saves is the first after its Load: the backup goes first.
     std::vector<std::string> expectedWritten;
-    for (const std::string& slot : c.writtenSlots)
+    for (const std::string& slot : c.writtenSlots) {
+        expectedWritten.push_back(slotPath(slot) + ".bak");
         expectedWritten.push_back(slotPath(slot));
+    }
 
     EXPECT_EQ(view.questions, c.questions);
     EXPECT_EQ(written, expectedWritten);
@@ -89,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadSaveFlowTest, testing::Values(
     //        name                               steps                                                   answers        asked  written       messages                          modified rows          opens
     FlowCase{"LoadBeforeAnyPick",                {"load"},                                               {},            0,     {},           {},                               false,   {},           0},
     FlowCase{"SecondLoadWithoutPick",            {"pick 01", "load", "edit", "load"},                    {},            0,     {},           {},                               true,    kEdited01Rows, 1},
-    FlowCase{"YesAtLoadWritesPreviousFile",      {"pick 01", "load", "edit", "pick 02", "load"},         {true},        1,     {"01"},       {},                               false,   kSlot02Rows,  2},
+    FlowCase{"YesAtLoadWritesPreviousFile",      {"pick 01", "load", "edit", "pick 02", "load"},         {true},        1,     {"01"},       {},                               false,   kSlot02Rows,  3},
     FlowCase{"NoAtLoadDropsEdits",               {"pick 01", "load", "edit", "pick 02", "load", "save", "close"}, {false}, 1, {},          {},                               false,   kSlot02Rows,  2},
     FlowCase{"MissingSave",                      {"pick 03", "load", "save", "close", "load"},           {},            0,     {},           {kMissing},                       false,   {},           0},
-    FlowCase{"MissingSaveAfterEdits",            {"pick 01", "load", "edit", "pick 03", "load", "save", "close"}, {true}, 1, {"01"},        {kMissing},                       false,   {},           1},
+    FlowCase{"MissingSaveAfterEdits",            {"pick 01", "load", "edit", "pick 03", "load", "save", "close"}, {true}, 1, {"01"},        {kMissing},                       false,   {},           2},
     FlowCase{"SaveWithoutEdits",                 {"pick 01", "load", "save", "save"},                    {},            0,     {},           {},                               false,   kSlot01Rows,  1},
-    FlowCase{"SecondSaveDoesNothing",            {"pick 01", "load", "edit", "save", "save", "close"},   {},            0,     {"01"},       {},                               false,   kEdited01Rows, 1},
-    FlowCase{"PickAloneSavesIntoLoadedSlot",     {"pick 01", "load", "edit", "pick 02", "save"},         {},            0,     {"01"},       {},                               false,   kEdited01Rows, 1},
-    FlowCase{"CloseWithEditsYes",                {"pick 01", "load", "edit", "close"},                   {true},        1,     {"01"},       {},                               false,   kEdited01Rows, 1},
+    FlowCase{"SecondSaveDoesNothing",            {"pick 01", "load", "edit", "save", "save", "close"},   {},            0,     {"01"},       {},                               false,   kEdited01Rows, 2},
+    FlowCase{"PickAloneSavesIntoLoadedSlot",     {"pick 01", "load", "edit", "pick 02", "save"},         {},            0,     {"01"},       {},                               false,   kEdited01Rows, 2},
+    FlowCase{"CloseWithEditsYes",                {"pick 01", "load", "edit", "close"},                   {true},        1,     {"01"},       {},                               false,   kEdited01Rows, 2},
     FlowCase{"CloseWithEditsNo",                 {"pick 01", "load", "edit", "close"},                   {false},       1,     {},           {},                               true,    kEdited01Rows, 1},
     FlowCase{"CloseWithoutEdits",                {"pick 01", "load", "close"},                           {},            0,     {},           {},                               false,   kSlot01Rows,  1},
     FlowCase{"InventoryNotLocated",              {"pick 04", "load", "save", "close"},                   {},            0,     {},           {"Cannot locate inventory data"}, false,   {},           1}
@@ -141,7 +146,7 @@ TEST_F(EditorTest, YesAtLoadWritesTheEditIntoThePreviousFile)
 struct WriteFaultCase {
     const char* name;
     bool failWrites;
-    std::optional<std::size_t> shortWrite;
+    std::optional<std::size_t> failsAfter;
 };
 
 void PrintTo(const WriteFaultCase& c, std::ostream* os)
@@ -157,10 +162,11 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
     loadEdited(save);
     const std::size_t length = editor->saveGame().WindowLength();
 
-    files.faults.failWrites = GetParam().failWrites;
-    files.faults.shortWrite = GetParam().shortWrite;
+    files.faults.newFilesFor = slotPath("01"); // the backup is made
+    files.faults.failNewWrites = GetParam().failWrites;
+    files.faults.newFileFailsAfter = GetParam().failsAfter;
     editor->Button2Click();
-    EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot write file " + slotPath("01")});
+    EXPECT_EQ(view.messages, std::vector<std::string>{kCannotWrite01});
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(editor->saveGame().WindowLength(), length);
 
@@ -170,15 +176,47 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(editor->Modified());
     ASSERT_FALSE(files.writes().empty());
-    EXPECT_EQ(files.writes().back().size, length);
+    EXPECT_EQ(files.writes().back().size, save.build().size()); // the whole file, not only the window
     const std::size_t countAt = kHeaderEnd + static_cast<std::size_t>(save.entryOffsets()[2]);
     EXPECT_EQ(changedOffsets(save.build(), files.bytes(slotPath("01"))), range(countAt + 3, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
                          testing::Values(WriteFaultCase{"WriteFails", true, std::nullopt},
-                                         WriteFaultCase{"ShortWrite", false, std::size_t{100}}),
+                                         WriteFaultCase{"DiskFailsAfter100Bytes", false, std::size_t{100}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fails part-way through a Save (600 bytes, then an I/O error or no space) leaves the save as loaded,
+// not with one change in and the other out; once the disk works, Save writes both.
+TEST_F(EditorTest, SaveStoppedPartWayLeavesTheSaveAsItWas)
+{
+    const SaveBuilder save = standardSave();
+    loadEdited(save); // the third row, Red Pill x 5, now x 6
+    select(4);
+    change("7"); // the last row, Rope x 3
+    files.faults.newFilesFor = slotPath("01");
+    files.faults.newFileFailsAfter = 600;
+    editor->Button2Click();
+
+    EXPECT_EQ(view.messages, std::vector<std::string>{kCannotWrite01});
+    EXPECT_EQ(files.bytes(slotPath("01")), save.build());
+    EXPECT_EQ(files.bytes(slotPath("01") + ".bak"), save.build());
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(view.inventory.at(2), "Red Pill (4) x 6");
+    EXPECT_EQ(view.inventory.at(4), "Rope (8) x 7");
+    EXPECT_EQ(files.paths(), (std::vector<std::string>{slotPath("01"), slotPath("01") + ".bak", kCatalogPath}));
+
+    files.faults = {};
+    view.messages.clear();
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    const std::vector<int> at = save.entryOffsets();
+    std::vector<std::uint8_t> expected = save.build();
+    expected[kHeaderEnd + static_cast<std::size_t>(at[2]) + 3] = 6;
+    expected[kHeaderEnd + static_cast<std::size_t>(at[4]) + 3] = 7;
+    EXPECT_EQ(files.bytes(slotPath("01")), expected);
+}
 
 // "Yes" at the question whose Save does not happen keeps the loaded save and its edits: the Load or the closing
 // does not go on, so the user can mend the cause and try again, or answer "No".
@@ -197,10 +235,12 @@ class FailedSaveAtQuestionTest : public EditorTest, public testing::WithParamInt
 protected:
     void breakSave()
     {
-        if (GetParam().fileChanged)
+        if (GetParam().fileChanged) {
             files.changeBytes(slotPath("01"), kHeaderEnd + 20, {0xAB});
-        else
-            files.faults.failWrites = true;
+        } else {
+            files.faults.newFilesFor = slotPath("01"); // the backup is made
+            files.faults.failNewWrites = true;
+        }
     }
 
     bool act() // false when the action did not go on
@@ -223,7 +263,7 @@ TEST_P(FailedSaveAtQuestionTest, KeepsTheEdits)
     EXPECT_FALSE(act());
     EXPECT_EQ(view.messages,
               std::vector<std::string>{c.fileChanged ? "Save file was changed by another program; load it again"
-                                                     : "Cannot write file " + slotPath("01")});
+                                                     : kCannotWrite01});
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(view.inventory, kEdited01Rows);
     EXPECT_EQ(view.nameLabel, "Vault 13");

@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 const std::string kChangedOnDisk = "Save file was changed by another program; load it again";
 
+std::string cannotWrite(const std::string& path)
+{
+    return "Cannot write file " + path + "\nThe save is unchanged and the edits are kept.";
+}
+
 // Rope x 3 at window offset 326 (96 bytes), then the sword at 422 (100 bytes), ending at 522.
 SaveBuilder twoEntries()
 {
@@ -144,7 +149,7 @@ TEST_P(DiskFullTest, SaveIsReportedKeepsTheEditAndCanBeRetried)
         ASSERT_TRUE(limit.set());
         editor->Button2Click();
     }
-    EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot write file " + savePath()});
+    EXPECT_EQ(view.messages, std::vector<std::string>{cannotWrite(savePath())});
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(readFile(savePath()).size(), file.size());
 
@@ -162,6 +167,76 @@ INSTANTIATE_TEST_SUITE_P(Writes, DiskFullTest,
                          testing::Values(DiskFullCase{"NothingFits", 0}, DiskFullCase{"PartFits", 100},
                                          DiskFullCase{"AllButTheEditFits", 424}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rope first and the sword last, twelve pills between them: two rows more than 600 bytes apart.
+SaveBuilder rowsFarApart()
+{
+    SaveBuilder save;
+    save.name("Far").add(Entry::of(ItemCategory::MISC, 5, 3));
+    for (int i = 0; i < 12; ++i)
+        save.add(Entry::of(ItemCategory::DRUG, 4, 1));
+    save.add(Entry::of(ItemCategory::WEAPON, 3));
+    return save;
+}
+
+class StoppedPartWayTest : public RealFilesTest, public testing::WithParamInterface<bool> {};
+
+// The disk takes 600 bytes of the Save, then stops it (a file size limit gives the error a full disk gives): the
+// save stays as it was, whole, and the edits wait. Then either a Save once the disk works writes both changes, or
+// closing with "No" leaves the save as it was.
+TEST_P(StoppedPartWayTest, LeavesTheSaveWhole)
+{
+    const bool retry = GetParam();
+    const SaveBuilder builder = rowsFarApart();
+    const std::vector<std::uint8_t> file = builder.build();
+    writeSave(file);
+    start();
+    load();
+    ASSERT_EQ(view.inventory.size(), 14u);
+    changeCount(0, "4");
+    editor->Button2Click(); // with room: the backup is made
+    ASSERT_TRUE(view.messages.empty());
+    const std::vector<std::uint8_t> saved = readFile(savePath());
+
+    changeCount(0, "9");
+    changeCount(13, "2");
+    {
+        const FileSizeLimit limit(kHeaderEnd + 600);
+        ASSERT_TRUE(limit.set());
+        editor->Button2Click();
+    }
+    EXPECT_EQ(view.messages, std::vector<std::string>{cannotWrite(savePath())});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(readFile(savePath()), saved);
+    EXPECT_EQ(readFile(savePath() + ".bak"), file);
+    EXPECT_EQ(view.inventory.front(), "Rope (5) x 9");
+    EXPECT_EQ(view.inventory.back(), "Rusty Sword (3) x 2");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(savePath()).parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+
+    view.messages.clear();
+    if (!retry) {
+        view.answers.push_back(false);
+        EXPECT_TRUE(editor->FormClose());
+        EXPECT_EQ(readFile(savePath()), saved);
+        return;
+    }
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    const std::vector<int> at = builder.entryOffsets();
+    std::vector<std::uint8_t> expected = file;
+    expected[kHeaderEnd + static_cast<std::size_t>(at.front()) + 3] = 9;
+    expected[kHeaderEnd + static_cast<std::size_t>(at.back()) + 3] = 2;
+    EXPECT_EQ(readFile(savePath()), expected);
+    EXPECT_EQ(readFile(savePath() + ".bak"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Then, StoppedPartWayTest, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "SaveAgain" : "CloseWithNo"); });
 
 // What another program may do to the file while the editor holds it open with an edit not yet saved.
 struct ChangedFileCase {

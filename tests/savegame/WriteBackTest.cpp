@@ -25,7 +25,8 @@ protected:
     int countAt = 0;
 };
 
-TEST_F(WriteBackTest, WritesTheWindowInPlaceAndNothingElse)
+// The whole file goes to a new file that takes the save's place: the backup first, then the save.
+TEST_F(WriteBackTest, WritesTheWholeFileWithOnlyTheEditChanged)
 {
     loadAndEdit();
     EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
@@ -33,9 +34,12 @@ TEST_F(WriteBackTest, WritesTheWindowInPlaceAndNothingElse)
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), original.size());
     EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
-    ASSERT_EQ(files.writes().size(), 1u);
-    EXPECT_EQ(files.writes()[0].offset, kHeaderEnd);
-    EXPECT_EQ(files.writes()[0].size, kFullWindow);
+    ASSERT_EQ(files.writes().size(), 2u);
+    EXPECT_EQ(files.writes()[0].path, kSavePath + ".bak");
+    EXPECT_EQ(files.writes()[1].path, kSavePath);
+    EXPECT_EQ(files.writes()[1].offset, 0u);
+    EXPECT_EQ(files.writes()[1].size, original.size());
+    EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak"}));
     EXPECT_EQ(save.WindowLength(), kFullWindow);
 }
 
@@ -49,8 +53,8 @@ TEST_F(WriteBackTest, FileEndingInsideTheWindowGetsBackExactlyTheBytesRead)
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), cut);
     EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
-    ASSERT_EQ(files.writes().size(), 1u);
-    EXPECT_EQ(files.writes()[0].size, 2345u);
+    ASSERT_FALSE(files.writes().empty());
+    EXPECT_EQ(files.writes().back().size, cut);
 }
 
 TEST_F(WriteBackTest, LaterSavesAfterASuccessfulOneAreNotTakenForForeignChanges)
@@ -68,14 +72,17 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         const char* what;
         FakeFileSystem::Faults faults;
     };
+    // The save's new file fails; its backup is made.
     FakeFileSystem::Faults nothing;
-    nothing.failWrites = true;
-    FakeFileSystem::Faults first100;
-    first100.shortWrite = 100;
-    FakeFileSystem::Faults most;
-    most.shortWrite = 5000;
-    for (const Case& c :
-         {Case{"write fails", nothing}, Case{"short write", first100}, Case{"longer short write", most}}) {
+    nothing.newFilesFor = kSavePath;
+    nothing.failNewWrites = true;
+    FakeFileSystem::Faults first100 = nothing;
+    first100.failNewWrites = false;
+    first100.newFileFailsAfter = 100;
+    FakeFileSystem::Faults most = first100;
+    most.newFileFailsAfter = kHeaderEnd + 5000;
+    for (const Case& c : {Case{"write fails", nothing}, Case{"disk fails after 100 bytes", first100},
+                          Case{"disk fails inside the window", most}}) {
         SCOPED_TRACE(c.what);
         files = FakeFileSystem();
         builder = SaveBuilder();
@@ -85,22 +92,24 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         files.faults = c.faults;
         EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
         EXPECT_EQ(save.WindowLength(), kFullWindow);
+        EXPECT_EQ(files.bytes(kSavePath), original);
 
-        // What a short write left behind is the editor's own, not another program's.
         files.faults = {};
         EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
         EXPECT_EQ(
             changedOffsets(original, files.bytes(kSavePath)),
             (std::set<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
-        // Made before the failed write, and not again over what that write left.
+        // Made before the failed write, and not again.
         EXPECT_EQ(files.bytes(kSavePath + ".bak"), original);
+        EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak"}));
     }
 }
 
 TEST_F(WriteBackTest, ForeignChangeAfterAFailedWriteIsStillSeen)
 {
     loadAndEdit();
-    files.faults.shortWrite = 100;
+    files.faults.newFilesFor = kSavePath;
+    files.faults.newFileFailsAfter = 100;
     ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
     files.faults = {};
     files.changeBytes(kSavePath, kHeaderEnd + 50, {0xEE});
@@ -131,13 +140,16 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
         {"file cut inside the window",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
          WriteResult::ChangedOnDisk},
+        // The whole file is compared, as the whole file is written.
         {"file grown",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.resizeFile(kSavePath, o.size() + 100); },
-         WriteResult::Written},
-        // Only the window is compared: the game's header may change without harm.
+         WriteResult::ChangedOnDisk},
         {"header byte changed",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, 100, {0x00}); },
-         WriteResult::Written},
+         WriteResult::ChangedOnDisk},
+        {"byte after the window changed",
+         [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.changeBytes(kSavePath, o.size() - 1, {0x5A}); },
+         WriteResult::ChangedOnDisk},
         {"same bytes written again",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) {
              f.changeBytes(kSavePath, kHeaderEnd, std::vector<std::uint8_t>(o.begin() + kHeaderEnd, o.end()));
