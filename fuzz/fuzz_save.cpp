@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "SaveInput.h"
@@ -27,7 +29,7 @@ public:
     MemoryFileSystem memory;
     std::size_t readChunk = 0;
     std::vector<Write> writes;
-    int backups = 0;
+    std::vector<std::string> created; // the path each new file was made to replace
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
     {
@@ -49,7 +51,7 @@ public:
 
     std::unique_ptr<NewFile> createBeside(const std::string& path) override
     {
-        ++backups;
+        created.push_back(path);
         return memory.createBeside(path);
     }
 
@@ -199,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(outcome.rows.empty() || save.EntryTable(0) == located.first);
     }
 
-    // An edit of the first entry, then the write-back: exactly the window, in place, and nothing else.
+    // An edit of the first entry, then the write-back: the whole file anew, changed only in the window.
     if (save.listedCount() > 0) {
         const int first = save.EntryTable(0);
         const std::int32_t count = save.ReadBigEndian32(first + kCountOffset);
@@ -213,14 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
     FUZZ_CHECK(save.WindowLength() == length);
-    // The file as loaded, taken before the write, and nothing else left beside it.
-    FUZZ_CHECK(files.backups == 1 && files.memory.bytes(kPath + ".bak") == input.file);
+    // The file as loaded, taken before the write, then the save's new file; nothing else left beside it.
+    FUZZ_CHECK((files.created == std::vector<std::string>{kPath + ".bak", kPath}));
+    FUZZ_CHECK(files.memory.bytes(kPath + ".bak") == input.file);
     FUZZ_CHECK(files.memory.paths().size() == 2);
-    for (const RecordedFiles::Write& write : files.writes) {
-        FUZZ_CHECK(write.offset == kWindowOffset);
-        FUZZ_CHECK(write.size == length);
-    }
-    FUZZ_CHECK(files.writes.size() <= 1);
+    FUZZ_CHECK(files.writes.empty()); // nothing in place
     const std::vector<std::uint8_t>& written = files.memory.bytes(kPath);
     FUZZ_CHECK(written.size() == fileSize);
     FUZZ_CHECK(std::equal(written.begin(),

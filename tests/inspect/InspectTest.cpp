@@ -264,8 +264,8 @@ TEST_F(InspectTest, SlotsShowWhatTheEditorsLoadWould)
     EXPECT_EQ(readFile(readOnly), before);
 }
 
-// Like the editor, vrok-inspect reads the name and the window, not the whole file.
-TEST_F(InspectTest, SaveReadsOnlyTheNameAndTheWindow)
+// Like the editor, vrok-inspect reads no more of a file than a save could be: a gigabyte is not read whole.
+TEST_F(InspectTest, SaveOfAHugeFileReadsOnlyWhatASaveCouldBe)
 {
     const fs::path path = dir / "save.dat";
     SaveBuilder().name("Huge").add(Entry::of(ItemCategory::MISC, 4, 2)).writeTo(path.string());
