@@ -175,6 +175,10 @@ GameItemsResult ReadGameItems(GameData& data)
     result.outcome = GameItemsResult::Outcome::Read;
     result.itemList = data.whereIs(kItemList);
     const std::vector<std::string_view> protoNames = itemListNames(listText);
+    // A list without a name would leave the editor with no items at all, not even the item info file's.
+    if (protoNames.empty()) {
+        return unusable("no items in " + result.itemList);
+    }
     if (protoNames.size() > static_cast<std::size_t>(kMaxItemCount)) {
         return unusable("more than " + std::to_string(kMaxItemCount) + " items in " + result.itemList);
     }

@@ -482,6 +482,8 @@ TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
           {"data/proto/items/a.pro", ProtoBytes(1, 0).replace(0x23, 1, "\x07")}},
          "unknown type 7"},
         {"too many items", {{"data/proto/items/items.lst", manyItems}}, "more than 999 items in"},
+        {"no items", {{"data/proto/items/items.lst", "\r\n\r\n"}}, "no items in"},
+        {"empty item list", {{"data/proto/items/items.lst", ""}}, "no items in"},
         {"loose file too large",
          {{"data/proto/items/items.lst", std::string(kLargestGameFile + 1, '\n')}},
          "items.lst is larger than any file the editor reads"},
