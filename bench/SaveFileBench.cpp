@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +60,16 @@ std::vector<std::vector<std::uint8_t>> versions()
     return {saveBytes(), other};
 }
 
+bool plainWriteAndFlush(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool done = fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+                      ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
 void PlainWriteAndFlush(benchmark::State& state)
 {
     const BenchFolder folder;
@@ -66,13 +78,7 @@ void PlainWriteAndFlush(benchmark::State& state)
     vrok::savewriter::writeFile(path, bytes[0]);
     std::size_t turn = 0;
     for (auto _ : state) {
-        const std::vector<std::uint8_t>& next = bytes[++turn % 2];
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        const bool done = fd >= 0 && ::pwrite(fd, next.data(), next.size(), 0) == static_cast<ssize_t>(next.size()) &&
-                          ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!done)
+        if (!plainWriteAndFlush(path, bytes[++turn % 2]))
             state.SkipWithError("plain write failed");
     }
     state.counters["bytes"] = static_cast<double>(bytes[0].size());
@@ -99,7 +105,51 @@ void SaveFileWrite(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes[0].size());
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The two side by side, one of each per iteration, so a disk that other programs keep busy slows both alike:
+// the counters are the medians of each and of their ratio, iteration by iteration.
+void SaveAgainstPlain(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const BenchFolder folder;
+    const std::vector<std::vector<std::uint8_t>> bytes = versions();
+    const std::string plainPath = folder.file("PLAIN.DAT");
+    const std::string savePath = folder.file("SAVE.DAT");
+    vrok::savewriter::writeFile(plainPath, bytes[0]);
+    vrok::savewriter::writeFile(savePath, bytes[0]);
+    vrok::SaveFile file(vrok::NativeFileSystem());
+    std::string message;
+    if (!file.open(savePath, message) || file.write(bytes[0]) != vrok::WriteResult::Written)
+        state.SkipWithError("first save failed");
+    std::vector<double> plain;
+    std::vector<double> save;
+    std::vector<double> ratio;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t>& next = bytes[++turn % 2];
+        const Clock::time_point start = Clock::now();
+        const bool plainDone = plainWriteAndFlush(plainPath, next);
+        const Clock::time_point between = Clock::now();
+        const bool saved = file.write(next) == vrok::WriteResult::Written;
+        const Clock::time_point end = Clock::now();
+        if (!plainDone || !saved)
+            state.SkipWithError("a write failed");
+        plain.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        save.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        ratio.push_back(save.back() / plain.back());
+    }
+    state.counters["plain_us"] = median(plain);
+    state.counters["save_us"] = median(save);
+    state.counters["ratio"] = median(ratio);
+}
+
 } // namespace
 
 BENCHMARK(PlainWriteAndFlush)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveFileWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);

@@ -444,6 +444,71 @@ INSTANTIATE_TEST_SUITE_P(Folders, LockedFolderTest,
                                          LockedFolderCase{"Immutable", "chattr +i %s", "chattr -i %s"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The slot folder on a small disk of its own (a tmpfs; mounting one needs root), so a Save meets a full disk.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, const std::string& size) : m_folder(folder.string())
+    {
+        m_mounted =
+            std::system(("mount -t tmpfs -o size=" + size + " vrok-test '" + m_folder + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            [[maybe_unused]] int rc = std::system(("umount '" + m_folder + "'").c_str());
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    bool resize(const std::string& size) const
+    {
+        return std::system(("mount -o remount,size=" + size + " '" + m_folder + "'").c_str()) == 0;
+    }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+// 128 KiB hold the save (46 KB) and its backup, but not a new file of the save as well: the disk is full part-way
+// through it ("no space"). The save stays whole; once there is room, Save writes both changes.
+TEST_F(RealFilesTest, SaveOnAFullDiskLeavesTheSaveWhole)
+{
+    const fs::path folder = fs::path(savePath()).parent_path();
+    fs::create_directories(folder);
+    const SmallDisk disk(folder, "128k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (it needs root)";
+    const SaveBuilder builder = rowsFarApart();
+    const std::vector<std::uint8_t> file = builder.build();
+    writeSave(file);
+    start();
+    load();
+    changeCount(0, "9");
+    changeCount(13, "2");
+    editor->Button2Click();
+
+    EXPECT_EQ(view.messages, std::vector<std::string>{cannotWrite(savePath())});
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(readFile(savePath()), file);
+    EXPECT_EQ(readFile(savePath() + ".bak"), file);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+
+    ASSERT_TRUE(disk.resize("1m"));
+    view.messages.clear();
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    const std::vector<int> at = builder.entryOffsets();
+    std::vector<std::uint8_t> expected = file;
+    expected[kHeaderEnd + static_cast<std::size_t>(at.front()) + 3] = 9;
+    expected[kHeaderEnd + static_cast<std::size_t>(at.back()) + 3] = 2;
+    EXPECT_EQ(readFile(savePath()), expected);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+}
+
 // Reads that fail: the name and the window hold what came before the failure.
 struct ReadFaultCase {
     const char* name;
