@@ -300,7 +300,8 @@ private:
     }
 
     // The folder itself when it is the game's, else the nearest folder above it that is; failing both, a copy of
-    // the saves alone (a path through data/SAVEGAME) is taken as the game folder above its data folder.
+    // the saves alone (a path through data/SAVEGAME) is taken as the game folder above its data folder; failing
+    // that too, a save file (a SAVE.DAT) is taken alone.
     void commandLine()
     {
         if (m_search.commandLinePath.empty()) {
@@ -312,6 +313,7 @@ private:
             return;
         }
         p = p.lexically_normal();
+        const fs::path given = p;
         if (!p.has_filename()) {
             p = p.parent_path();
         }
@@ -340,7 +342,23 @@ private:
         }
         if (!savesCopy.empty()) {
             add("command line", utf8(savesCopy), {});
+            return;
         }
+        if (lower(utf8(given.filename())) == "save.dat" && fs::is_regular_file(given, error)) {
+            addSaveFile(given);
+        }
+    }
+
+    void addSaveFile(const fs::path& file)
+    {
+        if (!m_seen.insert(utf8(file)).second) {
+            return;
+        }
+        FoundGame game;
+        game.how = "command line";
+        game.saveFolder = utf8(file.parent_path());
+        game.saveFile = utf8(file);
+        m_found.push_back(std::move(game));
     }
 
     void registrySources(GameRegistry& registry)
@@ -549,10 +567,23 @@ std::vector<FoundGame> FindGames(const GameSearch& search)
     return Finder(search, false).run();
 }
 
+std::string CommandLineMessage(const GameSearch& search)
+{
+    if (search.commandLinePath.empty()) {
+        return {};
+    }
+    GameSearch commandLine;
+    commandLine.commandLinePath = search.commandLinePath;
+    commandLine.separator = search.separator;
+    return FindGames(commandLine).empty() ? "No game folder at " + search.commandLinePath : std::string();
+}
+
 FoundGame LocateGame(const GameSearch& search)
 {
+    const std::string message = CommandLineMessage(search);
     std::vector<FoundGame> games = Finder(search, true).run();
     if (!games.empty()) {
+        games.front().message = message;
         return std::move(games.front());
     }
     std::string installPath;
@@ -562,7 +593,9 @@ FoundGame LocateGame(const GameSearch& search)
                                   "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path");
         installPath = path && !path->empty() ? search.registry->localPath(*path) : std::string();
     }
-    return InstalledGame(installPath, search.separator);
+    FoundGame game = InstalledGame(installPath, search.separator);
+    game.message = message;
+    return game;
 }
 
 FoundGame InstalledGame(const std::string& installPath, char separator)

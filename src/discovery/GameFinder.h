@@ -16,6 +16,10 @@ struct FoundGame {
     std::string saveFolder;         // the folder of the SLOTnn folders: <master_patches>/SAVEGAME
     std::string virtualStoreFolder; // where Windows redirects the game's writes to saveFolder; empty when it does not
     std::string language;           // the configuration's [system] language, as written; empty when it names none
+    // A save the command line named outside any game folder: the one slot (saveFolder its folder, no game folder).
+    std::string saveFile = {};
+    // What the lookup has to say before its game is used ("No game folder at PATH"); empty when nothing.
+    std::string message = {};
 };
 
 enum class RegistryHive { LocalMachine, CurrentUser };
@@ -60,8 +64,12 @@ std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix);
 std::vector<FoundGame> FindGames(const GameSearch& search);
 
 // The first game folder found. With none: the App Paths value as it stands (empty when there is none), the
-// saves in its data folder, as before any other source was looked at.
+// saves in its data folder, as before any other source was looked at. Its message is CommandLineMessage's.
 FoundGame LocateGame(const GameSearch& search);
+
+// "No game folder at PATH" when the command line names a path from which no game, copy of the saves or save file
+// is found, so a mistyped path does not open another game without a word; empty otherwise.
+std::string CommandLineMessage(const GameSearch& search);
 
 // The game folder as given, its saves where the game's configuration puts them.
 FoundGame InstalledGame(const std::string& installPath, char separator);

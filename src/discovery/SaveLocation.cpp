@@ -48,10 +48,35 @@ void SaveLocation::LocateSaveGames(const FoundGame& game, char separator)
     m_virtualStoreBasePath =
         game.virtualStoreFolder.empty() ? std::string() : game.virtualStoreFolder + separator + "slot";
     m_extraSlots = ExtraSlotTexts(game);
+    m_loneSlot.clear();
+    if (!game.saveFile.empty()) {
+        const char* separators = separator == '\\' ? "\\/" : "/";
+        const std::size_t end = game.saveFile.find_last_of(separators);
+        const std::string folder = end == std::string::npos ? std::string() : game.saveFile.substr(0, end);
+        const std::size_t start = folder.find_last_of(separators);
+        m_loneSlot = start == std::string::npos ? folder : folder.substr(start + 1);
+        m_extraSlots.clear();
+    }
+}
+
+std::vector<std::string> SaveLocation::SlotTexts() const
+{
+    if (!m_game.saveFile.empty()) {
+        return {m_loneSlot};
+    }
+    std::vector<std::string> texts;
+    for (int slot = 1; slot <= 10; ++slot) {
+        texts.push_back((slot < 10 ? "0" : "") + std::to_string(slot));
+    }
+    texts.insert(texts.end(), m_extraSlots.begin(), m_extraSlots.end());
+    return texts;
 }
 
 std::string SaveLocation::SaveFilePath(const std::string& slotText) const
 {
+    if (!m_game.saveFile.empty()) {
+        return m_game.saveFile; // the one slot there is
+    }
     const std::string file = slotText + m_separator + "save.dat";
     if (!m_virtualStoreBasePath.empty() && IsFile(m_virtualStoreBasePath + file)) {
         return m_virtualStoreBasePath + file;

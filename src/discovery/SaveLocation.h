@@ -16,9 +16,9 @@ public:
     // Sets SlotBasePath from the game's save folder, and notes the slots beyond 10 whose folders exist now.
     void LocateSaveGames(const FoundGame& game, char separator);
 
-    // SlotBasePath + slot text + "<sep>save.dat", nothing added or removed, spelled as the file lies on disk (the
-    // game's SLOT01/SAVE.DAT; of a missing file, what is found of its path); the VirtualStore's copy instead when
-    // Windows redirects the game's saves and that slot's file is there.
+    // The lone save, when one was given. Else SlotBasePath + slot text + "<sep>save.dat", nothing added or removed,
+    // spelled as the file lies on disk (the game's SLOT01/SAVE.DAT; of a missing file, what is found of its path); the
+    // VirtualStore's copy instead when Windows redirects the game's saves and that slot's file is there.
     std::string SaveFilePath(const std::string& slotText) const;
 
     const std::string& SlotBasePath() const { return m_slotBasePath; }
@@ -29,11 +29,18 @@ public:
     // "11", "250": the slots after 10 that the slot box lists too.
     const std::vector<std::string>& ExtraSlots() const { return m_extraSlots; }
 
+    // The name of the folder of a save given alone (FoundGame::saveFile), the one slot; empty otherwise.
+    const std::string& LoneSlot() const { return m_loneSlot; }
+
+    // The slot box's texts: 01 to 10 and the extra slots, or the lone save's one.
+    std::vector<std::string> SlotTexts() const;
+
 private:
     FoundGame m_game;
     std::string m_slotBasePath;
     std::string m_virtualStoreBasePath;
     std::vector<std::string> m_extraSlots;
+    std::string m_loneSlot;
     char m_separator = '\\';
 };
 

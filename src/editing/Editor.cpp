@@ -31,6 +31,10 @@ void Editor::FormCreate()
                                    m_platform.pathSeparator);
     }
 
+    if (!m_location.Game().message.empty()) {
+        m_view.showMessage(m_location.Game().message);
+    }
+
     // The installed game's own items first: a mod's item numbers mean other items than the shipped file's.
     const GameCatalogResult game = LoadGameCatalog(m_location.Game().gameFolder, m_catalog);
     if (game.outcome == GameItemsResult::Outcome::Read) {
@@ -52,6 +56,9 @@ void Editor::FormCreate()
 std::vector<std::string> Editor::GameFolderLines() const
 {
     const FoundGame& game = m_location.Game();
+    if (!game.saveFile.empty()) {
+        return {"Save file: " + game.saveFile};
+    }
     if (game.how.empty()) {
         return {};
     }

@@ -169,6 +169,10 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     try {
         location.LocateSaveGames(LocateGame(search), search.separator);
         installPath = location.Game().gameFolder;
+        if (!location.Game().message.empty()) {
+            err << location.Game().message << '\n';
+            return 1;
+        }
     } catch (const Exception& e) {
         err << e.what() << '\n';
         return 1;
@@ -182,10 +186,7 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     }
     if (game.outcome != GameItemsResult::Outcome::Read && !loadCatalog(choice, files, catalog, err))
         return 1;
-    std::vector<std::string> slots;
-    for (int slot = 1; slot <= 10; ++slot)
-        slots.push_back((slot < 10 ? "0" : "") + std::to_string(slot));
-    slots.insert(slots.end(), location.ExtraSlots().begin(), location.ExtraSlots().end());
+    const std::vector<std::string> slots = location.SlotTexts();
     EditorOpenedFiles asTheEditorOpens(files);
     SaveGame save(asTheEditorOpens);
     for (const std::string& slotText : slots) {
@@ -203,6 +204,10 @@ int showGames(const GameSearch& search, std::ostream& out, std::ostream& err)
 {
     std::vector<FoundGame> games;
     try {
+        if (const std::string message = CommandLineMessage(search); !message.empty()) {
+            err << message << '\n';
+            return 1;
+        }
         games = FindGames(search);
     } catch (const Exception& e) {
         err << e.what() << '\n';

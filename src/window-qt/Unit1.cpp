@@ -93,6 +93,12 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
 
     MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
+    // A save given alone is the one slot.
+    if (const std::string& lone = m_editor.location().LoneSlot(); !lone.empty()) {
+        ui->ComboBox1->clear();
+        ui->ComboBox1->addItem(fromUtf8(lone));
+        ui->ComboBox1->setCurrentIndex(-1); // no entry chosen at start, as with the ten
+    }
     // sfall's slots beyond 10, as many as have a folder now.
     for (const std::string& slot : m_editor.location().ExtraSlots())
         ui->ComboBox1->addItem(fromUtf8(slot));

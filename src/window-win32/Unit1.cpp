@@ -198,6 +198,12 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
 
     MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
+    // A save given alone is the one slot.
+    if (const std::string& lone = m_editor.location().LoneSlot(); !lone.empty()) {
+        const std::wstring item = vrok::WideFromUtf8(lone);
+        SendMessageW(m_controls[ComboBox1], CB_RESETCONTENT, 0, 0);
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
     // sfall's slots beyond 10, as many as have a folder now.
     for (const std::string& slot : m_editor.location().ExtraSlots()) {
         const std::wstring item = vrok::WideFromUtf8(slot);

@@ -448,6 +448,68 @@ TEST_F(GameFinderTest, CommandLineIntoACopyOfTheSavesAlone)
     EXPECT_TRUE(FindGames(s).empty());
 }
 
+// A mistyped path must not open another game without a word: it is said, and the lookup goes on as without it.
+TEST_F(GameFinderTest, CommandLinePathThatNamesNoGameIsSaid)
+{
+    makeSteam("home/.local/share/Steam", {});
+    const std::string steam = makeSteamGame("home/.local/share/Steam");
+    m_root.write("docs/notes.txt", "");
+    m_root.write("docs/SAVEGAME/SLOT01/notes.dat", "");
+    for (const std::string& path : {m_root.path("Games/Fallout2-typo"), m_root.path("docs"),
+                                    m_root.path("docs/notes.txt"), m_root.path("docs/SAVEGAME/SLOT01/notes.dat")}) {
+        GameSearch s = search();
+        s.commandLinePath = path;
+        const FoundGame found = LocateGame(s);
+        EXPECT_EQ(found.message, "No game folder at " + path);
+        EXPECT_EQ(found.how, "Steam library") << path;
+        EXPECT_EQ(found.gameFolder, steam) << path;
+        EXPECT_EQ(CommandLineMessage(s), "No game folder at " + path);
+    }
+    const std::string game = makeGame(m_root, "Fallout 2");
+    for (const std::string& path : {std::string(), game, game + "/DATA/SAVEGAME/SLOT99/SAVE.DAT"}) {
+        GameSearch s = search();
+        s.commandLinePath = path;
+        EXPECT_EQ(LocateGame(s).message, "") << path;
+        EXPECT_EQ(CommandLineMessage(s), "") << path;
+    }
+}
+
+// A save copied anywhere, outside any game folder: that file is the one slot, named after its folder.
+TEST_F(GameFinderTest, CommandLineSaveFileOutsideAnyGame)
+{
+    makeSteam("home/.local/share/Steam", {});
+    makeSteamGame("home/.local/share/Steam");
+    for (const char* name : {"Desktop/backup of slot 3/SAVE.DAT", "Desktop/copy/save.dat"}) {
+        const std::string file = m_root.write(name, "save");
+        GameSearch s = search();
+        s.commandLinePath = file;
+        const FoundGame found = LocateGame(s);
+        EXPECT_EQ(found.how, "command line") << name;
+        EXPECT_EQ(found.gameFolder, "") << name;
+        EXPECT_EQ(found.saveFile, file) << name;
+        EXPECT_EQ(found.message, "") << name;
+        EXPECT_EQ(hows(FindGames(s)).front(), "command line ") << name;
+
+        SaveLocation location;
+        location.LocateSaveGames(found, '/');
+        const std::string folder = std::filesystem::path(file).parent_path().filename().string();
+        EXPECT_EQ(location.SlotTexts(), std::vector<std::string>{folder});
+        EXPECT_EQ(location.SaveFilePath(folder), file);
+        EXPECT_TRUE(location.ExtraSlots().empty());
+    }
+    // Within a game the game is taken, as ever, with all its slots.
+    const std::string game = makeGame(m_root, "Fallout 2");
+    const std::string inGame = m_root.write("Fallout 2/DATA/SAVEGAME/SLOT03/SAVE.DAT", "save");
+    GameSearch s = search();
+    s.commandLinePath = inGame;
+    SaveLocation location;
+    location.LocateSaveGames(LocateGame(s), '/');
+    EXPECT_EQ(location.Game().gameFolder, game);
+    EXPECT_EQ(location.Game().saveFile, "");
+    EXPECT_EQ(location.SlotTexts().size(), 10u);
+    EXPECT_EQ(location.SaveFilePath("03"), inGame);
+}
+
 #else
 
 TEST(VirtualStore, TheRedirectedCopyOfASlotWhenItIsThere)

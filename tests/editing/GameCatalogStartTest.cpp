@@ -104,6 +104,53 @@ TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
     }
 }
 
+// What the lookup has to say comes first, in the window's message box; the start-up then goes on as ever.
+TEST_F(EditorTest, TheLookupsMessageIsShownFirst)
+{
+    files.addTextFile(kCatalogPath, kTestCatalog);
+    addSave("01", standardSave());
+    EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
+    platform.locateGame = [] {
+        FoundGame game = InstalledGame(kInstallPath, '\\');
+        game.how = "App Paths";
+        game.message = "No game folder at D:\\Fallout2-typo";
+        return game;
+    };
+    editor = std::make_unique<Editor>(view, platform);
+    editor->FormCreate();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"No game folder at D:\\Fallout2-typo"});
+    EXPECT_FALSE(view.terminateRequested);
+    EXPECT_EQ(editor->catalog().ItemCount(), 11);
+    load("01");
+    EXPECT_EQ(view.nameLabel, "Vault 13");
+    EXPECT_EQ(view.inventory.size(), 5u);
+}
+
+// A save given alone is the one slot, and Load opens it.
+TEST_F(EditorTest, ALoneSaveIsTheOneSlot)
+{
+    const std::string file = "C:\\Users\\me\\Desktop\\backup of slot 3\\SAVE.DAT";
+    files.addTextFile(kCatalogPath, kTestCatalog);
+    files.addFile(file, standardSave().build());
+    EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
+    platform.locateGame = [file] {
+        FoundGame game;
+        game.how = "command line";
+        game.saveFolder = "C:\\Users\\me\\Desktop\\backup of slot 3";
+        game.saveFile = file;
+        return game;
+    };
+    editor = std::make_unique<Editor>(view, platform);
+    editor->FormCreate();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(editor->location().SlotTexts(), std::vector<std::string>{"backup of slot 3"});
+    EXPECT_EQ(editor->InfoLines(), "Items: 11 from " + kCatalogPath + "\nSave file: " + file);
+    load("backup of slot 3");
+    EXPECT_EQ(view.nameLabel, "Vault 13");
+    EXPECT_EQ(view.inventory.size(), 5u);
+    EXPECT_EQ(editor->saveGame().path(), file);
+}
+
 TEST_F(GameCatalogStart, GameWithoutItemDataLeavesItToTheFile)
 {
     WriteFileBytes(m_game / "data/savegame/slot01/save.dat", "x");

@@ -374,6 +374,34 @@ TEST_F(InspectTest, SaveNameInTheGamesCodePage)
     EXPECT_EQ(lines(alone.out).at(0), "name\t\u0143\u00EE\u0151\u0111\u0155\u00ED\u013A\u00ED\u010D\u013A");
 }
 
+// A path that names no game says so and fails, rather than listing the next game found; a save alone is listed.
+TEST_F(InspectTest, SlotsOfAPathThatNamesNoGameOrALoneSave)
+{
+    const fs::path steam = dir / "home" / ".local" / "share" / "Steam";
+    fs::create_directories(steam / "steamapps" / "common" / "Fallout 2");
+    writeTextFile(steam / "steamapps" / "appmanifest_38410.acf", "\"AppState\" { \"installdir\" \"Fallout 2\" }");
+    writeTextFile(steam / "steamapps" / "common" / "Fallout 2" / "fallout2.exe", "MZ");
+    const std::string env =
+        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+    const std::string typo = (dir / "Games" / "Fallout2-typo").string();
+    for (const char* command : {"slots", "games"}) {
+        ProgramRun run = inspect(dir, {command, typo, "--catalog", catalogPath}, env);
+        if (std::string(command) == "games")
+            run = inspect(dir, {command, typo}, env);
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_EQ(run.err, "No game folder at " + typo + "\n") << command;
+    }
+
+    const fs::path save = dir / "Desktop" / "backup of slot 3" / "SAVE.DAT";
+    fs::create_directories(save.parent_path());
+    SaveBuilder().name("Third").add(Entry::of(ItemCategory::MISC, 4)).writeTo(save.string());
+    ProgramRun run = inspect(dir, {"slots", save.string(), "--catalog", catalogPath}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "slot\t" + save.string() + "\tThird\n");
+}
+
 // The usage asked for goes where a pager reads it; only a wrong command is an error.
 TEST_F(InspectTest, HelpAndVersionOnStdout)
 {

@@ -78,6 +78,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void loadShowsTheSlot();
+    void loneSaveIsTheOneSlot();
     void questionAtLoad_data();
     void questionAtLoad();
     void questionAtClose();
@@ -174,6 +175,37 @@ void TestEditFlow::loadShowsTheSlot()
     QCOMPARE(seen.buttons, QStringList({"OK"}));
     QCOMPARE(m_form->inventoryRowCount(), 0);
     QCOMPARE(control<QLabel>("Label1")->text(), QString());
+}
+
+// A save given alone, outside any game: the slot box holds it alone, under its folder's name, and Load opens it.
+void TestEditFlow::loneSaveIsTheOneSlot()
+{
+    QTemporaryDir desktop;
+    QVERIFY(QDir(desktop.path()).mkpath(QStringLiteral("backup of slot 3")));
+    const std::string file = desktop.path().toStdString() + "/backup of slot 3/SAVE.DAT";
+    SaveBuilder().name("Lone").add(Entry::of(ItemCategory::MISC, kMoney, 7)).writeTo(file);
+    vrok::EditorPlatform platform = vrok::test::testPlatform(VROK_ITEM_INFO_FILE);
+    platform.locateGame = [file] {
+        vrok::FoundGame game;
+        game.how = "command line";
+        game.saveFolder = file.substr(0, file.rfind('/'));
+        game.saveFile = file;
+        return game;
+    };
+    m_form = std::make_unique<TMainForm>(std::move(platform));
+
+    auto* slotBox = control<QComboBox>("ComboBox1");
+    QCOMPARE(slotBox->count(), 1);
+    QCOMPARE(slotBox->itemText(0), QStringLiteral("backup of slot 3"));
+    QCOMPARE(slotBox->currentIndex(), -1);
+
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+    pickSlot(1);
+    QCOMPARE(slotBox->currentText(), QStringLiteral("backup of slot 3"));
+    load();
+    QCOMPARE(m_form->editor().saveGame().path(), file);
+    QCOMPARE(control<QLabel>("Label1")->text(), QStringLiteral("Lone"));
+    QCOMPARE(control<vrok::ListBox>("ListBox1")->count(), 1);
 }
 
 void TestEditFlow::questionAtLoad_data()
