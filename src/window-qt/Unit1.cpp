@@ -2,8 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
@@ -13,16 +11,13 @@
 #include <exception>
 
 #include "ui_Unit1.h"
+#include "window-qt/FormScaling.h"
 #include "window-qt/MessageBoxes.h"
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 
-// The form is designed at 120 pixels per inch.
-constexpr double kDesignDpi = 120.0;
-constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
-constexpr int kDesignLabelHeight = 16;
 constexpr int kDesignClientWidth = 541;
 constexpr int kDesignClientHeight = 365;
 
@@ -34,31 +29,6 @@ QString fromUtf8(const std::string& text)
 std::string toUtf8(const QString& text)
 {
     return text.toUtf8().toStdString();
-}
-
-// The design's font where it is installed, else the first of its stand-ins that is. Naming an installed family
-// spares each text Qt's search through the substitutes.
-QString designFontFamily()
-{
-    static const QString families[] = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                       QStringLiteral("Arial")};
-    for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family))
-            return family;
-    }
-    QFont::insertSubstitutions(families[0], {families[1], families[2]});
-    return families[0];
-}
-
-// Sets the design's font, scaled to the screen; returns the scale.
-double setDesignFont(QWidget& form)
-{
-    const double scale = form.logicalDpiY() / kDesignDpi;
-    QFont font(designFontFamily());
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(static_cast<int>(std::lround(kDesignFontPixels * scale)));
-    form.setFont(font);
-    return scale;
 }
 
 #include "../../resources/vrok-16.xpm"
@@ -82,7 +52,7 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()), m_editor(*this, std::move(platform))
 {
     // The font comes first: controls made after it inherit it, instead of each being laid out again for it.
-    m_scale = setDesignFont(*this);
+    m_scale = vrok::SetDesignFont(*this);
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit1);
     ui->UpDown1->setEntryCount([this] { return m_editor.SelectedEntryCount(); });
@@ -112,16 +82,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::scaleToScreen()
 {
-    const auto scaled = [this](int value) { return static_cast<int>(std::lround(value * m_scale)); };
-
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QRect design = child->geometry();
-        child->setGeometry(scaled(design.x()), scaled(design.y()), scaled(design.width()), scaled(design.height()));
-    }
+    vrok::ScaleControls(*this, m_scale);
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5})
         sizeLabel(label);
 
-    setFixedSize(scaled(kDesignClientWidth), scaled(kDesignClientHeight));
+    setFixedSize(vrok::Scaled(kDesignClientWidth, m_scale), vrok::Scaled(kDesignClientHeight, m_scale));
 }
 
 void TMainForm::centreOnScreen()
@@ -142,10 +107,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::sizeLabel(QLabel* label)
 {
-    // A label is as wide as its text and one text line high.
-    label->adjustSize();
-    const int lineHeight = static_cast<int>(std::lround(kDesignLabelHeight * m_scale));
-    label->resize(label->width(), std::max(label->height(), lineHeight));
+    vrok::SizeLabel(*label, m_scale);
 }
 
 void TMainForm::connectEvents()

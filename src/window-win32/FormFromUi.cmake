@@ -1,6 +1,8 @@
-# Turns the window's description (the Qt front-end's Unit1.ui) into a C++ table for the Windows front-end, so both
-# draw the same window from one file. Run as: cmake -DUI=<file.ui> -DOUT=<header> -P FormFromUi.cmake
-# It reads the one-line properties Qt Designer writes; anything else it cannot read stops the build.
+# Turns a window's description (the Qt front-end's Unit1.ui, Unit2.ui) into a C++ table for the Windows front-end,
+# so both draw the same window from one file. Run as:
+#   cmake -DUI=<file.ui> -DOUT=<header> -DNAMESPACE=<C++ namespace> -P FormFromUi.cmake
+# It reads the one-line properties Qt Designer writes; anything else it cannot read stops the build. The form has
+# one drop-down box with fixed entries.
 
 file(READ "${UI}" content)
 if(content MATCHES ";")
@@ -64,7 +66,10 @@ foreach(name IN ITEMS ${form_name} ${controls})
     endif()
 endforeach()
 if(NOT items_owner OR NOT visible_items)
-    message(FATAL_ERROR "${UI}: no slot box entries")
+    message(FATAL_ERROR "${UI}: no drop-down box entries")
+endif()
+if(NOT NAMESPACE)
+    message(FATAL_ERROR "FormFromUi.cmake: no NAMESPACE given")
 endif()
 
 set(body "")
@@ -81,21 +86,22 @@ set(header "// Made by FormFromUi.cmake from ${UI}; edit that file instead.
 
 #include \"window-win32/FormDescription.h\"
 
-namespace vrok::form {
+namespace ${NAMESPACE} {
 
 inline constexpr const wchar_t* kCaption = ${text_${form_name}};
 inline constexpr int kClientWidth = ${client_width};
 inline constexpr int kClientHeight = ${client_height};
 
 // In the order in which the form creates them.
-inline constexpr Control kControls[] = {
+inline constexpr vrok::form::Control kControls[] = {
 ${body}};
 
-inline constexpr const char* kSlotBox = \"${items_owner}\";
-inline constexpr const wchar_t* kSlotItems[] = {${items}};
-inline constexpr int kSlotVisibleItems = ${visible_items};
+// The drop-down box and its entries.
+inline constexpr const char* kComboBox = \"${items_owner}\";
+inline constexpr const wchar_t* kComboItems[] = {${items}};
+inline constexpr int kComboVisibleItems = ${visible_items};
 
-} // namespace vrok::form
+} // namespace ${NAMESPACE}
 ")
 # Written only when it changed, so an unchanged description rebuilds nothing.
 if(EXISTS "${OUT}")

@@ -10,6 +10,8 @@
 #include "editing/UpDownStep.h"
 #include "platform/Exception.h"
 #include "platform/WindowsText.h"
+#include "window-win32/AddFormLayout.h"
+#include "window-win32/FormControls.h"
 #include "window-win32/FormLayout.h"
 #include "window-win32/MessageBoxes.h"
 
@@ -19,8 +21,6 @@ namespace {
 
 constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog keys send
 constexpr int kDesignFontPixels = 13; // "MS Sans Serif" 8 points at 120 dpi
-constexpr int kDesignItemHeight = 16;
-constexpr int kDesignLabelHeight = 16;
 constexpr wchar_t kWindowClass[] = L"TMainForm";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
@@ -34,13 +34,6 @@ std::wstring wide(const std::string& text)
 std::string utf8(const std::wstring& text)
 {
     return vrok::Utf8FromWide(text.data(), text.size());
-}
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // Functions of newer systems, looked up so the program still starts where they are missing.
@@ -64,102 +57,20 @@ int windowDpi(HWND window)
     return dpi;
 }
 
-RECT windowRectFor(int clientWidth, int clientHeight, int dpi)
-{
-    RECT rect{0, 0, clientWidth, clientHeight};
-    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = systemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
-    if (!adjustForDpi || !adjustForDpi(&rect, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi)))
-        AdjustWindowRectEx(&rect, kWindowStyle, FALSE, 0);
-    return rect;
-}
-
-// Every character the window shows, to choose a face that draws them all.
+// Every character the window and its dialog show, to choose a face that draws them all.
 std::wstring formCharacters()
 {
-    std::wstring all = vrok::form::kCaption;
-    for (const vrok::form::Control& control : vrok::form::kControls) {
-        all += control.text;
-        if (control.hint)
-            all += control.hint;
-    }
-    return all;
-}
-
-bool drawsEvery(HDC dc, HFONT font, const std::wstring& characters, const wchar_t* face)
-{
-    const HGDIOBJ old = SelectObject(dc, font);
-    wchar_t realised[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, realised);
-    std::wstring glyphs(characters.size(), L'\0');
-    WORD* indices = reinterpret_cast<WORD*>(glyphs.data());
-    const bool covered = lstrcmpiW(realised, face) == 0 &&
-                         GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), indices,
-                                          GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
-                         std::none_of(indices, indices + characters.size(), [](WORD g) { return g == 0xFFFF; });
-    SelectObject(dc, old);
-    return covered;
-}
-
-// The design's "MS Sans Serif" where the system has it with every letter of the window's Czech texts; else the
-// first stand-in that has them (the bitmap face often carries only the system's own code page).
-HFONT createFormFont(int pixels)
-{
-    static const wchar_t* const faces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans",
-                                           L"Arial"};
-    const auto make = [pixels](const wchar_t* face) {
-        return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
-    };
-    const std::wstring characters = formCharacters();
-    const HDC dc = GetDC(nullptr);
-    HFONT chosen = nullptr;
-    for (const wchar_t* face : faces) {
-        const HFONT font = make(face);
-        if (font && drawsEvery(dc, font, characters, face)) {
-            chosen = font;
-            break;
+    std::wstring all = std::wstring(vrok::form::kCaption) + vrok::addform::kCaption;
+    for (const auto* controls : {&vrok::form::kControls, &vrok::addform::kControls}) {
+        for (const vrok::form::Control& control : *controls) {
+            all += control.text;
+            if (control.hint)
+                all += control.hint;
         }
-        if (font)
-            DeleteObject(font);
     }
-    ReleaseDC(nullptr, dc);
-    return chosen ? chosen : make(faces[0]);
-}
-
-const wchar_t* systemClassOf(std::string_view uiClass)
-{
-    if (uiClass == "QLabel")
-        return L"STATIC";
-    if (uiClass == "QComboBox")
-        return WC_COMBOBOXW;
-    if (uiClass == "QPushButton")
-        return WC_BUTTONW;
-    if (uiClass == "vrok::ListBox")
-        return WC_LISTBOXW;
-    if (uiClass == "vrok::UpDown")
-        return UPDOWN_CLASSW;
-    return WC_EDITW;
-}
-
-DWORD styleOf(std::string_view uiClass)
-{
-    if (uiClass == "QLabel")
-        return SS_LEFT | SS_NOPREFIX;
-    if (uiClass == "QComboBox")
-        return CBS_DROPDOWNLIST | WS_VSCROLL;
-    if (uiClass == "QPushButton")
-        return BS_PUSHBUTTON;
-    if (uiClass == "vrok::ListBox")
-        return LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
-    if (uiClass == "vrok::UpDown")
-        return UDS_ARROWKEYS; // it steps the box's text itself, as the Qt window's does
-    return ES_AUTOHSCROLL;
-}
-
-bool hasClientEdge(std::string_view uiClass)
-{
-    return uiClass == "vrok::ListBox" || uiClass == "QLineEdit";
+    for (const wchar_t* item : vrok::addform::kComboItems)
+        all += item;
+    return all;
 }
 
 } // namespace
@@ -230,48 +141,19 @@ std::string_view TMainForm::controlName(Control which)
 
 void TMainForm::createControls()
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (int i = 0; i < ControlCount; ++i) {
-        const vrok::form::Control& description = vrok::form::kControls[i];
-        DWORD style = WS_CHILD | WS_VISIBLE | styleOf(description.uiClass);
-        if (description.tabIndex >= 0)
-            style |= WS_TABSTOP;
-        m_controls[i] =
-            CreateWindowExW(hasClientEdge(description.uiClass) ? WS_EX_CLIENTEDGE : 0,
-                            systemClassOf(description.uiClass), description.text, style, 0, 0, 0, 0, m_window,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
-        if (!m_controls[i])
-            throw vrok::Exception("Cannot create the main window");
-    }
+    const std::vector<HWND> made = vrok::CreateFormControls(m_window, vrok::form::kControls, kFirstControlId);
+    std::copy(made.begin(), made.end(), m_controls.begin());
+    m_lastFocus = vrok::FirstInTabOrder(vrok::form::kControls, made);
 
-    for (const wchar_t* item : vrok::form::kSlotItems)
+    for (const wchar_t* item : vrok::form::kComboItems)
         SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    SendMessageW(m_controls[ComboBox1], CB_SETMINVISIBLE, vrok::form::kSlotVisibleItems, 0);
+    SendMessageW(m_controls[ComboBox1], CB_SETMINVISIBLE, vrok::form::kComboVisibleItems, 0);
     SendMessageW(m_controls[ComboBox1], CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 
     // Stands where the description puts it, beside the box; the alignment flags would move it and narrow the box.
     SendMessageW(m_controls[UpDown1], UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_controls[Edit1]), 0);
     SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, vrok::kUpDownMinimum, vrok::kUpDownMaximum);
     SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, vrok::kUpDownMinimum);
-
-    // Tab walks the controls in their order among the windows, so they are stacked in the description's tab order.
-    std::array<HWND, ControlCount> byTab{};
-    int focusable = 0;
-    for (int i = 0; i < ControlCount; ++i) {
-        const int tab = vrok::form::kControls[i].tabIndex;
-        if (tab >= 0 && tab < ControlCount) {
-            byTab[static_cast<std::size_t>(tab)] = m_controls[i];
-            focusable = std::max(focusable, tab + 1);
-        }
-    }
-    HWND after = HWND_TOP;
-    for (int tab = 0; tab < focusable; ++tab) {
-        if (!byTab[static_cast<std::size_t>(tab)])
-            continue;
-        SetWindowPos(byTab[static_cast<std::size_t>(tab)], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = byTab[static_cast<std::size_t>(tab)];
-    }
-    m_lastFocus = byTab[0];
 }
 
 void TMainForm::createHints()
@@ -304,51 +186,16 @@ void TMainForm::layOut(int dpi)
         return static_cast<int>(std::lround(value * static_cast<double>(dpi) / vrok::form::kDesignDpi));
     };
 
-    const HFONT font = createFormFont(scaled(kDesignFontPixels));
-    for (HWND control : m_controls)
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const HFONT font = vrok::CreateFormFont(scaled(kDesignFontPixels), formCharacters());
+    vrok::LayOutControls(vrok::form::kControls, m_controls, font, dpi, vrok::form::kComboVisibleItems);
     if (m_hints)
         SendMessageW(m_hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (m_font)
         DeleteObject(m_font);
     m_font = font;
 
-    for (int i = 0; i < ControlCount; ++i) {
-        const auto& rect = vrok::form::kControls[i].rect;
-        int height = scaled(rect.height);
-        if (i == ComboBox1) {
-            // A drop-down list's own height is that of the list dropped down; the closed box takes its height from
-            // its field, whose frame the system adds, and its list's rows are the list's own.
-            const HWND box = m_controls[ComboBox1];
-            const int closed = scaled(rect.height);
-            SetWindowPos(box, nullptr, 0, 0, scaled(rect.width), closed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            // What the field's height gives differs between systems, so it is set and then corrected by the
-            // height it gave.
-            auto field = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-            for (int tries = 0; tries < 4; ++tries) {
-                RECT shown{};
-                GetWindowRect(box, &shown);
-                const int error = closed - (shown.bottom - shown.top);
-                if (error == 0)
-                    break;
-                field = std::max(1, field + error);
-                SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-            }
-            COMBOBOXINFO parts{};
-            parts.cbSize = sizeof parts;
-            if (GetComboBoxInfo(box, &parts) && parts.hwndList)
-                SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
-            height = closed + vrok::form::kSlotVisibleItems * scaled(kDesignItemHeight) + 2;
-        }
-        if (i == ListBox1 || i == ListBox2)
-            SendMessageW(m_controls[i], LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
-        SetWindowPos(m_controls[i], nullptr, scaled(rect.left), scaled(rect.top), scaled(rect.width), height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    for (Control label : {Label1, Label2, Label3, Label4, Label5})
-        sizeLabel(label);
-
-    const RECT frame = windowRectFor(scaled(vrok::form::kClientWidth), scaled(vrok::form::kClientHeight), dpi);
+    const RECT frame =
+        vrok::FrameForClient(scaled(vrok::form::kClientWidth), scaled(vrok::form::kClientHeight), kWindowStyle, 0, dpi);
     SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(m_window, nullptr, TRUE);
@@ -356,20 +203,7 @@ void TMainForm::layOut(int dpi)
 
 void TMainForm::sizeLabel(Control label)
 {
-    // A label is as wide as its text and one text line high; empty, it keeps the description's width.
-    const HWND window = m_controls[label];
-    const std::wstring text = windowText(window);
-    const auto& design = vrok::form::kControls[label].rect;
-    const double scale = static_cast<double>(m_dpi) / vrok::form::kDesignDpi;
-    SIZE extent{static_cast<LONG>(std::lround(design.width * scale)), 0};
-    const HDC dc = GetDC(window);
-    const HGDIOBJ old = SelectObject(dc, m_font);
-    if (!text.empty())
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    const int height = std::max(static_cast<int>(extent.cy), static_cast<int>(std::lround(kDesignLabelHeight * scale)));
-    SetWindowPos(window, nullptr, 0, 0, extent.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    vrok::SizeLabelToText(m_controls[label], vrok::form::kControls[label], m_font, m_dpi);
 }
 
 void TMainForm::show()
@@ -518,13 +352,13 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    vrok::ShowInfoBox(m_window, windowText((MainForm ? MainForm : this)->m_window),
+    vrok::ShowInfoBox(m_window, vrok::WindowTextOf((MainForm ? MainForm : this)->m_window),
                       vrok::WideFromUtf8(m_editor.InfoLines()));
 }
 
 std::string TMainForm::slotText() const
 {
-    return utf8(windowText(m_controls[ComboBox1]));
+    return utf8(vrok::WindowTextOf(m_controls[ComboBox1]));
 }
 
 void TMainForm::clearInventory()
@@ -600,7 +434,7 @@ void TMainForm::setNameLabel(const std::string& text)
 
 std::string TMainForm::countText() const
 {
-    return utf8(windowText(m_controls[Edit1]));
+    return utf8(vrok::WindowTextOf(m_controls[Edit1]));
 }
 
 void TMainForm::setCountText(const std::string& text)
@@ -610,10 +444,7 @@ void TMainForm::setCountText(const std::string& text)
 
 std::string TMainForm::thousandsSeparator() const
 {
-    // The one the up-down writes.
-    wchar_t separator[8] = {};
-    const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, std::size(separator));
-    return length > 1 ? vrok::Utf8FromWide(separator, static_cast<std::size_t>(length - 1)) : std::string();
+    return vrok::UserThousandsSeparator();
 }
 
 void TMainForm::showMessage(const std::string& text)

@@ -30,6 +30,8 @@ public:
         UpDown1,
         Button5,
         Edit1,
+        Button6,
+        Button7,
         ControlCount
     };
 

@@ -226,14 +226,15 @@ settle() {
 }
 
 # Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab: the inventory list, whose first Down
-# selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab, Tab: past Change to the
-# count box. Shift+Tab: back to Change.
+# selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab four times: past Add,
+# Change and Remove to the count box. Shift+Tab twice: back past Remove to Change.
 # shellcheck disable=SC2046 # one key name a word
-xdotool key Down Tab space Tab $(downs $((row + 1))) Tab $(downs $((pick + 1))) Tab Tab Tab space Tab Tab ctrl+a
+xdotool key Down Tab space Tab $(downs $((row + 1))) Tab $(downs $((pick + 1))) Tab Tab Tab space Tab Tab Tab Tab \
+    ctrl+a
 xdotool type "$newCount"
-xdotool key shift+Tab space
+xdotool key shift+Tab shift+Tab space
 if [ "$ending" = save ]; then
-    xdotool key shift+Tab shift+Tab shift+Tab space # Change -> Exchange -> Info -> Save
+    xdotool key shift+Tab shift+Tab shift+Tab shift+Tab space # Change -> Add -> Exchange -> Info -> Save
 fi
 [ "$windows" -eq 1 ] && settle
 xdotool key alt+F4

@@ -71,7 +71,7 @@ private slots:
     void labelsFitTheirText();
     void window();
     void tabOrder();
-    void hintsOnlyOnTheLists();
+    void hintsOnTheListsAndAddRemove();
     void startValues();
     void upDown_data();
     void upDown();
@@ -142,6 +142,8 @@ void TestMainWindow::controls_data()
     QTest::newRow("UpDown1")   << "UpDown1"   << "vrok::UpDown"  << QRect(441, 296, 17, 24)  << "";
     QTest::newRow("Button5")   << "Button5"   << "QPushButton"   << QRect(362, 330, 75, 25)  << "Změnit";
     QTest::newRow("Edit1")     << "Edit1"     << "QLineEdit"     << QRect(362, 296, 79, 24)  << "1";
+    QTest::newRow("Button6")   << "Button6"   << "QPushButton"   << QRect(462, 260, 75, 25)  << "Přidat…";
+    QTest::newRow("Button7")   << "Button7"   << "QPushButton"   << QRect(462, 330, 75, 25)  << "Odebrat";
     // clang-format on
 }
 
@@ -223,8 +225,8 @@ void TestMainWindow::window()
 void TestMainWindow::tabOrder()
 {
     QVERIFY(vrok::test::showAndActivate(*m_form));
-    const QStringList expected = {"ComboBox1", "Button1", "ListBox1", "ListBox2", "Button2",
-                                  "Button3",   "Button4", "Button5",  "Edit1",    "ComboBox1"};
+    const QStringList expected = {"ComboBox1", "Button1", "ListBox1", "ListBox2", "Button2", "Button3",
+                                  "Button4",   "Button6", "Button5",  "Button7",  "Edit1",   "ComboBox1"};
     QStringList walked;
     for (int step = 0; step < expected.size(); ++step) {
         QWidget* focused = QApplication::focusWidget();
@@ -236,7 +238,7 @@ void TestMainWindow::tabOrder()
     QCOMPARE(control<vrok::UpDown>("UpDown1")->focusPolicy(), Qt::NoFocus);
 }
 
-void TestMainWindow::hintsOnlyOnTheLists()
+void TestMainWindow::hintsOnTheListsAndAddRemove()
 {
     for (QWidget* widget : m_form->findChildren<QWidget*>()) {
         const QString name = widget->objectName();
@@ -244,6 +246,10 @@ void TestMainWindow::hintsOnlyOnTheLists()
             QCOMPARE(widget->toolTip(), kInventoryHint);
         else if (name == QLatin1String("ListBox2"))
             QCOMPARE(widget->toolTip(), kExchangeHint);
+        else if (name == QLatin1String("Button6"))
+            QCOMPARE(widget->toolTip(), QStringLiteral("Přidá do inventáře věc libovolného druhu."));
+        else if (name == QLatin1String("Button7"))
+            QCOMPARE(widget->toolTip(), QStringLiteral("Odebere vybranou věc z inventáře."));
         else
             QVERIFY2(widget->toolTip().isEmpty(), qPrintable(name));
     }

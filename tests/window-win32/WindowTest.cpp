@@ -227,8 +227,10 @@ const ControlCase kDesign[] = {
     {TMainForm::Button3, L"Button", 206, 7, 47, 25, "Info ", 5},
     {TMainForm::Button4, L"Button", 362, 260, 75, 25, "Vyměnit", 6},
     {TMainForm::UpDown1, L"msctls_updown32", 441, 296, 17, 24, "", -1},
-    {TMainForm::Button5, L"Button", 362, 330, 75, 25, "Změnit", 7},
-    {TMainForm::Edit1, L"Edit", 362, 296, 79, 24, "1", 8},
+    {TMainForm::Button5, L"Button", 362, 330, 75, 25, "Změnit", 8},
+    {TMainForm::Edit1, L"Edit", 362, 296, 79, 24, "1", 10},
+    {TMainForm::Button6, L"Button", 462, 260, 75, 25, "Přidat…", 7},
+    {TMainForm::Button7, L"Button", 462, 330, 75, 25, "Odebrat", 9},
 };
 
 TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
@@ -315,7 +317,8 @@ TEST_F(WindowTest, TabWalksTheDesignsOrderAndTheUpDownTakesNoFocus)
 {
     const TMainForm::Control order[] = {TMainForm::ComboBox1, TMainForm::Button1, TMainForm::ListBox1,
                                         TMainForm::ListBox2,  TMainForm::Button2, TMainForm::Button3,
-                                        TMainForm::Button4,   TMainForm::Button5, TMainForm::Edit1};
+                                        TMainForm::Button4,   TMainForm::Button6, TMainForm::Button5,
+                                        TMainForm::Button7,   TMainForm::Edit1};
     std::vector<std::string> walked;
     HWND at = control(order[0]);
     for (std::size_t i = 0; i < std::size(order); ++i) {
@@ -335,10 +338,10 @@ TEST_F(WindowTest, TabWalksTheDesignsOrderAndTheUpDownTakesNoFocus)
     SetFocus(control(TMainForm::Button4));
     MSG tab{control(TMainForm::Button4), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     EXPECT_TRUE(form->preTranslate(tab));
-    EXPECT_EQ(GetFocus(), control(TMainForm::Button5));
+    EXPECT_EQ(GetFocus(), control(TMainForm::Button6));
 }
 
-TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsShowTheirHints)
+TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsAndAddRemoveShowTheirHints)
 {
     const HWND slots = control(TMainForm::ComboBox1);
     EXPECT_TRUE((GetWindowLongPtrW(slots, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST) << "no typing";
@@ -359,7 +362,7 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsShowTheirHints)
         EXPECT_EQ(SendMessageW(control(list), LB_GETITEMHEIGHT, 0, 0), scaled(16, form->dpi()));
     }
 
-    // The hints: the one tooltip of the window knows the two lists and nothing else.
+    // The hints: the one tooltip of the window knows the two lists, "Přidat…" and "Odebrat", and nothing else.
     HWND tips = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -370,7 +373,7 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsShowTheirHints)
         },
         reinterpret_cast<LPARAM>(&tips));
     ASSERT_TRUE(tips);
-    ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
     const struct {
         TMainForm::Control list;
         const char* hint;
@@ -378,6 +381,8 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsShowTheirHints)
         {TMainForm::ListBox1, "Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. Lze vyměnit věci jen "
                               "stejného druhu (např. zbraň za zbraň)."},
         {TMainForm::ListBox2, "Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři."},
+        {TMainForm::Button6, "Přidá do inventáře věc libovolného druhu."},
+        {TMainForm::Button7, "Odebere vybranou věc z inventáře."},
     };
     for (const auto& h : hints) {
         wchar_t text[256] = {};

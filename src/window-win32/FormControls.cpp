@@ -1,0 +1,228 @@
+#include "window-win32/FormControls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Exception.h"
+#include "platform/WindowsText.h"
+
+namespace vrok {
+
+namespace {
+
+bool drawsEvery(HDC dc, HFONT font, const std::wstring& characters, const wchar_t* face)
+{
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t realised[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, realised);
+    std::wstring glyphs(characters.size(), L'\0');
+    WORD* indices = reinterpret_cast<WORD*>(glyphs.data());
+    const bool covered = lstrcmpiW(realised, face) == 0 &&
+                         GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), indices,
+                                          GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                         std::none_of(indices, indices + characters.size(), [](WORD g) { return g == 0xFFFF; });
+    SelectObject(dc, old);
+    return covered;
+}
+
+const wchar_t* systemClassOf(std::string_view uiClass)
+{
+    if (uiClass == "QLabel")
+        return L"STATIC";
+    if (uiClass == "QComboBox")
+        return WC_COMBOBOXW;
+    if (uiClass == "QPushButton")
+        return WC_BUTTONW;
+    if (uiClass == "vrok::ListBox")
+        return WC_LISTBOXW;
+    if (uiClass == "vrok::UpDown")
+        return UPDOWN_CLASSW;
+    return WC_EDITW;
+}
+
+DWORD styleOf(std::string_view uiClass)
+{
+    if (uiClass == "QLabel")
+        return SS_LEFT | SS_NOPREFIX;
+    if (uiClass == "QComboBox")
+        return CBS_DROPDOWNLIST | WS_VSCROLL;
+    if (uiClass == "QPushButton")
+        return BS_PUSHBUTTON;
+    if (uiClass == "vrok::ListBox")
+        return LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
+    if (uiClass == "vrok::UpDown")
+        return UDS_ARROWKEYS; // it steps the box's text itself, as the Qt window's does
+    return ES_AUTOHSCROLL;
+}
+
+bool hasClientEdge(std::string_view uiClass)
+{
+    return uiClass == "vrok::ListBox" || uiClass == "QLineEdit";
+}
+
+} // namespace
+
+RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
+{
+    RECT rect{0, 0, clientWidth, clientHeight};
+    // Looked up, so the program still starts on systems without it.
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return rect;
+}
+
+int ScaledForDpi(int value, int dpi)
+{
+    return static_cast<int>(std::lround(value * static_cast<double>(dpi) / form::kDesignDpi));
+}
+
+std::wstring WindowTextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    std::vector<HWND> controls;
+    controls.reserve(description.size());
+    for (const form::Control& control : description) {
+        DWORD style = WS_CHILD | WS_VISIBLE | styleOf(control.uiClass);
+        if (control.tabIndex >= 0)
+            style |= WS_TABSTOP;
+        const auto id = static_cast<INT_PTR>(firstId + static_cast<int>(controls.size()));
+        const HWND made =
+            CreateWindowExW(hasClientEdge(control.uiClass) ? WS_EX_CLIENTEDGE : 0, systemClassOf(control.uiClass),
+                            control.text, style, 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(id), instance, nullptr);
+        if (!made)
+            throw Exception("Cannot create the window");
+        controls.push_back(made);
+    }
+
+    std::vector<std::pair<int, HWND>> byTab;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        if (description[i].tabIndex >= 0)
+            byTab.emplace_back(description[i].tabIndex, controls[i]);
+    }
+    std::sort(byTab.begin(), byTab.end());
+    HWND after = HWND_TOP;
+    for (const auto& [tab, control] : byTab) {
+        SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control;
+    }
+    return controls;
+}
+
+HWND FirstInTabOrder(std::span<const form::Control> description, const std::vector<HWND>& controls)
+{
+    HWND first = nullptr;
+    int firstTab = 0;
+    for (std::size_t i = 0; i < description.size() && i < controls.size(); ++i) {
+        const int tab = description[i].tabIndex;
+        if (tab >= 0 && (!first || tab < firstTab)) {
+            first = controls[i];
+            firstTab = tab;
+        }
+    }
+    return first;
+}
+
+void LayOutControls(std::span<const form::Control> description, std::span<const HWND> controls, HFONT font, int dpi,
+                    int visibleItems)
+{
+    constexpr int kDesignItemHeight = 16;
+    const auto scaled = [dpi](int value) { return ScaledForDpi(value, dpi); };
+    for (std::size_t i = 0; i < description.size() && i < controls.size(); ++i) {
+        const HWND control = controls[i];
+        const std::string_view uiClass = description[i].uiClass;
+        const auto& rect = description[i].rect;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        int height = scaled(rect.height);
+        if (uiClass == "QComboBox") {
+            // A drop-down list's own height is that of the list dropped down; the closed box takes its height from
+            // its field, whose frame the system adds, and its list's rows are the list's own.
+            const int closed = scaled(rect.height);
+            SetWindowPos(control, nullptr, 0, 0, scaled(rect.width), closed,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // What the field's height gives differs between systems, so it is set and then corrected by the
+            // height it gave.
+            auto field = static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            for (int tries = 0; tries < 4; ++tries) {
+                RECT shown{};
+                GetWindowRect(control, &shown);
+                const int error = closed - (shown.bottom - shown.top);
+                if (error == 0)
+                    break;
+                field = std::max(1, field + error);
+                SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+            }
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            if (GetComboBoxInfo(control, &parts) && parts.hwndList)
+                SendMessageW(parts.hwndList, LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
+            height = closed + visibleItems * scaled(kDesignItemHeight) + 2;
+        }
+        if (uiClass == "vrok::ListBox")
+            SendMessageW(control, LB_SETITEMHEIGHT, 0, scaled(kDesignItemHeight));
+        SetWindowPos(control, nullptr, scaled(rect.left), scaled(rect.top), scaled(rect.width), height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (uiClass == "QLabel")
+            SizeLabelToText(control, description[i], font, dpi);
+    }
+}
+
+void SizeLabelToText(HWND label, const form::Control& description, HFONT font, int dpi)
+{
+    constexpr int kDesignLabelHeight = 16;
+    const std::wstring text = WindowTextOf(label);
+    SIZE extent{ScaledForDpi(description.rect.width, dpi), 0};
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, font);
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    const int height = std::max(static_cast<int>(extent.cy), ScaledForDpi(kDesignLabelHeight, dpi));
+    SetWindowPos(label, nullptr, 0, 0, extent.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string UserThousandsSeparator()
+{
+    wchar_t separator[8] = {};
+    const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, std::size(separator));
+    return length > 1 ? Utf8FromWide(separator, static_cast<std::size_t>(length - 1)) : std::string();
+}
+
+// The design's "MS Sans Serif" where the system has it with every letter of the window's Czech texts; else the
+// first stand-in that has them (the bitmap face often carries only the system's own code page).
+HFONT CreateFormFont(int pixels, const std::wstring& characters)
+{
+    static const wchar_t* const faces[] = {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans",
+                                           L"Arial"};
+    const auto make = [pixels](const wchar_t* face) {
+        return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+    };
+    const HDC dc = GetDC(nullptr);
+    HFONT chosen = nullptr;
+    for (const wchar_t* face : faces) {
+        const HFONT font = make(face);
+        if (font && drawsEvery(dc, font, characters, face)) {
+            chosen = font;
+            break;
+        }
+        if (font)
+            DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
+    return chosen ? chosen : make(faces[0]);
+}
+
+} // namespace vrok

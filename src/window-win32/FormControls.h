@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window-win32/FormDescription.h"
+
+namespace vrok {
+
+// What the forms of the Windows window share: their controls made from a description, scaled to the screen.
+
+// A design length at `dpi`.
+int ScaledForDpi(int value, int dpi);
+
+// The window's text.
+std::wstring WindowTextOf(HWND window);
+
+// Creates the description's controls as children of `parent`, ids from `firstId` in the description's order, and
+// stacks them in its tab order (Tab walks the controls in their order among the windows). Throws Exception when
+// the system makes none.
+std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId);
+
+// The window rectangle around a client area of that size, for a window of that style at `dpi`.
+RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
+
+// The first control of the tab order, null when none takes the focus.
+HWND FirstInTabOrder(std::span<const form::Control> description, const std::vector<HWND>& controls);
+
+// Sets `font` on every control and gives each the description's place and size at `dpi`: labels as wide as their
+// text, lists and the drop-down box with rows of the design's height, the box's list `visibleItems` rows high.
+void LayOutControls(std::span<const form::Control> description, std::span<const HWND> controls, HFONT font, int dpi,
+                    int visibleItems);
+
+// A label is as wide as its text in `font` and one text line high; empty, it keeps the description's width.
+void SizeLabelToText(HWND label, const form::Control& description, HFONT font, int dpi);
+
+// The user's thousands separator, as the up-downs write it ("" when the user groups nothing).
+std::string UserThousandsSeparator();
+
+// The form's font: "MS Sans Serif" 8 points at `pixels`, or the first stand-in that draws every character of
+// `characters` where the system's face lacks some.
+HFONT CreateFormFont(int pixels, const std::wstring& characters);
+
+} // namespace vrok

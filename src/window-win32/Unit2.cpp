@@ -1,0 +1,302 @@
+#include "window-win32/Unit2.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "editing/UpDownStep.h"
+#include "platform/Exception.h"
+#include "platform/WindowsText.h"
+#include "window-win32/AddFormLayout.h"
+#include "window-win32/FormControls.h"
+#include "window-win32/MessageBoxes.h"
+
+namespace {
+
+constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL, which the dialog keys send
+constexpr wchar_t kWindowClass[] = L"TAddForm";
+constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+static_assert(std::size(vrok::addform::kControls) == TAddForm::ControlCount, "the description's controls");
+
+TAddForm* gCurrent = nullptr;
+
+std::wstring wide(const std::string& text)
+{
+    return vrok::WideFromUtf8(text);
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return vrok::Utf8FromWide(text.data(), text.size());
+}
+
+int listSelection(HWND list)
+{
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+} // namespace
+
+TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int dpi)
+    : m_filter(filter), m_owner(owner), m_font(font), m_dpi(dpi)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    static const bool registered = [instance] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered)
+        throw vrok::Exception("Cannot create the window");
+
+    CreateWindowExW(kWindowExStyle, kWindowClass, vrok::addform::kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
+    if (!m_window)
+        throw vrok::Exception("Cannot create the window");
+    const std::vector<HWND> made = vrok::CreateFormControls(m_window, vrok::addform::kControls, kFirstControlId);
+    std::copy(made.begin(), made.end(), m_controls.begin());
+    m_lastFocus = vrok::FirstInTabOrder(vrok::addform::kControls, made);
+
+    for (const wchar_t* item : vrok::addform::kComboItems)
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_controls[ComboBox1], CB_SETMINVISIBLE, vrok::addform::kComboVisibleItems, 0);
+    SendMessageW(m_controls[ComboBox1], CB_SETCURSEL, 0, 0);
+    SendMessageW(m_controls[UpDown1], UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_controls[Edit2]), 0);
+    SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, vrok::kUpDownMinimum, vrok::kUpDownMaximum);
+    SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, vrok::kUpDownMinimum);
+
+    vrok::LayOutControls(vrok::addform::kControls, m_controls, m_font, m_dpi, vrok::addform::kComboVisibleItems);
+    const RECT frame = vrok::FrameForClient(vrok::ScaledForDpi(vrok::addform::kClientWidth, m_dpi),
+                                            vrok::ScaledForDpi(vrok::addform::kClientHeight, m_dpi), kWindowStyle,
+                                            kWindowExStyle, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    m_texts.reserve(static_cast<std::size_t>(filter.ItemCount()));
+    for (int item = 1; item <= filter.ItemCount(); ++item) {
+        m_texts.push_back(wide(filter.displayText(item)));
+        m_textCharacters += m_texts.back().size() + 1;
+    }
+    filterList();
+}
+
+TAddForm::~TAddForm()
+{
+    if (m_window) {
+        close();
+    }
+}
+
+std::string_view TAddForm::controlName(Control which)
+{
+    return which >= 0 && which < ControlCount ? vrok::addform::kControls[which].name : std::string_view();
+}
+
+TAddForm* TAddForm::Current()
+{
+    return gCurrent;
+}
+
+void TAddForm::open()
+{
+    // Centred over the owner's window.
+    RECT owner{};
+    RECT frame{};
+    GetWindowRect(m_owner, &owner);
+    GetWindowRect(m_window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(m_window, nullptr, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_open = true;
+    gCurrent = this;
+    EnableWindow(m_owner, FALSE);
+    ShowWindow(m_window, SW_SHOW);
+    UpdateWindow(m_window);
+    SetFocus(m_controls[Edit1]);
+}
+
+bool TAddForm::showModal()
+{
+    open();
+    MSG message;
+    while (m_open) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program is ending: the dialog closes and the quit goes on to the main loop.
+            close();
+            if (got == 0)
+                PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (preTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return m_chosen.has_value();
+}
+
+bool TAddForm::preTranslate(MSG& message)
+{
+    if (!m_window)
+        return false;
+    if (message.message == WM_KEYDOWN) {
+        const auto key = message.wParam;
+        // The list follows Up and Down while the focus stays in the text box, so the user types and picks at once.
+        if (message.hwnd == m_controls[Edit1] && (key == VK_DOWN || key == VK_UP)) {
+            moveSelection(key == VK_DOWN ? 1 : -1);
+            return true;
+        }
+        if (key == VK_RETURN && (message.hwnd == m_controls[Edit1] || message.hwnd == m_controls[ListBox1] ||
+                                 message.hwnd == m_controls[Edit2])) {
+            Button1Click();
+            return true;
+        }
+    }
+    return IsDialogMessageW(m_window, &message) != FALSE;
+}
+
+LRESULT CALLBACK TAddForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TAddForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TAddForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // Nothing may unwind through the system's code: what escapes goes to the error box, as a handler's would.
+    try {
+        return form->handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        vrok::ShowErrorBox(window, wide(error.what()));
+        return 0;
+    }
+}
+
+LRESULT TAddForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+        if (notice->hwndFrom == m_controls[UpDown1] && notice->code == UDN_DELTAPOS) {
+            stepUpDown(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+            return TRUE; // the control's own step is not taken
+        }
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(m_window, focus))
+                m_lastFocus = focus;
+        } else if (m_lastFocus) {
+            SetFocus(m_lastFocus);
+        }
+        return 0;
+    case WM_CLOSE: close(); return 0;
+    default: return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}
+
+void TAddForm::onCommand(int id, int code)
+{
+    // Enter where no control takes it is "Přidat", Escape and the close box "Zavřít".
+    if (id == IDOK) {
+        if (GetFocus() == m_controls[Button2])
+            close();
+        else
+            Button1Click();
+        return;
+    }
+    if (id == IDCANCEL) {
+        close();
+        return;
+    }
+    const int which = id - kFirstControlId;
+    if (which == Edit1 && code == EN_CHANGE)
+        filterList();
+    else if (which == ComboBox1 && code == CBN_SELCHANGE)
+        filterList();
+    else if (which == Button1 && code == BN_CLICKED)
+        Button1Click();
+    else if (which == Button2 && code == BN_CLICKED)
+        close();
+}
+
+void TAddForm::filterList()
+{
+    const auto category = static_cast<int>(SendMessageW(m_controls[ComboBox1], CB_GETCURSEL, 0, 0));
+    m_listed = m_filter.Match(utf8(vrok::WindowTextOf(m_controls[Edit1])), vrok::CategoryOfBoxRow(category));
+
+    const HWND list = m_controls[ListBox1];
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, m_listed.size(), m_textCharacters * sizeof(wchar_t));
+    for (const std::int16_t item : m_listed) {
+        const std::wstring& row = m_texts[static_cast<std::size_t>(item - 1)];
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessageW(list, LB_SETCURSEL, m_listed.empty() ? static_cast<WPARAM>(-1) : 0, 0);
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void TAddForm::moveSelection(int rows)
+{
+    const HWND list = m_controls[ListBox1];
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (count <= 0)
+        return;
+    const int row = std::clamp(listSelection(list) + rows, 0, count - 1);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0); // scrolls it into view
+}
+
+void TAddForm::stepUpDown(int delta)
+{
+    const HWND upDown = m_controls[UpDown1];
+    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
+    const vrok::UpDownStep step = vrok::StepUpDown(utf8(vrok::WindowTextOf(m_controls[Edit2])),
+                                                   vrok::UserThousandsSeparator(), position, delta > 0 ? 1 : -1);
+    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
+    SetWindowTextW(m_controls[Edit2], wide(step.text).c_str());
+}
+
+void TAddForm::Button1Click()
+{
+    const int row = listSelection(m_controls[ListBox1]);
+    if (row < 0 || row >= static_cast<int>(m_listed.size()))
+        return;
+    m_chosen = m_listed[static_cast<std::size_t>(row)];
+    close();
+}
+
+void TAddForm::close()
+{
+    if (!m_window)
+        return;
+    m_countText = utf8(vrok::WindowTextOf(m_controls[Edit2]));
+    m_open = false;
+    if (gCurrent == this)
+        gCurrent = nullptr;
+    // The owner takes input again before the dialog goes, so the system gives it the activation back.
+    EnableWindow(m_owner, TRUE);
+    const HWND window = m_window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    m_window = nullptr;
+    m_controls.fill(nullptr);
+    DestroyWindow(window);
+}
