@@ -88,13 +88,16 @@ std::wstring WindowTextOf(HWND window)
     return text;
 }
 
-std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId)
+std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId,
+                                     int rowsDrawnByParent)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     std::vector<HWND> controls;
     controls.reserve(description.size());
     for (const form::Control& control : description) {
         DWORD style = WS_CHILD | WS_VISIBLE | styleOf(control.uiClass);
+        if (static_cast<int>(controls.size()) == rowsDrawnByParent)
+            style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
         if (control.tabIndex >= 0)
             style |= WS_TABSTOP;
         const auto id = static_cast<INT_PTR>(firstId + static_cast<int>(controls.size()));

@@ -20,9 +20,11 @@ int ScaledForDpi(int value, int dpi);
 std::wstring WindowTextOf(HWND window);
 
 // Creates the description's controls as children of `parent`, ids from `firstId` in the description's order, and
-// stacks them in its tab order (Tab walks the controls in their order among the windows). Throws Exception when
-// the system makes none.
-std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId);
+// stacks them in its tab order (Tab walks the controls in their order among the windows). The list at
+// `rowsDrawnByParent`, when one is named, holds no texts of its own: it keeps a number of rows and the parent draws
+// them (WM_DRAWITEM), so a long list fills at once. Throws Exception when the system makes none.
+std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId,
+                                     int rowsDrawnByParent = -1);
 
 // The window rectangle around a client area of that size, for a window of that style at `dpi`.
 RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <span>
 #include <string_view>
 
 #include "editing/UpDownStep.h"
@@ -61,8 +62,9 @@ int windowDpi(HWND window)
 std::wstring formCharacters()
 {
     std::wstring all = std::wstring(vrok::form::kCaption) + vrok::addform::kCaption;
-    for (const auto* controls : {&vrok::form::kControls, &vrok::addform::kControls}) {
-        for (const vrok::form::Control& control : *controls) {
+    using Controls = std::span<const vrok::form::Control>;
+    for (const Controls controls : {Controls(vrok::form::kControls), Controls(vrok::addform::kControls)}) {
+        for (const vrok::form::Control& control : controls) {
             all += control.text;
             if (control.hint)
                 all += control.hint;

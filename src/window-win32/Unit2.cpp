@@ -62,7 +62,10 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int d
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!m_window)
         throw vrok::Exception("Cannot create the window");
-    const std::vector<HWND> made = vrok::CreateFormControls(m_window, vrok::addform::kControls, kFirstControlId);
+    // The list draws its rows from the filter's texts: 999 rows of their own would take the system longer than a
+    // key may.
+    const std::vector<HWND> made =
+        vrok::CreateFormControls(m_window, vrok::addform::kControls, kFirstControlId, ListBox1);
     std::copy(made.begin(), made.end(), m_controls.begin());
     m_lastFocus = vrok::FirstInTabOrder(vrok::addform::kControls, made);
 
@@ -82,10 +85,8 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int d
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     m_texts.reserve(static_cast<std::size_t>(filter.ItemCount()));
-    for (int item = 1; item <= filter.ItemCount(); ++item) {
+    for (int item = 1; item <= filter.ItemCount(); ++item)
         m_texts.push_back(wide(filter.displayText(item)));
-        m_textCharacters += m_texts.back().size() + 1;
-    }
     filterList();
 }
 
@@ -197,6 +198,13 @@ LRESULT TAddForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_DRAWITEM: {
+        const auto& row = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (row.hwndItem != m_controls[ListBox1])
+            return DefWindowProcW(m_window, message, wParam, lParam);
+        drawRow(row);
+        return TRUE;
+    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             const HWND focus = GetFocus();
@@ -244,15 +252,39 @@ void TAddForm::filterList()
     const HWND list = m_controls[ListBox1];
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    SendMessageW(list, LB_INITSTORAGE, m_listed.size(), m_textCharacters * sizeof(wchar_t));
-    for (const std::int16_t item : m_listed) {
-        const std::wstring& row = m_texts[static_cast<std::size_t>(item - 1)];
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-    }
+    SendMessageW(list, LB_SETCOUNT, m_listed.size(), 0);
     SendMessageW(list, LB_SETCURSEL, m_listed.empty() ? static_cast<WPARAM>(-1) : 0, 0);
     SendMessageW(list, LB_SETTOPINDEX, 0, 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
+}
+
+std::wstring TAddForm::rowText(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_listed.size()))
+        return {};
+    return m_texts[static_cast<std::size_t>(m_listed[static_cast<std::size_t>(row)] - 1)];
+}
+
+void TAddForm::drawRow(const DRAWITEMSTRUCT& row) const
+{
+    // As the system's own list draws a row: the selection in its colours, the text from the row's left edge.
+    const HDC dc = row.hDC;
+    RECT area = row.rcItem;
+    const bool selected = (row.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (row.itemID != static_cast<UINT>(-1)) {
+        const std::wstring text = rowText(static_cast<int>(row.itemID));
+        const HGDIOBJ old = SelectObject(dc, m_font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        area.left += 2;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, old);
+    }
+    if ((row.itemState & ODS_FOCUS) != 0)
+        DrawFocusRect(dc, &row.rcItem);
 }
 
 void TAddForm::moveSelection(int rows)

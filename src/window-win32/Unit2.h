@@ -45,8 +45,9 @@ public:
     std::optional<std::int32_t> chosenItem() const { return m_chosen; }
     // The count box's text, UTF-8, read as Change reads the main count box.
     std::string countText() const { return m_countText; }
-    // The items the list shows, row by row.
+    // The items the list shows, row by row, and the text a row shows.
     const std::vector<std::int16_t>& listedItems() const { return m_listed; }
+    std::wstring rowText(int row) const;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,6 +57,7 @@ private:
     void filterList();
     void moveSelection(int rows);
     void stepUpDown(int delta);
+    void drawRow(const DRAWITEMSTRUCT& row) const;
     // "Přidat": the selected item with the count; nothing without a selected row.
     void Button1Click();
     void close();
@@ -69,7 +71,6 @@ private:
     HWND m_lastFocus = nullptr;
     bool m_open = false;
     std::vector<std::wstring> m_texts; // every item's row text, made once; item k at k - 1
-    std::size_t m_textCharacters = 0;
     std::vector<std::int16_t> m_listed;
     std::optional<std::int32_t> m_chosen;
     std::string m_countText;

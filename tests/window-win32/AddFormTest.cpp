@@ -52,15 +52,13 @@ int screenDpi()
     return dpi;
 }
 
-std::vector<std::wstring> rowsOf(HWND list)
+// The rows the list shows: as many as it counts, each with the text the dialog draws for it.
+std::vector<std::wstring> rowsOf(const TAddForm& dialog)
 {
     std::vector<std::wstring> rows;
-    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::wstring row(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row.data()));
-        rows.push_back(row);
-    }
+    const auto count = static_cast<int>(SendMessageW(dialog.control(TAddForm::ListBox1), LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        rows.push_back(dialog.rowText(i));
     return rows;
 }
 
@@ -183,13 +181,23 @@ TEST_F(AddFormTest, EveryControlStandsWhereTheDesignPutsIt)
         EXPECT_EQ(rect.left, scaled(c.left, dpi));
         EXPECT_EQ(rect.top, scaled(c.top, dpi));
         EXPECT_EQ(rect.bottom - rect.top, scaled(c.height, dpi));
-        if (c.systemClass != std::wstring(L"Static"))
+        if (c.systemClass != std::wstring(L"Static")) {
             EXPECT_EQ(rect.right - rect.left, scaled(c.width, dpi));
-        else
-            EXPECT_GT(rect.right - rect.left, 0);
+        } else {
+            // A label is as wide as its text.
+            const std::wstring text = WideFromUtf8(c.text);
+            SIZE extent{};
+            const HDC dc = GetDC(child);
+            const HGDIOBJ old = SelectObject(dc, font);
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+            EXPECT_EQ(rect.right - rect.left, extent.cx);
+        }
         EXPECT_EQ((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) != 0, c.tab >= 0);
-        if (c.control != TAddForm::UpDown1)
+        if (c.control != TAddForm::UpDown1) {
             EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), font) << "the owner's font";
+        }
     }
 
     // Tab walks the design's order.
@@ -257,7 +265,7 @@ TEST_F(AddFormTest, ListsEveryItemAndFiltersAtEachKey)
     for (const char* row : {"Kožená zbroj (1)", "Batoh (2)", "Pistole (3)", "Stimpak (4)", "Power Armor (5)",
                             "Klíč od Vaultu (6)", "10mm JHP (7)", "Kozel (8)", "Kozí roh (9)", "Rope (10)"})
         all.push_back(WideFromUtf8(row));
-    EXPECT_EQ(rowsOf(list), all);
+    EXPECT_EQ(rowsOf(*dialog), all);
     EXPECT_EQ(selectedRow(list), 0);
     dialog->open();
 
@@ -288,7 +296,7 @@ TEST_F(AddFormTest, ListsEveryItemAndFiltersAtEachKey)
         std::vector<std::wstring> expected;
         for (const char* row : c.rows)
             expected.push_back(WideFromUtf8(row));
-        EXPECT_EQ(rowsOf(list), expected);
+        EXPECT_EQ(rowsOf(*dialog), expected);
         EXPECT_EQ(selectedRow(list), c.rows.empty() ? LB_ERR : 0);
         EXPECT_EQ(dialog->listedItems().size(), c.rows.size());
     }
@@ -404,10 +412,22 @@ TEST_F(AddFormTest, QuickOnTheLargestCatalog)
         slowestMs = std::max(slowestMs, ms(Clock::now() - from));
     }
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
+
+    // Filling the whole list again, from one category back to "vše", painted.
+    key(TAddForm::ComboBox1, VK_DOWN);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 143); // the armour, every seventh
+    from = Clock::now();
+    key(TAddForm::ComboBox1, VK_UP);
+    UpdateWindow(dialog->handle());
+    const double fillMs = ms(Clock::now() - from);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
+
     RecordProperty("made_ms", std::to_string(madeMs));
+    RecordProperty("fill_ms", std::to_string(fillMs));
     RecordProperty("slowest_step_ms", std::to_string(slowestMs));
-    std::printf("999 items: dialog made and filled in %.2f ms, slowest filter step %.2f ms\n", madeMs, slowestMs);
-    EXPECT_LT(madeMs, 16.0);
+    std::printf("999 items: dialog made in %.2f ms, list filled in %.2f ms, slowest filter step %.2f ms\n", madeMs,
+                fillMs, slowestMs);
+    EXPECT_LT(fillMs, 16.0);
     EXPECT_LT(slowestMs, 16.0);
 }
 
