@@ -301,8 +301,9 @@ void TAddForm::stepUpDown(int delta)
 {
     const HWND upDown = m_controls[UpDown1];
     const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
-    const vrok::UpDownStep step = vrok::StepUpDown(utf8(vrok::WindowTextOf(m_controls[Edit2])),
-                                                   vrok::UserThousandsSeparator(), position, delta > 0 ? 1 : -1);
+    const vrok::UpDownStep step =
+        vrok::StepUpDown(utf8(vrok::WindowTextOf(m_controls[Edit2])), vrok::UserThousandsSeparator(), position,
+                         delta > 0 ? 1 : -1, std::nullopt);
     SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
     SetWindowTextW(m_controls[Edit2], wide(step.text).c_str());
 }
