@@ -100,7 +100,7 @@ std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control>
             style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
         if (control.tabIndex >= 0)
             style |= WS_TABSTOP;
-        const auto id = static_cast<INT_PTR>(firstId + static_cast<int>(controls.size()));
+        const INT_PTR id = static_cast<INT_PTR>(firstId) + static_cast<INT_PTR>(controls.size());
         const HWND made =
             CreateWindowExW(hasClientEdge(control.uiClass) ? WS_EX_CLIENTEDGE : 0, systemClassOf(control.uiClass),
                             control.text, style, 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(id), instance, nullptr);

@@ -234,9 +234,7 @@ void TAddForm::onCommand(int id, int code)
         return;
     }
     const int which = id - kFirstControlId;
-    if (which == Edit1 && code == EN_CHANGE)
-        filterList();
-    else if (which == ComboBox1 && code == CBN_SELCHANGE)
+    if ((which == Edit1 && code == EN_CHANGE) || (which == ComboBox1 && code == CBN_SELCHANGE))
         filterList();
     else if (which == Button1 && code == BN_CLICKED)
         Button1Click();

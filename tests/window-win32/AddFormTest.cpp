@@ -396,29 +396,32 @@ TEST_F(AddFormTest, QuickOnTheLargestCatalog)
     const HWND list = control(TAddForm::ListBox1);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
 
-    double slowestMs = 0;
+    // Each key from an empty box to a narrow match and back out, so both long and short lists are filled, painted
+    // to the last child. Three rounds, each step's time its fastest: the machine's other work only adds to a time.
     const std::wstring typed = L"kozena";
-    for (const wchar_t c : typed) {
-        from = Clock::now();
-        SendMessageW(control(TAddForm::Edit1), WM_CHAR, c, 1);
-        UpdateWindow(dialog->handle());
-        slowestMs = std::max(slowestMs, ms(Clock::now() - from));
+    const auto paint = [this] { RedrawWindow(dialog->handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+    std::vector<double> steps(typed.size() * 2, 1e9);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const wchar_t c = i < typed.size() ? typed[i] : static_cast<wchar_t>(VK_BACK);
+            from = Clock::now();
+            SendMessageW(control(TAddForm::Edit1), WM_CHAR, c, 1);
+            paint();
+            steps[i] = std::min(steps[i], ms(Clock::now() - from));
+            if (i + 1 == typed.size()) {
+                EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 125);
+            }
+        }
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
     }
-    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 125);
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        from = Clock::now();
-        SendMessageW(control(TAddForm::Edit1), WM_CHAR, VK_BACK, 1);
-        UpdateWindow(dialog->handle());
-        slowestMs = std::max(slowestMs, ms(Clock::now() - from));
-    }
-    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
+    const double slowestMs = *std::max_element(steps.begin(), steps.end());
 
     // Filling the whole list again, from one category back to "vše", painted.
     key(TAddForm::ComboBox1, VK_DOWN);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 143); // the armour, every seventh
     from = Clock::now();
     key(TAddForm::ComboBox1, VK_UP);
-    UpdateWindow(dialog->handle());
+    paint();
     const double fillMs = ms(Clock::now() - from);
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), vrok::kMaxItemCount);
 
