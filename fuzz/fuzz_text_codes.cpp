@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "catalog/Cp1250.h"
-#include "gamedata/TextCodes.h"
+#include "text/CodePages.h"
+#include "text/Utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "catalog/ItemCatalog.h"
 
-#include "catalog/Cp1250.h"
+#include "text/CodePages.h"
 
 #include <charconv>
 #include <cstring>

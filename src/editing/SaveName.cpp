@@ -1,6 +1,6 @@
 #include "editing/SaveName.h"
 
-#include "gamedata/TextCodes.h"
+#include "text/CodePages.h"
 
 namespace vrok {
 

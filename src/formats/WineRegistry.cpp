@@ -66,31 +66,15 @@ void appendCodePoint(Units& out, std::uint32_t cp)
 // itself (as Latin-1), so hand-edited files never stop the reader. Returns the bytes taken.
 std::size_t takeRawCharacter(std::string_view text, std::size_t pos, Units& out)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+    char32_t cp = 0;
+    const std::size_t length = DecodeUtf8(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size(), cp);
+    if (length == 0) {
+        out.push_back(static_cast<char16_t>(*p));
+        return 1;
     }
-    if (length != 0 && pos + length <= text.size()) {
-        bool valid = true;
-        for (std::size_t i = 1; i < length && valid; ++i) {
-            valid = (byte(pos + i) & 0xC0) == 0x80;
-            cp = (cp << 6) | (byte(pos + i) & 0x3F);
-        }
-        if (valid && cp >= minimum && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-            appendCodePoint(out, cp);
-            return length;
-        }
-    }
-    out.push_back(static_cast<char16_t>(lead));
-    return 1;
+    appendCodePoint(out, cp);
+    return length;
 }
 
 Units decodeUtf8(std::string_view text)

@@ -1,6 +1,6 @@
 #include "gamedata/Dat2Archive.h"
 
-#include "gamedata/TextCodes.h"
+#include "text/Utf8.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "gamedata/GameData.h"
 
-#include "gamedata/TextCodes.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <filesystem>

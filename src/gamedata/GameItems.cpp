@@ -1,7 +1,8 @@
 #include "gamedata/GameItems.h"
 
 #include "gamedata/GameData.h"
-#include "gamedata/TextCodes.h"
+#include "text/CodePages.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <charconv>

@@ -9,10 +9,10 @@
 #include "editing/LoadItemCatalog.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
-#include "gamedata/TextCodes.h"
 #include "inspect/ReadOnlyFiles.h"
 #include "platform/Exception.h"
 #include "savegame/SaveGame.h"
+#include "text/CodePages.h"
 
 namespace vrok {
 

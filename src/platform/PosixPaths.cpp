@@ -1,6 +1,6 @@
 #include "platform/PosixPaths.h"
 
-#include "platform/CaseFolding.h"
+#include "text/CaseFolding.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

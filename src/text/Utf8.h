@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vrok {
 
@@ -23,5 +25,16 @@ inline void AppendUtf8(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+// The length of the well-formed UTF-8 sequence at `p` (before `end`) and its code point in `cp`; 0 when there is
+// none (a stray or overlong byte, a surrogate, a sequence cut short or beyond U+10FFFF).
+std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp);
+
+bool IsValidUtf8(std::string_view bytes);
+
+// A name read from a file as a message shows it: at most kShownNameLength characters (then "..."), control
+// bytes, and every byte of text that is not UTF-8, as \xNN.
+inline constexpr std::size_t kShownNameLength = 64;
+std::string ShownName(std::string_view name);
 
 } // namespace vrok

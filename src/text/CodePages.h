@@ -11,18 +11,15 @@ enum class CodePage { Cp1250 = 1250, Cp1251 = 1251, Cp1252 = 1252 };
 // The code page the game's texts in `language` (fallout2.cfg's word, any case) were written in.
 CodePage CodePageOfLanguage(std::string_view language);
 
-bool IsValidUtf8(std::string_view bytes);
-
-// Decodes 8-bit text of `codePage` to UTF-8.
+// Decodes 8-bit text of `codePage` to UTF-8. The bytes a code page leaves undefined (in 1250: 81 83 88 90 98)
+// map to the control characters of the same number.
 std::string CodePageToUtf8(std::string_view bytes, CodePage codePage);
+
+// The item info file's code page.
+std::string Cp1250ToUtf8(std::string_view bytes);
 
 // Encodes UTF-8 in code page 1250. A character the code page has no byte for (and a broken sequence) becomes
 // '?'; `lossless` says whether there was none.
 std::string Utf8ToCp1250(std::string_view utf8, bool& lossless);
-
-// A name read from a file as a message shows it: at most kShownNameLength characters (then "..."), control
-// bytes, and every byte of text that is not UTF-8, as \xNN.
-inline constexpr std::size_t kShownNameLength = 64;
-std::string ShownName(std::string_view name);
 
 } // namespace vrok

@@ -1,4 +1,4 @@
-#include "catalog/Cp1250.h"
+#include "text/CodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,43 @@
 
 namespace vrok {
 namespace {
+
+TEST(CodePages, LanguagesDecodeInTheirCodePage)
+{
+    const struct {
+        const char* language;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"czech",
+         "K\xF9\x9E"
+         "e",
+         "K\u016F\u017Ee"},
+        {"Polish", "\xB3\xF3\xBF", "\u0142\u00F3\u017C"},
+        {"russian", "\xCA\xE0\xF0\xF2\xE0 \xA8\xB8", "\u041A\u0430\u0440\u0442\u0430 \u0401\u0451"},
+        {"english", "Caf\xE9 \x80\x99\x9F", "Caf\u00E9 \u20AC\u2122\u0178"},
+        {"german", "Gro\xDF", "Gro\u00DF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(CodePageToUtf8(c.bytes, CodePageOfLanguage(c.language)), c.utf8);
+    }
+}
+
+TEST(CodePages, Utf8ToCp1250MarksWhatItCannotHold)
+{
+    bool lossless = false;
+    EXPECT_EQ(Utf8ToCp1250("Ko\u017Een\u00E1 zbroj \u20AC", lossless), "Ko\x9E"
+                                                                       "en\xE1 zbroj \x80");
+    EXPECT_TRUE(lossless);
+    EXPECT_EQ(Utf8ToCp1250("\u041A\u0430 x", lossless), "?? x");
+    EXPECT_FALSE(lossless);
+    EXPECT_EQ(Utf8ToCp1250("a\xFF"
+                           "b",
+                           lossless),
+              "a?b");
+    EXPECT_FALSE(lossless);
+}
 
 TEST(Cp1250ToUtf8, DecodesCzechLetters)
 {

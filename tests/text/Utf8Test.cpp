@@ -1,33 +1,46 @@
-#include "gamedata/TextCodes.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace vrok {
 namespace {
 
-TEST(TextCodes, LanguagesDecodeInTheirCodePage)
+TEST(Utf8, DecodesOneSequenceAndRefusesBrokenOnes)
 {
     const struct {
-        const char* language;
         std::string bytes;
-        std::string utf8;
+        std::size_t length;
+        char32_t cp;
     } cases[] = {
-        {"czech",
-         "K\xF9\x9E"
-         "e",
-         "K\u016F\u017Ee"},
-        {"Polish", "\xB3\xF3\xBF", "\u0142\u00F3\u017C"},
-        {"russian", "\xCA\xE0\xF0\xF2\xE0 \xA8\xB8", "\u041A\u0430\u0440\u0442\u0430 \u0401\u0451"},
-        {"english", "Caf\xE9 \x80\x99\x9F", "Caf\u00E9 \u20AC\u2122\u0178"},
-        {"german", "Gro\xDF", "Gro\u00DF"},
+        {"A", 1, U'A'},
+        {"\xC5\xBE!", 2, U'\u017E'},
+        {"\xE2\x82\xAC", 3, U'\u20AC'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"\x80", 0, 0},             // a continuation byte first
+        {"\xC1\xBF", 0, 0},         // overlong
+        {"\xE0\x9F\xBF", 0, 0},     // overlong
+        {"\xED\xBF\xBF", 0, 0},     // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0}, // beyond U+10FFFF
+        {"\xE2\x82", 0, 0},         // cut short
+        {"\xE2(\xAC", 0, 0},        // not a continuation
+        {"\xF8\x88\x80\x80\x80", 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        EXPECT_EQ(CodePageToUtf8(c.bytes, CodePageOfLanguage(c.language)), c.utf8);
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const auto* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(p, p + c.bytes.size(), cp);
+        EXPECT_EQ(length, c.length);
+        if (c.length != 0) {
+            EXPECT_EQ(cp, c.cp);
+        }
     }
 }
 
-TEST(TextCodes, Utf8IsToldFromEightBitText)
+TEST(Utf8, Utf8IsToldFromEightBitText)
 {
     EXPECT_TRUE(IsValidUtf8("plain ASCII"));
     EXPECT_TRUE(IsValidUtf8("K\u016F\u017Ee \u041A \U0001F600"));
@@ -38,22 +51,7 @@ TEST(TextCodes, Utf8IsToldFromEightBitText)
     EXPECT_FALSE(IsValidUtf8("\xE2\x82"));     // cut short
 }
 
-TEST(TextCodes, Utf8ToCp1250MarksWhatItCannotHold)
-{
-    bool lossless = false;
-    EXPECT_EQ(Utf8ToCp1250("Ko\u017Een\u00E1 zbroj \u20AC", lossless), "Ko\x9E"
-                                                                       "en\xE1 zbroj \x80");
-    EXPECT_TRUE(lossless);
-    EXPECT_EQ(Utf8ToCp1250("\u041A\u0430 x", lossless), "?? x");
-    EXPECT_FALSE(lossless);
-    EXPECT_EQ(Utf8ToCp1250("a\xFF"
-                           "b",
-                           lossless),
-              "a?b");
-    EXPECT_FALSE(lossless);
-}
-
-TEST(TextCodes, NamesFromFilesShowCutAndEscaped)
+TEST(Utf8, NamesFromFilesShowCutAndEscaped)
 {
     const std::string long70(70, 'n');
     const struct {

@@ -1,9 +1,8 @@
-#include "gamedata/TextCodes.h"
+#include "text/CodePages.h"
 
-#include "catalog/Cp1250.h"
+#include "text/Ascii.h"
 #include "text/Utf8.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -11,6 +10,26 @@
 namespace vrok {
 
 namespace {
+
+// Code points of the bytes 80..FF of code page 1250; below 80 every code page here is ASCII.
+constexpr std::array<char16_t, 128> kCp1250From80 = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, // 98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, // A0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, // A8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, // B8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, // C0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, // C8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, // D0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, // D8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, // E0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, // E8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, // F0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
+};
 
 // Code points of the bytes 80..BF of code page 1251; C0..FF are U+0410..U+044F in order.
 constexpr std::array<char16_t, 64> kCp1251From80 = {
@@ -37,44 +56,13 @@ char32_t codePoint(std::uint8_t byte, CodePage codePage)
     if (byte < 0x80) {
         return byte;
     }
+    if (codePage == CodePage::Cp1250) {
+        return kCp1250From80[byte - 0x80u];
+    }
     if (codePage == CodePage::Cp1251) {
         return byte >= 0xC0 ? char32_t{0x0410u + (byte - 0xC0u)} : char32_t{kCp1251From80[byte - 0x80u]};
     }
     return byte >= 0xA0 ? char32_t{byte} : char32_t{kCp1252From80[byte - 0x80u]};
-}
-
-// The length of the well-formed UTF-8 sequence at `p` and its code point; 0 when there is none.
-std::size_t nextUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp)
-{
-    const unsigned char lead = *p;
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
 }
 
 // Code page 1250's bytes 80..FF by their code points.
@@ -83,30 +71,18 @@ const std::map<char32_t, char>& cp1250Bytes()
     static const std::map<char32_t, char> bytes = [] {
         std::map<char32_t, char> map;
         for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            const std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(byte)));
-            char32_t cp = 0;
-            const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-            nextUtf8(p, p + utf8.size(), cp);
-            map.emplace(cp, static_cast<char>(byte));
+            map.emplace(codePoint(static_cast<std::uint8_t>(byte), CodePage::Cp1250), static_cast<char>(byte));
         }
         return map;
     }();
     return bytes;
 }
 
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
-
 } // namespace
 
 CodePage CodePageOfLanguage(std::string_view language)
 {
-    const std::string lower = lowerAscii(language);
+    const std::string lower = LowerAscii(language);
     if (lower == "czech" || lower == "polish" || lower == "hungarian") {
         return CodePage::Cp1250;
     }
@@ -116,32 +92,19 @@ CodePage CodePageOfLanguage(std::string_view language)
     return CodePage::Cp1252;
 }
 
-bool IsValidUtf8(std::string_view bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p != end) {
-        char32_t cp = 0;
-        const std::size_t length = nextUtf8(p, end, cp);
-        if (length == 0) {
-            return false;
-        }
-        p += length;
-    }
-    return true;
-}
-
 std::string CodePageToUtf8(std::string_view bytes, CodePage codePage)
 {
-    if (codePage == CodePage::Cp1250) {
-        return Cp1250ToUtf8(bytes);
-    }
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
         AppendUtf8(out, codePoint(static_cast<std::uint8_t>(c), codePage));
     }
     return out;
+}
+
+std::string Cp1250ToUtf8(std::string_view bytes)
+{
+    return CodePageToUtf8(bytes, CodePage::Cp1250);
 }
 
 std::string Utf8ToCp1250(std::string_view utf8, bool& lossless)
@@ -153,7 +116,7 @@ std::string Utf8ToCp1250(std::string_view utf8, bool& lossless)
     const auto* const end = p + utf8.size();
     while (p != end) {
         char32_t cp = 0;
-        const std::size_t length = nextUtf8(p, end, cp);
+        const std::size_t length = DecodeUtf8(p, end, cp);
         if (length == 0) {
             out += '?';
             lossless = false;
@@ -175,31 +138,6 @@ std::string Utf8ToCp1250(std::string_view utf8, bool& lossless)
         }
     }
     return out;
-}
-
-std::string ShownName(std::string_view name)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-    const auto* const end = p + name.size();
-    for (std::size_t characters = 0; p != end; ++characters) {
-        if (characters == kShownNameLength) {
-            return shown + "...";
-        }
-        char32_t cp = 0;
-        const std::size_t length = nextUtf8(p, end, cp);
-        if (length != 0 && cp >= 0x20 && cp != 0x7F) {
-            shown.append(reinterpret_cast<const char*>(p), length);
-            p += length;
-            continue;
-        }
-        shown += "\\x";
-        shown += kHex[*p >> 4];
-        shown += kHex[*p & 0xF];
-        ++p;
-    }
-    return shown;
 }
 
 } // namespace vrok

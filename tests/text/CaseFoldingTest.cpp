@@ -1,4 +1,4 @@
-#include "platform/CaseFolding.h"
+#include "text/CaseFolding.h"
 
 #include <gtest/gtest.h>
 
