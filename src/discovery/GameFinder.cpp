@@ -10,6 +10,7 @@
 
 #include "formats/StoreFiles.h"
 #include "platform/Exception.h"
+#include "text/Ascii.h"
 
 #ifndef _WIN32
 #include "formats/WineRegistry.h"
@@ -39,18 +40,6 @@ std::string utf8(const fs::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-    return out;
 }
 
 bool isDirectory(const std::string& path)
@@ -108,10 +97,10 @@ std::string childIgnoringCase(const std::string& folder, std::string_view name)
     if (fs::exists(fsPath(exact), error)) {
         return exact;
     }
-    const std::string wanted = lower(name);
+    const std::string wanted = LowerAscii(name);
     std::string best;
     for (const std::string& candidate : folderNames(folder)) {
-        if (lower(candidate) == wanted && (best.empty() || candidate < best)) {
+        if (LowerAscii(candidate) == wanted && (best.empty() || candidate < best)) {
             best = candidate;
         }
     }
@@ -120,8 +109,7 @@ std::string childIgnoringCase(const std::string& folder, std::string_view name)
 
 bool isWindowsAbsolute(std::string_view path)
 {
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    const bool drive = path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]);
     return drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
@@ -165,7 +153,7 @@ std::optional<std::string> absolutePath(const std::string& path, const std::stri
 std::string prefixAround(const std::string& folder)
 {
     for (fs::path p = fsPath(folder); !p.empty(); p = p.parent_path()) {
-        if (lower(utf8(p.filename())) == "drive_c") {
+        if (LowerAscii(utf8(p.filename())) == "drive_c") {
             return utf8(p.parent_path());
         }
         if (p == p.parent_path()) {
@@ -180,7 +168,8 @@ bool startsWithFolder(std::string_view path, std::string_view folder)
     while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) {
         folder.remove_suffix(1);
     }
-    if (folder.empty() || path.size() < folder.size() || lower(path.substr(0, folder.size())) != lower(folder)) {
+    if (folder.empty() || path.size() < folder.size() ||
+        !SameIgnoringAsciiCase(path.substr(0, folder.size()), folder)) {
         return false;
     }
     return path.size() == folder.size() || path[folder.size()] == '\\' || path[folder.size()] == '/';
@@ -209,8 +198,8 @@ std::string virtualStoreOf(const std::string& saveFolder, const GameSearch& sear
 void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbers)
 {
     for (const std::string& name : folderNames(saveFolder)) {
-        const std::string digits = lower(name).substr(std::min<std::size_t>(4, name.size()));
-        if (name.size() <= 4 || lower(name.substr(0, 4)) != "slot" || digits.size() > 9 ||
+        const std::string digits = LowerAscii(name).substr(std::min<std::size_t>(4, name.size()));
+        if (name.size() <= 4 || LowerAscii(name.substr(0, 4)) != "slot" || digits.size() > 9 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
         }
@@ -276,7 +265,7 @@ private:
             name.pop_back();
         }
 #ifdef _WIN32
-        name = lower(name);
+        name = LowerAscii(name);
 #endif
         if (!m_seen.insert(name).second) {
             return;
@@ -321,10 +310,7 @@ private:
             p = p.parent_path();
         }
         const auto named = [](const fs::path& folder, std::string_view lower) {
-            std::string name = utf8(folder.filename());
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-            return name == lower;
+            return LowerAscii(utf8(folder.filename())) == lower;
         };
         fs::path savesCopy;
         for (;; p = p.parent_path()) {
@@ -344,7 +330,7 @@ private:
             add("command line", utf8(savesCopy), {});
             return;
         }
-        if (lower(utf8(given.filename())) == "save.dat" && fs::is_regular_file(given, error)) {
+        if (LowerAscii(utf8(given.filename())) == "save.dat" && fs::is_regular_file(given, error)) {
             addSaveFile(given);
         }
     }
@@ -493,7 +479,7 @@ private:
             std::vector<std::string> names = folderNames(folder);
             std::sort(names.begin(), names.end());
             for (const std::string& name : names) {
-                if (lower(name).ends_with(".yml")) {
+                if (LowerAscii(name).ends_with(".yml")) {
                     tolerant([&] { lutrisGame(join(folder, name)); });
                 }
             }
@@ -526,7 +512,7 @@ private:
             }
             exe = fsPath(base) / exe;
         }
-        const std::string name = lower(utf8(exe.filename()));
+        const std::string name = LowerAscii(utf8(exe.filename()));
         if (!name.starts_with("fallout2") || !name.ends_with(".exe")) {
             return;
         }
@@ -609,7 +595,7 @@ FoundGame InstalledGame(const std::string& installPath, char separator)
 bool IsGameFolder(const std::string& folder)
 {
     for (const std::string& name : folderNames(folder)) {
-        const std::string n = lower(name);
+        const std::string n = LowerAscii(name);
         if (n == "fallout2.cfg" || n == "master.dat" || (n.starts_with("fallout2") && n.ends_with(".exe"))) {
             return true;
         }

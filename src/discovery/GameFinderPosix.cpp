@@ -14,6 +14,7 @@
 #include "platform/PosixPaths.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WinePrefix.h"
+#include "text/Ascii.h"
 
 namespace vrok {
 
@@ -21,20 +22,6 @@ namespace {
 
 // Registry files grow with every program installed into the prefix; a few megabytes is already a large one.
 constexpr std::uintmax_t kMaxRegistryFileSize = std::uintmax_t{64} * 1024 * 1024;
-
-bool sameIgnoringCase(std::string_view a, std::string_view lower)
-{
-    if (a.size() != lower.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char c = a[i];
-        if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isGameSection(std::string_view header)
 {
@@ -45,7 +32,7 @@ bool isGameSection(std::string_view header)
     const std::size_t separator = name.rfind('\\');
     const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
     for (const std::string_view part : kLastParts) {
-        if (sameIgnoringCase(last, part)) {
+        if (SameIgnoringAsciiCase(last, part)) {
             return true;
         }
     }

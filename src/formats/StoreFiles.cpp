@@ -1,44 +1,12 @@
 #include "formats/StoreFiles.h"
 
+#include "text/Ascii.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vrok {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::string_view withoutBom(std::string_view text)
 {
@@ -46,26 +14,6 @@ std::string_view withoutBom(std::string_view text)
         text.remove_prefix(3);
     }
     return text;
-}
-
-// Calls `take` with each line, its line end removed.
-template <typename Take>
-void forEachLine(std::string_view text, Take take)
-{
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (!take(line)) {
-            return;
-        }
-        if (end == std::string_view::npos) {
-            return;
-        }
-        text.remove_prefix(end + 1);
-    }
 }
 
 bool isNumber(std::string_view s)
@@ -92,7 +40,7 @@ public:
     Kind next(std::string& text)
     {
         for (;;) {
-            while (m_pos < m_text.size() && isBlank(m_text[m_pos])) {
+            while (m_pos < m_text.size() && IsAsciiBlank(m_text[m_pos])) {
                 ++m_pos;
             }
             if (m_pos >= m_text.size()) {
@@ -130,7 +78,7 @@ public:
             ++m_pos;
             return Kind::Text;
         }
-        while (m_pos < m_text.size() && !isBlank(m_text[m_pos]) && m_text[m_pos] != '{' && m_text[m_pos] != '}' &&
+        while (m_pos < m_text.size() && !IsAsciiBlank(m_text[m_pos]) && m_text[m_pos] != '{' && m_text[m_pos] != '}' &&
                m_text[m_pos] != '"') {
             text.push_back(m_text[m_pos++]);
         }
@@ -151,7 +99,7 @@ bool isCondition(const std::string& token)
 
 std::string yamlScalar(std::string_view s)
 {
-    s = trimmed(s);
+    s = TrimAscii(s);
     if (s.empty()) {
         return {};
     }
@@ -186,7 +134,7 @@ std::string yamlScalar(std::string_view s)
     }
     // A plain scalar ends at a comment.
     const std::size_t comment = s.find(" #");
-    return std::string(trimmed(s.substr(0, comment)));
+    return std::string(TrimAscii(s.substr(0, comment)));
 }
 
 } // namespace
@@ -235,10 +183,10 @@ std::vector<std::string> SteamLibraryPaths(std::string_view libraryFoldersVdf)
 {
     std::vector<std::string> paths;
     for (const KeyValue& kv : ReadKeyValues(libraryFoldersVdf)) {
-        if (kv.keys.empty() || !sameIgnoringCase(kv.keys[0], "libraryfolders") || kv.value.empty()) {
+        if (kv.keys.empty() || !SameIgnoringAsciiCase(kv.keys[0], "libraryfolders") || kv.value.empty()) {
             continue;
         }
-        const bool current = kv.keys.size() == 3 && isNumber(kv.keys[1]) && sameIgnoringCase(kv.keys[2], "path");
+        const bool current = kv.keys.size() == 3 && isNumber(kv.keys[1]) && SameIgnoringAsciiCase(kv.keys[2], "path");
         const bool older = kv.keys.size() == 2 && isNumber(kv.keys[1]);
         if (current || older) {
             paths.push_back(kv.value);
@@ -250,8 +198,8 @@ std::vector<std::string> SteamLibraryPaths(std::string_view libraryFoldersVdf)
 std::string AppManifestInstallDir(std::string_view appManifest)
 {
     for (const KeyValue& kv : ReadKeyValues(appManifest)) {
-        if (kv.keys.size() == 2 && sameIgnoringCase(kv.keys[0], "AppState") &&
-            sameIgnoringCase(kv.keys[1], "installdir")) {
+        if (kv.keys.size() == 2 && SameIgnoringAsciiCase(kv.keys[0], "AppState") &&
+            SameIgnoringAsciiCase(kv.keys[1], "installdir")) {
             return kv.value;
         }
     }
@@ -291,31 +239,31 @@ LutrisGame ReadLutrisGame(std::string_view yml)
     LutrisGame game;
     bool inGame = false;
     std::size_t childIndent = 0;
-    forEachLine(withoutBom(yml), [&](std::string_view line) {
+    for (const std::string_view line : SplitLines(withoutBom(yml))) {
         std::size_t indent = 0;
         while (indent < line.size() && line[indent] == ' ') {
             ++indent;
         }
-        const std::string_view content = trimmed(line.substr(indent));
+        const std::string_view content = TrimAscii(line.substr(indent));
         if (content.empty() || content.front() == '#') {
-            return true;
+            continue;
         }
         const std::size_t colon = content.find(':');
         if (indent == 0) {
-            inGame = content.substr(0, colon) == "game" && trimmed(content.substr(colon + 1)).empty();
+            inGame = content.substr(0, colon) == "game" && TrimAscii(content.substr(colon + 1)).empty();
             childIndent = 0;
-            return true;
+            continue;
         }
         if (!inGame || colon == std::string_view::npos) {
-            return true;
+            continue;
         }
         if (childIndent == 0) {
             childIndent = indent;
         }
         if (indent != childIndent) {
-            return true; // deeper: a value of a key of game's own
+            continue; // deeper: a value of a key of game's own
         }
-        const std::string_view key = trimmed(content.substr(0, colon));
+        const std::string_view key = TrimAscii(content.substr(0, colon));
         const std::string value = yamlScalar(content.substr(colon + 1));
         if (key == "exe") {
             game.exe = value;
@@ -324,8 +272,7 @@ LutrisGame ReadLutrisGame(std::string_view yml)
         } else if (key == "working_dir") {
             game.workingDir = value;
         }
-        return true;
-    });
+    }
     return game;
 }
 
@@ -333,29 +280,29 @@ std::optional<std::string> ReadIniValue(std::string_view text, std::string_view 
 {
     std::optional<std::string> found;
     bool inSection = false;
-    forEachLine(withoutBom(text), [&](std::string_view raw) {
-        const std::string_view line = trimmed(raw);
+    for (const std::string_view raw : SplitLines(withoutBom(text))) {
+        const std::string_view line = TrimAscii(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
-            return true;
+            continue;
         }
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
             inSection =
-                close != std::string_view::npos && sameIgnoringCase(trimmed(line.substr(1, close - 1)), section);
-            return true;
+                close != std::string_view::npos && SameIgnoringAsciiCase(TrimAscii(line.substr(1, close - 1)), section);
+            continue;
         }
         const std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || !sameIgnoringCase(trimmed(line.substr(0, equals)), key)) {
-            return true;
+        if (!inSection || equals == std::string_view::npos ||
+            !SameIgnoringAsciiCase(TrimAscii(line.substr(0, equals)), key)) {
+            continue;
         }
         std::string_view value = line.substr(equals + 1);
         // The game's reader, like sfall's, ends a value at a semicolon.
         if (const std::size_t comment = value.find(';'); comment != std::string_view::npos) {
             value = value.substr(0, comment);
         }
-        found = std::string(trimmed(value)); // a later line replaces an earlier one, as in the game's reader
-        return true;
-    });
+        found = std::string(TrimAscii(value)); // a later line replaces an earlier one, as in the game's reader
+    }
     return found;
 }
 

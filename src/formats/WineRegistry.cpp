@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/Exception.h"
+#include "text/Ascii.h"
 #include "text/Utf8.h"
 
 namespace vrok {
@@ -35,7 +36,7 @@ int hexValue(char c)
 
 char16_t foldCase(char16_t c)
 {
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return c < 0x80 ? static_cast<char16_t>(LowerAscii(static_cast<char>(c))) : c;
 }
 
 bool sameIgnoringCase(const Units& a, const Units& b)

@@ -1,5 +1,6 @@
 #include "gamedata/Dat2Archive.h"
 
+#include "text/Ascii.h"
 #include "text/Utf8.h"
 
 #include <zlib.h>
@@ -92,17 +93,12 @@ std::uint32_t littleEndian32(const char* p)
     return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
 }
 
-constexpr char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A name's characters by table: every one of an archive's tens of thousands of names is hashed when it opens.
 constexpr std::array<char, 256> kNormalChars = [] {
     std::array<char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<char>(c);
-        table[static_cast<std::size_t>(c)] = ch == '\\' ? '/' : lowerAscii(ch);
+        table[static_cast<std::size_t>(c)] = ch == '\\' ? '/' : LowerAscii(ch);
     }
     return table;
 }();

@@ -1,5 +1,6 @@
 #include "gamedata/GameData.h"
 
+#include "text/Ascii.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -39,32 +40,6 @@ std::string join(const std::string& folder, std::string_view name)
     return folder + kSeparator + std::string(name);
 }
 
-std::string_view trim(std::string_view text)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::vector<std::string_view> lines(std::string_view text)
-{
-    std::vector<std::string_view> result;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        result.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
-    }
-    return result;
-}
-
 bool isDirectory(const std::string& path)
 {
     std::error_code error;
@@ -91,23 +66,23 @@ GameConfig ParseGameConfig(std::string_view text)
 {
     GameConfig config;
     bool inSystem = false;
-    for (std::string_view line : lines(text)) {
-        line = trim(line);
+    for (std::string_view line : SplitLines(text)) {
+        line = TrimAscii(line);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSystem =
-                NormalGameName(trim(line.substr(1, close == std::string_view::npos ? close : close - 1))) == "system";
+            inSystem = NormalGameName(TrimAscii(line.substr(1, close == std::string_view::npos ? close : close - 1))) ==
+                       "system";
             continue;
         }
         const std::size_t equals = line.find('=');
         if (!inSystem || equals == std::string_view::npos) {
             continue;
         }
-        const std::string key = NormalGameName(trim(line.substr(0, equals)));
-        const std::string value(trim(line.substr(equals + 1)));
+        const std::string key = NormalGameName(TrimAscii(line.substr(0, equals)));
+        const std::string value(TrimAscii(line.substr(equals + 1)));
         if (value.empty()) {
             continue;
         }
@@ -192,8 +167,8 @@ bool GameData::open(const std::string& gameFolder, std::string& error)
     const std::string order = modsFolder.empty() ? std::string() : FindCaseBlind(modsFolder, "mods_order.txt");
     if (!order.empty() && ReadWholeFile(order, text)) {
         std::vector<std::string> mods;
-        for (std::string_view line : lines(text)) {
-            line = trim(line);
+        for (std::string_view line : SplitLines(text)) {
+            line = TrimAscii(line);
             if (line.empty() || line.find_first_of(";#") != std::string_view::npos) {
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "gamedata/GameItems.h"
 
 #include "gamedata/GameData.h"
+#include "text/Ascii.h"
 #include "text/CodePages.h"
 #include "text/Utf8.h"
 
@@ -85,17 +86,8 @@ std::string_view firstWord(std::string_view line)
 std::vector<std::string_view> itemListNames(std::string_view text)
 {
     std::vector<std::string_view> names;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : SplitLines(text)) {
         names.push_back(firstWord(line));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
     }
     // Empty lines at the end are no items: the game stops at the last name too.
     while (!names.empty() && names.back().empty()) {

@@ -1,5 +1,6 @@
 #include "platform/PosixPaths.h"
 
+#include "text/Ascii.h"
 #include "text/CaseFolding.h"
 
 #include <dirent.h>
@@ -11,24 +12,10 @@ namespace vrok {
 
 namespace {
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperAscii(std::string_view name)
-{
-    std::string upper(name);
-    for (char& c : upper) {
-        c = upperAscii(c);
-    }
-    return upper;
-}
-
 // How the game itself spells the component: its save folders and file in upper case, anything else as given.
 std::string gameSpelling(std::string_view component)
 {
-    std::string upper = upperAscii(component);
+    std::string upper = UpperAscii(component);
     const bool slotFolder = upper.size() == 6 && upper.compare(0, 4, "SLOT") == 0 && upper[4] >= '0' &&
                             upper[4] <= '9' && upper[5] >= '0' && upper[5] <= '9';
     if (upper == "SAVEGAME" || upper == "SAVE.DAT" || slotFolder) {

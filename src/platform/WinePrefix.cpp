@@ -1,5 +1,7 @@
 #include "platform/WinePrefix.h"
 
+#include "text/Ascii.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -52,9 +54,8 @@ std::string MapWinePath(const std::string& windowsPath, const std::string& prefi
     char letter = 'c';
     std::string rest = windowsPath;
     const char first = windowsPath[0];
-    if (windowsPath.size() >= 2 && windowsPath[1] == ':' &&
-        ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
-        letter = static_cast<char>(first | 0x20);
+    if (windowsPath.size() >= 2 && windowsPath[1] == ':' && IsAsciiLetter(first)) {
+        letter = LowerAscii(first);
         rest = windowsPath.substr(2);
     } else if (windowsPath.rfind("\\\\", 0) == 0) {
         return devices + "unc/" + slashes(windowsPath.substr(2));

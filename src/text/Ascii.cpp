@@ -11,6 +11,13 @@ std::string LowerAscii(std::string_view text)
     return lower;
 }
 
+std::string UpperAscii(std::string_view text)
+{
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return UpperAscii(c); });
+    return upper;
+}
+
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

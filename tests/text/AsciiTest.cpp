@@ -16,6 +16,10 @@ TEST(Ascii, CaseChangesAsciiLettersOnly)
                          "E\xA9TINA \xC3\x8C"),
               "\xC8"
               "e\xA9tina \xC3\x8C");
+    EXPECT_EQ(UpperAscii("slot01/save.dat \xE8\xC3\xAC @z_`{"), "SLOT01/SAVE.DAT \xE8\xC3\xAC @Z_`{");
+    EXPECT_TRUE(IsAsciiLetter('a') && IsAsciiLetter('Z'));
+    EXPECT_FALSE(IsAsciiLetter('@') || IsAsciiLetter('[') || IsAsciiLetter('`') || IsAsciiLetter('{') ||
+                 IsAsciiLetter('\xC8'));
     EXPECT_TRUE(SameIgnoringAsciiCase("LibraryFolders", "libraryfolders"));
     EXPECT_TRUE(SameIgnoringAsciiCase("", ""));
     EXPECT_FALSE(SameIgnoringAsciiCase("path", "paths"));
