@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/CaseFolding.h"
+#include "text/Ascii.h"
+#include "text/CaseFolding.h"
 #include "text/Utf8.h"
 
 namespace vrok {
@@ -32,38 +33,6 @@ constexpr std::array kFoldRuns{
     FoldRun{0x179, 0x17E, 'z'}, FoldRun{0x17F, 0x17F, 's'},
 };
 
-// The code point at `at` and its length in bytes; 0 as the length for a byte that starts no well-formed character.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07U;
-    } else {
-        return {0, 0};
-    }
-    if (at + length > text.size())
-        return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0U) != 0x80U)
-            return {0, 0};
-        cp = (cp << 6U) | (byte(at + i) & 0x3FU);
-    }
-    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return {0, 0};
-    return {cp, length};
-}
-
 } // namespace
 
 std::string FoldForSearch(std::string_view utf8)
@@ -73,11 +42,13 @@ std::string FoldForSearch(std::string_view utf8)
     for (std::size_t at = 0; at < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[at]);
         if (c < 0x80) {
-            folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c));
+            folded.push_back(LowerAscii(utf8[at]));
             ++at;
             continue;
         }
-        const auto [cp, length] = decode(utf8, at);
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(p + at, p + utf8.size(), cp);
         if (length == 0) {
             folded.push_back(utf8[at]);
             ++at;
