@@ -24,8 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Store files are a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxStoreFileSize = std::uintmax_t{16} * 1024 * 1024;
+// The largest store file read: 1 MiB. Steam's libraryfolders.vdf listing every app of a large collection, Heroic's
+// installed.json of a thousand games and sfall's ddraw.ini stay within some hundreds of kilobytes; a larger file is
+// no real one and is passed over, so a hostile one cannot stall the start-up.
+constexpr std::uintmax_t kMaxStoreFileSize = std::uintmax_t{1} * 1024 * 1024;
+// An app manifest and a Lutris game file are some hundreds of bytes; 64 KiB at most of each is read.
+constexpr std::uintmax_t kMaxSmallStoreFileSize = std::uintmax_t{64} * 1024;
+// Steam offers a handful of libraries; the first 64 listed are looked at.
+constexpr std::size_t kMaxSteamLibraries = 64;
+// Lutris keeps one file per game; the first 500 of each folder, in name order, are looked at.
+constexpr std::size_t kMaxLutrisGames = 500;
 
 constexpr const char* kGogAppId = "1440151285";
 constexpr const char* kSteamAppId = "38410";
@@ -48,9 +56,9 @@ bool isDirectory(const std::string& path)
     return !path.empty() && fs::is_directory(fsPath(path), error);
 }
 
-// The whole file when it is a plain file of a sensible size; empty otherwise. A pipe in its place gives nothing
-// rather than a hang.
-std::string readStoreFile(const std::string& path)
+// The whole file when it is a plain file of at most `maxSize` bytes; empty otherwise. A pipe in its place gives
+// nothing rather than a hang.
+std::string readStoreFile(const std::string& path, std::uintmax_t maxSize = kMaxStoreFileSize)
 {
     std::error_code error;
     const fs::path file = fsPath(path);
@@ -58,7 +66,7 @@ std::string readStoreFile(const std::string& path)
         return {};
     }
     const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > kMaxStoreFileSize) {
+    if (error || size > maxSize) {
         return {};
     }
     std::ifstream in(file, std::ios::binary);
@@ -413,6 +421,9 @@ private:
         }
         std::vector<std::string> libraries{home};
         for (const std::string& path : SteamLibraryPaths(vdf)) {
+            if (libraries.size() > kMaxSteamLibraries) {
+                break;
+            }
             libraries.push_back(localPath(path));
         }
         for (const std::string& library : libraries) {
@@ -427,7 +438,7 @@ private:
         if (!IsFile(manifest)) {
             return;
         }
-        std::string installDir = AppManifestInstallDir(readStoreFile(manifest));
+        std::string installDir = AppManifestInstallDir(readStoreFile(manifest, kMaxSmallStoreFileSize));
         if (installDir.empty() || installDir.find_first_of("/\\") != std::string::npos || installDir == "..") {
             installDir = "Fallout 2";
         }
@@ -476,12 +487,16 @@ private:
         const std::string& home = m_search.home;
         for (const std::string& folder :
              {join(home, ".config/lutris/games"), join(home, ".local/share/lutris/games")}) {
-            std::vector<std::string> names = folderNames(folder);
-            std::sort(names.begin(), names.end());
-            for (const std::string& name : names) {
+            std::vector<std::string> names;
+            for (std::string& name : folderNames(folder)) {
                 if (LowerAscii(name).ends_with(".yml")) {
-                    tolerant([&] { lutrisGame(join(folder, name)); });
+                    names.push_back(std::move(name));
                 }
+            }
+            std::sort(names.begin(), names.end());
+            names.resize(std::min(names.size(), kMaxLutrisGames));
+            for (const std::string& name : names) {
+                tolerant([&] { lutrisGame(join(folder, name)); });
             }
         }
     }
@@ -497,7 +512,7 @@ private:
 
     void lutrisGame(const std::string& file)
     {
-        LutrisGame game = ReadLutrisGame(readStoreFile(file));
+        LutrisGame game = ReadLutrisGame(readStoreFile(file, kMaxSmallStoreFileSize));
         for (std::string* path : {&game.exe, &game.prefix, &game.workingDir}) {
             *path = fromLutrisHome(*path);
         }

@@ -22,6 +22,10 @@ namespace {
 
 // Registry files grow with every program installed into the prefix; a few megabytes is already a large one.
 constexpr std::uintmax_t kMaxRegistryFileSize = std::uintmax_t{64} * 1024 * 1024;
+// The longest line kept: a path the lookup wants is at most 32,767 UTF-16 units, under 256 KiB as Wine escapes it.
+constexpr std::size_t kMaxRegistryLine = std::size_t{256} * 1024;
+// What is kept of the keys the lookup reads, in all: a real prefix has some kilobytes of them.
+constexpr std::size_t kMaxKeptRegistry = std::size_t{1024} * 1024;
 
 bool isGameSection(std::string_view header)
 {
@@ -55,15 +59,21 @@ std::string readGameSections(const std::string& path)
     }
     std::ifstream in(path, std::ios::binary);
     std::string kept;
-    std::string line; // the line a piece ended inside
+    std::string line; // the line a piece ended inside, cut after kMaxRegistryLine bytes
     bool keeping = false;
+    // A line longer than any the lookup wants is passed over, and so is what would keep more than a real prefix has.
     const auto take = [&](std::string_view whole) {
+        const bool tooLong = whole.size() > kMaxRegistryLine;
         if (!whole.empty() && whole.front() == '[') {
-            keeping = isGameSection(whole);
+            keeping = !tooLong && isGameSection(whole);
         }
-        if (keeping) {
+        if (keeping && !tooLong && kept.size() + whole.size() <= kMaxKeptRegistry) {
             kept.append(whole);
         }
+    };
+    const auto extend = [&line](std::string_view part) {
+        const std::size_t room = line.size() > kMaxRegistryLine ? 0 : kMaxRegistryLine + 1 - line.size();
+        line.append(part.substr(0, room));
     };
     std::vector<char> buffer(std::size_t{64} * 1024);
     while (in) {
@@ -75,13 +85,13 @@ std::string readGameSections(const std::string& path)
             if (line.empty()) {
                 take(rest);
             } else {
-                line.append(rest);
+                extend(rest);
                 take(line);
                 line.clear();
             }
             from = end + 1;
         }
-        line.append(piece.substr(from));
+        extend(piece.substr(from));
     }
     take(line);
     return kept;

@@ -95,6 +95,53 @@ bool isCondition(const std::string& token)
     return token.size() >= 2 && token.front() == '[' && token.back() == ']';
 }
 
+// A store's KeyValues file nests a few sections deep and holds some thousands of values (a library list with every
+// app of a large collection); past these the file is no real one and its rest is passed over.
+constexpr std::size_t kMaxKeyValuesDepth = 32;
+constexpr std::size_t kMaxKeyValues = 100000;
+
+// Calls `take(sections, key, value)` for every value, with the names of the sections around it, outermost first;
+// `take` may move from key and value and returns false to stop.
+template <typename Take>
+void forEachKeyValue(std::string_view text, Take take)
+{
+    std::vector<std::string> sections;
+    KeyValuesTokens tokens(withoutBom(text));
+    std::string token;
+    std::string key;
+    bool haveKey = false;
+    std::size_t count = 0;
+    for (;;) {
+        const KeyValuesTokens::Kind kind = tokens.next(token);
+        if (kind == KeyValuesTokens::Kind::End) {
+            break;
+        }
+        if (kind == KeyValuesTokens::Kind::Open) {
+            if (!haveKey || sections.size() >= kMaxKeyValuesDepth) {
+                break; // a section without a name: the rest cannot be trusted
+            }
+            sections.push_back(key);
+            haveKey = false;
+        } else if (kind == KeyValuesTokens::Kind::Close) {
+            if (sections.empty() || haveKey) {
+                break;
+            }
+            sections.pop_back();
+        } else if (!haveKey) {
+            if (isCondition(token) && count > 0) {
+                continue; // "[$WIN32]" after a value
+            }
+            key = token;
+            haveKey = true;
+        } else {
+            haveKey = false;
+            if (++count > kMaxKeyValues || !take(sections, key, token)) {
+                break;
+            }
+        }
+    }
+}
+
 // --- YAML (the little Lutris writes) -----------------------------------------------------------------------------
 
 std::string yamlScalar(std::string_view s)
@@ -142,68 +189,46 @@ std::string yamlScalar(std::string_view s)
 std::vector<KeyValue> ReadKeyValues(std::string_view text)
 {
     std::vector<KeyValue> values;
-    std::vector<std::string> keys;
-    KeyValuesTokens tokens(withoutBom(text));
-    std::string token;
-    std::string key;
-    bool haveKey = false;
-    for (;;) {
-        const KeyValuesTokens::Kind kind = tokens.next(token);
-        if (kind == KeyValuesTokens::Kind::End) {
-            break;
-        }
-        if (kind == KeyValuesTokens::Kind::Open) {
-            if (!haveKey) {
-                break; // a section without a name: the rest cannot be trusted
-            }
-            keys.push_back(key);
-            haveKey = false;
-        } else if (kind == KeyValuesTokens::Kind::Close) {
-            if (keys.empty() || haveKey) {
-                break;
-            }
-            keys.pop_back();
-        } else if (!haveKey) {
-            if (isCondition(token) && !values.empty()) {
-                continue; // "[$WIN32]" after a value
-            }
-            key = token;
-            haveKey = true;
-        } else {
-            KeyValue value{keys, std::move(token)};
-            value.keys.push_back(key);
-            values.push_back(std::move(value));
-            haveKey = false;
-        }
-    }
+    forEachKeyValue(text, [&values](const std::vector<std::string>& sections, std::string& key, std::string& value) {
+        KeyValue kv{sections, std::move(value)};
+        kv.keys.push_back(std::move(key));
+        values.push_back(std::move(kv));
+        return true;
+    });
     return values;
 }
 
 std::vector<std::string> SteamLibraryPaths(std::string_view libraryFoldersVdf)
 {
     std::vector<std::string> paths;
-    for (const KeyValue& kv : ReadKeyValues(libraryFoldersVdf)) {
-        if (kv.keys.empty() || !SameIgnoringAsciiCase(kv.keys[0], "libraryfolders") || kv.value.empty()) {
-            continue;
-        }
-        const bool current = kv.keys.size() == 3 && isNumber(kv.keys[1]) && SameIgnoringAsciiCase(kv.keys[2], "path");
-        const bool older = kv.keys.size() == 2 && isNumber(kv.keys[1]);
-        if (current || older) {
-            paths.push_back(kv.value);
-        }
-    }
+    forEachKeyValue(
+        libraryFoldersVdf, [&paths](const std::vector<std::string>& sections, std::string& key, std::string& value) {
+            if (sections.empty() || !SameIgnoringAsciiCase(sections[0], "libraryfolders") || value.empty()) {
+                return true;
+            }
+            const bool current = sections.size() == 2 && isNumber(sections[1]) && SameIgnoringAsciiCase(key, "path");
+            const bool older = sections.size() == 1 && isNumber(key);
+            if (current || older) {
+                paths.push_back(std::move(value));
+            }
+            return true;
+        });
     return paths;
 }
 
 std::string AppManifestInstallDir(std::string_view appManifest)
 {
-    for (const KeyValue& kv : ReadKeyValues(appManifest)) {
-        if (kv.keys.size() == 2 && SameIgnoringAsciiCase(kv.keys[0], "AppState") &&
-            SameIgnoringAsciiCase(kv.keys[1], "installdir")) {
-            return kv.value;
-        }
-    }
-    return {};
+    std::string installDir;
+    forEachKeyValue(appManifest,
+                    [&installDir](const std::vector<std::string>& sections, std::string& key, std::string& value) {
+                        if (sections.size() == 1 && SameIgnoringAsciiCase(sections[0], "AppState") &&
+                            SameIgnoringAsciiCase(key, "installdir")) {
+                            installDir = std::move(value);
+                            return false;
+                        }
+                        return true;
+                    });
+    return installDir;
 }
 
 std::string HeroicInstallPath(std::string_view installedJson, std::string_view appName)

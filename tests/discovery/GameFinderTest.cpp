@@ -448,6 +448,58 @@ TEST_F(GameFinderTest, CommandLineIntoACopyOfTheSavesAlone)
     EXPECT_TRUE(FindGames(s).empty());
 }
 
+// Store files far larger than any real one are passed over, quietly, and so is a list longer than any real one:
+// a hostile or broken file cannot stall the start-up.
+TEST_F(GameFinderTest, OversizedStoreFilesAndListsArePassedOver)
+{
+    const std::string heroic = makeGame(m_root, "Games/Heroic/Fallout 2");
+    const std::string json = "{\"installed\": [{\"appName\": \"1440151285\", \"install_path\": \"" + heroic + "\"}]}";
+    const std::string padding(std::size_t{2} * 1024 * 1024, ' ');
+    std::vector<std::string> sdLibraries;
+    for (int i = 0; i < 100; ++i) {
+        sdLibraries.push_back(m_root.path("sd/library" + std::to_string(i)));
+    }
+    const std::string near = makeSteamGame("sd/library3");
+    const std::string far = makeSteamGame("sd/library90");
+    const struct {
+        const char* name;
+        std::string installedJson;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a real size", json, {"Steam library " + near, "Heroic " + heroic}},
+        {"2 MB", json + padding, {"Steam library " + near}},
+    };
+    makeSteam("home/.local/share/Steam", sdLibraries);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_root.write("home/.config/heroic/gog_store/installed.json", c.installedJson);
+        EXPECT_EQ(hows(FindGames(search())), c.found);
+    }
+    (void)far; // the library listed 91st is beyond any real list
+
+    // The same libraries in a libraryfolders.vdf padded past the largest real one: none of them.
+    std::string vdf = m_root.read("home/.local/share/Steam/steamapps/libraryfolders.vdf");
+    vdf.insert(vdf.size() - 2, std::string(std::size_t{2} * 1024 * 1024, '\t'));
+    m_root.write("home/.local/share/Steam/steamapps/libraryfolders.vdf", vdf);
+    m_root.write("home/.config/heroic/gog_store/installed.json", json);
+    EXPECT_EQ(hows(FindGames(search())), std::vector<std::string>{"Heroic " + heroic});
+}
+
+// A registry value far longer than any path is passed over; the rest of its key is read as ever.
+TEST_F(GameFinderTest, HugeWineRegistryValueIsPassedOver)
+{
+    const std::string prefix = makePrefix("wine", key("Software\\GOG.com\\Games\\1440151285") + "\"junk\"=\"" +
+                                                      std::string(std::size_t{1} * 1024 * 1024, 'a') +
+                                                      "\"\n\"path\"=\"C:\\\\GOG Games\\\\Fallout 2\"\n");
+    const std::string game = makeGame(m_root, "wine/drive_c/GOG Games/Fallout 2");
+    GameSearch s = search();
+    s.registry = WinePrefixRegistry(prefix);
+    EXPECT_EQ(hows(FindGames(s)), std::vector<std::string>{"Wine GOG " + game});
+    EXPECT_EQ(s.registry->text(RegistryHive::LocalMachine, "Software\\GOG.com\\Games\\1440151285", "junk")
+                  .value_or(std::string()),
+              "");
+}
+
 // A mistyped path must not open another game without a word: it is said, and the lookup goes on as without it.
 TEST_F(GameFinderTest, CommandLinePathThatNamesNoGameIsSaid)
 {

@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -372,6 +374,50 @@ TEST_F(InspectTest, SaveNameInTheGamesCodePage)
     // Without a game, code page 1250 as ever.
     ProgramRun alone = inspect(dir, {"save", save.string(), "--catalog", catalogPath});
     EXPECT_EQ(lines(alone.out).at(0), "name\t\u0143\u00EE\u0151\u0111\u0155\u00ED\u013A\u00ED\u010D\u013A");
+}
+
+// Hostile store files within what a real disk holds: the lookup passes over them in a moment, in little memory.
+TEST_F(InspectTest, HostileStoreFilesDoNotStallTheLookup)
+{
+    const fs::path home = dir / "home";
+    for (const char* folder : {".config/heroic/gog_store", ".config/lutris/games", ".local/share/Steam/steamapps"})
+        fs::create_directories(home / folder);
+    // Written piece by piece: the test's own memory counts in what its children are measured by.
+    const auto writeRepeated = [](const fs::path& path, const std::string& head, const std::string& piece,
+                                  std::size_t size, const std::string& tail) {
+        std::ofstream out(path, std::ios::binary);
+        out << head;
+        for (std::size_t written = 0; written < size; written += piece.size())
+            out << piece;
+        out << tail;
+    };
+    writeRepeated(home / ".config/heroic/gog_store/installed.json", "{\"installed\": [",
+                  "{\"appName\": \"1207658001\", \"install_path\": \"/nowhere\", \"platform\": \"windows\"},",
+                  std::size_t{8} * 1024 * 1024, "{}]}");
+    writeRepeated(home / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                  "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/nowhere\"\n\t\t\"apps\"\n\t\t{\n",
+                  "\t\t\t\"12345\"\t\t\"1000\"\n", std::size_t{8} * 1024 * 1024, "\t\t}\n\t}\n}\n");
+    const fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix / "drive_c");
+    writeRepeated(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n[Software\\\\GOG.com\\\\Games\\\\1440151285] 1\n\"path\"=\"C:\\\\",
+                  std::string(std::size_t{64} * 1024, 'a'), std::size_t{40} * 1024 * 1024, "\"\n");
+    const fs::path game = dir / "Games" / "fallout-2";
+    fs::create_directories(game);
+    writeTextFile(game / "fallout2.exe", "MZ");
+    writeTextFile(home / ".config/lutris/games/fallout-2.yml",
+                  "game:\n  exe: " + (game / "fallout2.exe").string() + "\n");
+
+    const auto started = std::chrono::steady_clock::now();
+    ProgramRun run =
+        inspect(dir, {"games"}, "HOME=" + quoted(home.string()) + " WINEPREFIX=" + quoted(prefix.string()));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "game\tLutris\t" + game.string() + "\t" + (game / "data/savegame").string() + "\n");
+    EXPECT_LT(took, std::chrono::seconds(2));
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB at most in any program run of this test";
 }
 
 // A path that names no game says so and fails, rather than listing the next game found; a save alone is listed.
