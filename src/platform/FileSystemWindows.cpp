@@ -197,7 +197,7 @@ public:
         if (m_handle != INVALID_HANDLE_VALUE) {
             CloseHandle(m_handle);
         }
-        if (!m_renamed) {
+        if (!m_renamed && !m_kept) {
             DeleteFileW(m_path.c_str());
         }
     }
@@ -236,9 +236,14 @@ public:
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
             return replaced.valid() && FlushFileBuffers(replaced.get()) != 0;
         }
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+        // No old file, or (ERROR_UNABLE_TO_MOVE_REPLACEMENT) the old one is gone and the new one not yet in its place.
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
             m_renamed =
                 MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            // With neither in place, the new file is all there is: it stays under its own name.
+            m_kept = !m_renamed && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+                     GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
         }
         return m_renamed;
     }
@@ -247,6 +252,7 @@ private:
     HANDLE m_handle;
     std::wstring m_path;
     bool m_renamed = false;
+    bool m_kept = false;
 };
 
 // Only a file on a disk, and not one marked read-only (Wine run as root would open that for writing).

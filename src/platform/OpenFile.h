@@ -45,7 +45,8 @@ public:
     // (the mode bits and, where allowed, the owner on Posix; the attributes and security on Windows). The rename
     // itself is flushed to the disk too. On Windows no file held open without delete sharing can be replaced, this
     // program's own handles included. False when that failed: the new file is then gone, or, when only the flush of
-    // the rename failed, in place.
+    // the rename failed, in place (or, on Windows, when the replace lost the old file and the new one could not be
+    // moved in after it, kept under its own name: then it is all there is).
     virtual bool renameOver(const std::string& path) = 0;
 };
 
