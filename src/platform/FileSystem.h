@@ -25,7 +25,8 @@ public:
     virtual bool readWhole(const std::string& path, std::string& bytes, std::string& message) = 0;
 
     // Creates a new, empty file in the folder of `path`, under a name of its own that starts with the name of
-    // `path`; null when no file can be created there.
+    // `path` (on Posix readable and writable by the user alone until it replaces a file); null when no file can be
+    // created there.
     virtual std::unique_ptr<NewFile> createBeside(const std::string& path) = 0;
 };
 

@@ -334,7 +334,9 @@ public:
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string candidate = base + "." + std::to_string(random() % 1000000) + ".tmp";
-            const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            // The user's own until it replaces a file and takes that one's mode: a first backup of a save kept
+            // private is no more open than the save.
+            const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
             if (fd >= 0) {
                 return std::make_unique<PosixNewFile>(fd, candidate);
             }

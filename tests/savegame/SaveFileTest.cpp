@@ -262,7 +262,7 @@ TEST(NativeSaveFile, ReplacesTheSaveAndLeavesOnlyItAndTheBackup)
 
 #ifndef _WIN32
 
-// The save keeps the mode it had: a save kept private stays so.
+// The save keeps the mode it had: a save kept private stays so, and its first backup is the user's alone.
 TEST(NativeSaveFile, KeepsTheFileMode)
 {
     for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0604)}) {
@@ -275,6 +275,7 @@ TEST(NativeSaveFile, KeepsTheFileMode)
         ASSERT_TRUE(file.open(path, message)) << message;
         ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
         EXPECT_EQ(fs::status(fsPath(path)).permissions(), mode);
+        EXPECT_EQ(fs::status(fsPath(path + ".bak")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         ASSERT_EQ(file.write(loadedBytes()), WriteResult::Written);
         EXPECT_EQ(fs::status(fsPath(path)).permissions(), mode);
     }
