@@ -2,6 +2,7 @@
 
 #include "text/CodePages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -125,12 +126,18 @@ bool categoryFromWord(std::string_view word, ItemCategory& category)
     return false;
 }
 
-// Writes "<name> (<number>)" at `out` and moves `out` past it.
-std::string_view writeDisplayText(char*& out, std::string_view name, int itemNumber)
+enum class NameBytes : std::uint8_t { Cp1250, Utf8 };
+
+// Writes "<name> (<number>)" in UTF-8 at `out` and moves `out` past it.
+std::string_view writeDisplayText(char*& out, std::string_view name, NameBytes nameBytes, int itemNumber)
 {
     char* const begin = out;
-    std::memcpy(out, name.data(), name.size());
-    out += name.size();
+    if (nameBytes == NameBytes::Cp1250) {
+        out = Cp1250ToUtf8(name, out);
+    } else {
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+    }
     *out++ = ' ';
     *out++ = '(';
     out = std::to_chars(out, out + 3, itemNumber).ptr; // item numbers have at most 3 digits
@@ -162,7 +169,7 @@ LineResult parseLine(const Line& line, int itemNumber, ItemInfo& item, char*& te
     }
     item.Number2 = tail.numberWord();
     const std::string_view name(line.firstQuote + 1, static_cast<std::size_t>(line.lastQuote - line.firstQuote - 1));
-    item.DisplayText = writeDisplayText(textOut, name, itemNumber);
+    item.DisplayText = writeDisplayText(textOut, name, NameBytes::Cp1250, itemNumber);
     return LineResult::Item;
 }
 
@@ -186,7 +193,7 @@ ItemCatalog::ItemCatalog(ItemCatalog&& other) noexcept
     : m_itemCount(std::exchange(other.m_itemCount, 0)), m_items(std::move(other.m_items)),
       m_texts(std::move(other.m_texts)), m_textsCapacity(std::exchange(other.m_textsCapacity, 0)),
       m_lists(std::move(other.m_lists)), m_listsBuilt(std::exchange(other.m_listsBuilt, false)),
-      m_protos(std::move(other.m_protos)), m_encoding(std::exchange(other.m_encoding, TextEncoding::Cp1250))
+      m_protos(std::move(other.m_protos))
 {
     other.m_items.clear();
     other.m_protos.clear();
@@ -202,7 +209,6 @@ ItemCatalog& ItemCatalog::operator=(ItemCatalog&& other) noexcept
         m_lists = std::move(other.m_lists);
         m_listsBuilt = std::exchange(other.m_listsBuilt, false);
         m_protos = std::move(other.m_protos);
-        m_encoding = std::exchange(other.m_encoding, TextEncoding::Cp1250);
         other.m_items.clear();
         other.m_protos.clear();
     }
@@ -216,10 +222,14 @@ int ItemCatalog::parse(std::string_view bytes)
     bytes = bytes.substr(0, bytes.find('\0'));
     // A text is never longer than its line: besides the name the line holds two quotes, a category word of at
     // least three letters and two numbers with a separator between them, 8 bytes or more, where the text adds
-    // at most 6 (" (999)"). So the buffer needs no more room than the bytes, and never moves during the parse.
-    if (m_textsCapacity < bytes.size()) {
-        m_texts = std::make_unique_for_overwrite<char[]>(bytes.size());
-        m_textsCapacity = bytes.size();
+    // at most 6 (" (999)"). In UTF-8 a name's byte from 80 on takes at most three. So the buffer needs no more
+    // room than the bytes and two more for each such byte, and never moves during the parse.
+    const auto high = static_cast<std::size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    const std::size_t size = bytes.size() + high * (kMaxUtf8OfHighByte - 1);
+    if (m_textsCapacity < size) {
+        m_texts = std::make_unique_for_overwrite<char[]>(size);
+        m_textsCapacity = size;
     }
     char* textOut = m_texts.get();
     int count = 0;
@@ -248,7 +258,7 @@ void ItemCatalog::setEmpty()
     buildLists();
 }
 
-bool ItemCatalog::assign(const std::vector<NamedItem>& items, TextEncoding encoding)
+bool ItemCatalog::assign(const std::vector<NamedItem>& items)
 {
     clear();
     if (items.size() > static_cast<std::size_t>(kMaxItemCount)) {
@@ -269,17 +279,11 @@ bool ItemCatalog::assign(const std::vector<NamedItem>& items, TextEncoding encod
         info.Category = items[i].Category;
         info.Number1 = items[i].Number1;
         info.Number2 = items[i].Number2;
-        info.DisplayText = writeDisplayText(textOut, items[i].Name, itemNumber);
+        info.DisplayText = writeDisplayText(textOut, items[i].Name, NameBytes::Utf8, itemNumber);
     }
     m_itemCount = static_cast<int>(items.size());
-    m_encoding = encoding;
     buildLists();
     return true;
-}
-
-std::string ItemCatalog::textToUtf8(std::string_view text) const
-{
-    return m_encoding == TextEncoding::Utf8 ? std::string(text) : Cp1250ToUtf8(text);
 }
 
 const ExchangeList* ItemCatalog::exchangeList(ItemCategory category) const
@@ -311,7 +315,6 @@ void ItemCatalog::clear()
     }
     m_listsBuilt = false;
     m_protos.clear();
-    m_encoding = TextEncoding::Cp1250;
 }
 
 void ItemCatalog::clearRecords(int upTo)

@@ -21,20 +21,17 @@ inline constexpr int kMaxItemCount = 999;
 // The word that names the category in the item info file.
 std::string_view CategoryWord(ItemCategory category);
 
-// How the catalog holds its texts: the item info file's code page, or UTF-8 for names read from the game.
-enum class TextEncoding : std::uint8_t { Cp1250, Utf8 };
-
 // An item to put into the catalog as it is.
 struct NamedItem {
     ItemCategory Category = ItemCategory::ARMOR;
-    std::string_view Name;
+    std::string_view Name; // UTF-8
     std::int16_t Number1 = 0;
     std::int16_t Number2 = 0;
 };
 
 struct ItemInfo {
     ItemCategory Category = ItemCategory::ARMOR;
-    std::string_view DisplayText; // "<name> (<item number>)" in the catalog's encoding, in its text buffer
+    std::string_view DisplayText; // "<name> (<item number>)" in UTF-8, in the catalog's text buffer
     std::int16_t Number1 = 0;
     std::int16_t Number2 = 0;
 };
@@ -57,8 +54,8 @@ public:
     ItemCatalog& operator=(ItemCatalog&& other) noexcept;
     ~ItemCatalog() = default;
 
-    // Parses the item info file's bytes. Returns 0, or the line number of a parse error; after an error
-    // ItemCount is 0 and no exchange list exists.
+    // Parses the item info file's bytes, its names in code page 1250 (made UTF-8 here, once). Returns 0, or the line
+    // number of a parse error; after an error ItemCount is 0 and no exchange list exists.
     int parse(std::string_view bytes);
 
     // After a file that could not be read: no items, the seven lists built and empty.
@@ -66,12 +63,7 @@ public:
 
     // Makes item k from items[k - 1], each display text "<name> (<k>)", and builds the lists. False, with no
     // items and no lists, when there are more than kMaxItemCount.
-    bool assign(const std::vector<NamedItem>& items, TextEncoding encoding);
-
-    TextEncoding textEncoding() const { return m_encoding; }
-
-    // A text of the catalog, or one made from its texts (an inventory row), as UTF-8.
-    std::string textToUtf8(std::string_view text) const;
+    bool assign(const std::vector<NamedItem>& items);
 
     int ItemCount() const { return m_itemCount; }
 
@@ -104,7 +96,6 @@ private:
     std::array<ExchangeList, kCategoryCount> m_lists;
     bool m_listsBuilt = false;
     std::vector<ItemProto> m_protos;
-    TextEncoding m_encoding = TextEncoding::Cp1250;
 };
 
 // Builds `catalog` from the bytes of the item info file. `readError` is the message of a read that failed after

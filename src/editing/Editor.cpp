@@ -108,7 +108,7 @@ void Editor::Button1Click()
         return;
     }
     for (const std::string& row : outcome.rows)
-        m_view.addInventoryRow(m_catalog.textToUtf8(row));
+        m_view.addInventoryRow(row);
 }
 
 void Editor::Button2Click()
@@ -163,13 +163,9 @@ void Editor::ListBox1Click()
         return;
     m_selectedCategory = m_catalog.item(itemNumber).Category;
 
-    std::vector<std::string> texts;
-    if (const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory)) {
-        texts.reserve(list->Texts.size());
-        for (const std::string_view text : list->Texts)
-            texts.push_back(m_catalog.textToUtf8(text));
-    }
-    m_view.setExchangeRows(texts);
+    const ExchangeList* list = m_catalog.exchangeList(m_selectedCategory);
+    m_view.setExchangeRows(list != nullptr ? std::vector<std::string>(list->Texts.begin(), list->Texts.end())
+                                           : std::vector<std::string>());
 
     const std::int32_t count = m_saveGame.entryCount(entry);
     m_view.setCountText(std::to_string(count));
@@ -236,9 +232,8 @@ std::string Editor::EntryText(int position)
     if (text.empty()) {
         m_view.showMessage(kInventoryCorrupted);
         m_view.clearInventory();
-        return text;
     }
-    return m_catalog.textToUtf8(text);
+    return text;
 }
 
 } // namespace vrok

@@ -73,7 +73,7 @@ ItemFilter::ItemFilter(const ItemCatalog& catalog)
     m_categories.reserve(count);
     for (int item = 1; item <= catalog.ItemCount(); ++item) {
         const ItemInfo& info = catalog.item(item);
-        m_texts.push_back(catalog.textToUtf8(info.DisplayText));
+        m_texts.emplace_back(info.DisplayText);
         m_folded.push_back(FoldForSearch(m_texts.back()));
         m_categories.push_back(info.Category);
     }

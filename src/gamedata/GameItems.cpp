@@ -277,7 +277,7 @@ GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& ca
             named.push_back({item.Category, item.Name, item.Number1, item.Number2});
             protos.push_back(item.Proto);
         }
-        if (catalog.assign(named, TextEncoding::Utf8)) {
+        if (catalog.assign(named)) {
             catalog.setProtos(std::move(protos));
         }
         result.source = items.itemList;

@@ -113,8 +113,8 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
         return 1;
     for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const ItemInfo& info = catalog.item(k);
-        out << k << '\t' << CategoryWord(info.Category) << '\t' << catalog.textToUtf8(info.DisplayText) << '\t'
-            << info.Number1 << '\t' << info.Number2 << '\n';
+        out << k << '\t' << CategoryWord(info.Category) << '\t' << info.DisplayText << '\t' << info.Number1 << '\t'
+            << info.Number2 << '\n';
     }
     for (ItemCategory category : kCategories) {
         out << "list\t" << CategoryWord(category) << '\t';
@@ -152,7 +152,7 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
     if (outcome.opened)
         out << "name\t" << SaveNameToUtf8(outcome.name, gameOf(choice)) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
-        out << save.EntryTable(static_cast<int>(i)) << '\t' << catalog.textToUtf8(outcome.rows[i]) << '\n';
+        out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
     if (outcome.message.empty())
         return 0;
     out.flush();

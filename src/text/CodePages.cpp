@@ -107,6 +107,14 @@ std::string Cp1250ToUtf8(std::string_view bytes)
     return CodePageToUtf8(bytes, CodePage::Cp1250);
 }
 
+char* Cp1250ToUtf8(std::string_view bytes, char* out)
+{
+    for (const char c : bytes) {
+        out = WriteUtf8(codePoint(static_cast<std::uint8_t>(c), CodePage::Cp1250), out);
+    }
+    return out;
+}
+
 std::string Utf8ToCp1250(std::string_view utf8, bool& lossless)
 {
     lossless = true;

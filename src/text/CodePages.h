@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ std::string CodePageToUtf8(std::string_view bytes, CodePage codePage);
 
 // The item info file's code page.
 std::string Cp1250ToUtf8(std::string_view bytes);
+
+// Writes code page 1250 `bytes` as UTF-8 at `out` and returns the end: one byte for each byte below 80, at most
+// three (kMaxUtf8OfHighByte) for each other.
+inline constexpr std::size_t kMaxUtf8OfHighByte = 3;
+char* Cp1250ToUtf8(std::string_view bytes, char* out);
 
 // Encodes UTF-8 in code page 1250. A character the code page has no byte for (and a broken sequence) becomes
 // '?'; `lossless` says whether there was none.

@@ -185,7 +185,7 @@ const AcceptedLine kAcceptedLines[] = {
     {"quoted word in the tail", "MISC \"A\" 1 \"B\" 2 3",                M, "A\" 1 \"B (3)",                2, 3},
     {"blanks at the ends",      "KEY \" Gate \" 0 0",                    K, " Gate  (3)",                   0, 0},
     {"separators in the name",  "KEY \"a, b\tc\" 0 0",                   K, "a, b\tc (3)",                  0, 0},
-    {"code page 1250 bytes",    "MISC \"P\xF8\xEDru\xE8ka\" 0 0",        M, "P\xF8\xEDru\xE8ka (3)",        0, 0},
+    {"code page 1250 bytes",    "MISC \"P\xF8\xEDru\xE8ka\" 0 0",        M, "P\u0159\u00EDru\u010Dka (3)",  0, 0},
 };
 // clang-format on
 
@@ -362,6 +362,42 @@ void expectViewsOfOneBuffer(const ItemCatalog& catalog)
             EXPECT_EQ(list->Texts[r].size(), text.size()) << CategoryWord(category) << " row " << r;
         }
     }
+}
+
+// The names are code page 1250 bytes and the texts UTF-8, made in the one buffer at the parse: names of nothing
+// but bytes that take three bytes in UTF-8, on the shortest lines there are, grow the texts the most they can.
+TEST(ItemCatalog, CodePageNamesBecomeUtf8InTheOneBuffer)
+{
+    ItemCatalog catalog;
+    ASSERT_EQ(catalog.parse("KEY\"a\"0 0\n"), 0); // a buffer the next parse outgrows
+    const struct {
+        std::string name;
+        std::string utf8;
+    } names[] = {
+        {std::string(40, '\x80'),
+         [] {
+             std::string euros;
+             for (int i = 0; i < 40; ++i) {
+                 euros += "\u20AC";
+             }
+             return euros;
+         }()},
+        {"\x8A\x9E\xE8", "\u0160\u017E\u010D"},
+        {"\x99\x84", "\u2122\u201E"},
+        {"Kl\xED\xE8", "Kl\u00ED\u010D"},
+    };
+    std::string bytes;
+    for (int k = 1; k <= kMaxItemCount; ++k) {
+        bytes += "KEY\"" + names[k % std::size(names)].name + "\"0 0\n";
+    }
+    ASSERT_EQ(catalog.parse(bytes), 0);
+    ASSERT_EQ(catalog.ItemCount(), kMaxItemCount);
+    for (int k = 1; k <= kMaxItemCount; ++k) {
+        ASSERT_EQ(catalog.item(k).DisplayText, names[k % std::size(names)].utf8 + " (" + std::to_string(k) + ")")
+            << "item " << k;
+    }
+    expectViewsOfOneBuffer(catalog);
+    EXPECT_EQ(catalog.exchangeList(ItemCategory::KEY)->Texts[1], "\u2122\u201E (2)");
 }
 
 // The records' texts and the lists must follow the catalog through a move and a parse over them.

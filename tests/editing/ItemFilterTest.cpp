@@ -105,8 +105,7 @@ TEST(ItemFilter, MatchesTheDisplayTextByPartWithoutCaseOrDiacritics)
 TEST(ItemFilter, ReadsGameNamesInUtf8)
 {
     ItemCatalog catalog;
-    ASSERT_TRUE(
-        catalog.assign({{ItemCategory::ARMOR, "Kožená bunda"}, {ItemCategory::MISC, "Šroub"}}, TextEncoding::Utf8));
+    ASSERT_TRUE(catalog.assign({{ItemCategory::ARMOR, "Kožená bunda"}, {ItemCategory::MISC, "Šroub"}}));
     const ItemFilter filter(catalog);
     EXPECT_EQ(filter.displayText(2), "Šroub (2)");
     EXPECT_EQ(filter.Match("sroub", std::nullopt), Items{2});
@@ -134,7 +133,7 @@ TEST(ItemFilter, StepsOnTheLargestCatalogWithinAFrame)
     for (int i = 0; i < kMaxItemCount; ++i)
         items.push_back({static_cast<ItemCategory>(i % kCategoryCount), texts[static_cast<std::size_t>(i)]});
     ItemCatalog catalog;
-    ASSERT_TRUE(catalog.assign(items, TextEncoding::Utf8));
+    ASSERT_TRUE(catalog.assign(items));
 
     using Clock = std::chrono::steady_clock;
     const auto madeFrom = Clock::now();

@@ -87,7 +87,6 @@ TEST_F(GameItems, OlympusIsReadAsACompleteLooseGame)
     const GameCatalogResult result = LoadGameCatalog(kOlympus.string(), catalog);
     ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
     ASSERT_EQ(catalog.ItemCount(), 603);
-    EXPECT_EQ(catalog.textEncoding(), TextEncoding::Utf8);
     EXPECT_NE(result.source.find("items.lst"), std::string::npos) << result.source;
 
     // Every item against its own proto file, read here byte by byte.
@@ -219,7 +218,7 @@ TEST_F(GameItems, EightBitNamesDecodeInTheLanguagesCodePage)
     EXPECT_EQ(catalog.item(1).Number1, 8);
     EXPECT_EQ(catalog.item(1).Number2, 2);
     EXPECT_EQ(catalog.item(2).Category, ItemCategory::AMMO);
-    EXPECT_EQ(catalog.textToUtf8(catalog.item(2).DisplayText), "\u041F\u0430\u0442 (2)");
+    EXPECT_EQ(catalog.item(2).DisplayText, "\u041F\u0430\u0442 (2)");
 }
 
 // Real protos, each field as the file holds it (the values read off the files with a hex viewer).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #if __has_include(<iconv.h>)
@@ -74,6 +75,22 @@ TEST(Cp1250ToUtf8, DecodesCzechLetters)
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(Cp1250ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << std::hex << int(c.byte);
+    }
+}
+
+TEST(Cp1250ToUtf8, WritesIntoRoomOfThreeBytesForEachHighByte)
+{
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+    }
+    for (const std::string& bytes : {every, std::string("\x80\x80"), std::string("ASCII only"), std::string()}) {
+        const std::size_t high = static_cast<std::size_t>(
+            std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+        std::string room(bytes.size() + high * (kMaxUtf8OfHighByte - 1), '\xFF');
+        char* const end = Cp1250ToUtf8(bytes, room.data());
+        EXPECT_LE(end, room.data() + room.size());
+        EXPECT_EQ(std::string(room.data(), end), Cp1250ToUtf8(bytes));
     }
 }
 

@@ -384,7 +384,7 @@ void TestAddDialog::quickOnTheLargestCatalog()
         items.push_back(
             {static_cast<vrok::ItemCategory>(i % vrok::kCategoryCount), texts[static_cast<std::size_t>(i)]});
     vrok::ItemCatalog catalog;
-    QVERIFY(catalog.assign(items, vrok::TextEncoding::Utf8));
+    QVERIFY(catalog.assign(items));
     const vrok::ItemFilter filter(catalog);
 
     m_form.reset();

@@ -383,7 +383,7 @@ TEST_F(AddFormTest, QuickOnTheLargestCatalog)
         items.push_back(
             {static_cast<vrok::ItemCategory>(i % vrok::kCategoryCount), texts[static_cast<std::size_t>(i)]});
     vrok::ItemCatalog large;
-    ASSERT_TRUE(large.assign(items, vrok::TextEncoding::Utf8));
+    ASSERT_TRUE(large.assign(items));
     const vrok::ItemFilter largeFilter(large);
 
     using Clock = std::chrono::steady_clock;

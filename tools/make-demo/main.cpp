@@ -78,7 +78,7 @@ std::vector<vrok::testing_files::UnmoddedItem> itemsOf(const std::filesystem::pa
         const vrok::ItemInfo& info = catalog.item(k);
         std::string_view name = info.DisplayText;
         name.remove_suffix(std::to_string(k).size() + 3); // " (k)"
-        items.push_back({static_cast<int>(info.Category), catalog.textToUtf8(name), info.Number1, info.Number2});
+        items.push_back({static_cast<int>(info.Category), std::string(name), info.Number1, info.Number2});
     }
     return items;
 }
