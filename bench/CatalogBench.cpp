@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "app/LoadItemCatalog.h"
 #include "catalog/ItemCatalog.h"
-#include "editing/LoadItemCatalog.h"
 #include "testkit/MemoryFileSystem.h"
 
 namespace {

@@ -1,21 +1,17 @@
 #include "app/NativePlatform.h"
 
+#include "app/StartUp.h"
 #include "discovery/GameFinder.h"
 #include "platform/FileSystem.h"
-#include "platform/InstallPath.h"
 #include "platform/ProgramFolder.h"
 
 namespace vrok {
 
 EditorPlatform NativePlatform(const std::string& commandLinePath)
 {
-    EditorPlatform platform;
-    platform.files = &NativeFileSystem();
-    platform.locateGame = [commandLinePath] { return LocateGame(NativeGameSearch(commandLinePath)); };
-    platform.readInstallPath = [] { return ReadInstallPath(); };
-    platform.catalogPath = ProgramFolder() + std::string(kItemInfoFileName);
-    platform.pathSeparator = kPathSeparator;
-    return platform;
+    return StartUpPlatform(
+        NativeFileSystem(), [commandLinePath] { return LocateGame(NativeGameSearch(commandLinePath)); },
+        ProgramFolder() + std::string(kItemInfoFileName), kPathSeparator);
 }
 
 } // namespace vrok

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InstallPath.h"
+#include "platform/PathSeparator.h"
 
 namespace vrok {
 

@@ -1,10 +1,8 @@
 #include "editing/Editor.h"
 
 #include "editing/CountText.h"
-#include "editing/LoadItemCatalog.h"
 #include "editing/MainView.h"
 #include "editing/SaveName.h"
-#include "gamedata/GameItems.h"
 
 namespace vrok {
 
@@ -24,31 +22,21 @@ Editor::Editor(MainView& view, EditorPlatform platform)
 
 void Editor::FormCreate()
 {
-    if (m_platform.locateGame) {
-        m_location.LocateSaveGames(m_platform.locateGame(), m_platform.pathSeparator);
-    } else {
-        m_location.LocateSaveGames(m_platform.readInstallPath ? m_platform.readInstallPath() : std::string(),
-                                   m_platform.pathSeparator);
-    }
-
+    m_location.LocateSaveGames(m_platform.locateGame ? m_platform.locateGame()
+                                                     : InstalledGame(std::string(), m_platform.pathSeparator),
+                               m_platform.pathSeparator);
     if (!m_location.Game().message.empty()) {
         m_view.showMessage(m_location.Game().message);
     }
-
-    // The installed game's own items first: a mod's item numbers mean other items than the shipped file's.
-    const GameCatalogResult game = LoadGameCatalog(m_location.Game().gameFolder, m_catalog);
-    if (game.outcome == GameItemsResult::Outcome::Read) {
-        m_catalogSource = game.source;
+    if (!m_platform.loadCatalog) {
         return;
     }
-    if (game.outcome == GameItemsResult::Outcome::Unusable) {
-        m_view.showMessage(game.message);
-    }
-
-    m_catalogSource = m_platform.catalogPath;
-    const std::string message = LoadItemCatalog(m_platform.catalogPath, *m_platform.files, m_catalog);
-    if (!message.empty()) {
+    const CatalogStart start = m_platform.loadCatalog(m_location.Game(), m_catalog);
+    m_catalogSource = start.source;
+    for (const std::string& message : start.messages) {
         m_view.showMessage(message);
+    }
+    if (!start.usable) {
         m_view.requestTerminate();
     }
 }

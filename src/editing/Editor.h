@@ -15,15 +15,21 @@ namespace vrok {
 class FileSystem;
 class MainView;
 
+// The catalog made at start-up: where its items came from, the messages to show, whether the program can go on.
+struct CatalogStart {
+    std::string source;
+    std::vector<std::string> messages;
+    bool usable = false;
+};
+
 // What the editor needs of the system, so tests can hand it fakes.
 struct EditorPlatform {
     FileSystem* files = nullptr;
-    std::function<std::string()> readInstallPath; // the game's folder alone, when locateGame is not given
-    std::string catalogPath;                      // the item info file beside the program
     char pathSeparator = '\\';
-    // Where the game and its saves are; may throw Exception. The game folder's item data, when it has any, gives
-    // the catalog.
-    std::function<FoundGame()> locateGame = {};
+    // Where the game and its saves are; may throw Exception. None given: no game.
+    std::function<FoundGame()> locateGame;
+    // Fills the catalog for the game's saves. None given: an empty catalog.
+    std::function<CatalogStart(const FoundGame&, ItemCatalog&)> loadCatalog;
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.

@@ -3,10 +3,11 @@
 #include <array>
 #include <ostream>
 
+#include "app/LoadItemCatalog.h"
+#include "app/StartUp.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
-#include "editing/LoadItemCatalog.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 #include "inspect/ReadOnlyFiles.h"
@@ -160,15 +161,14 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
     return 1;
 }
 
-// The catalog the window would use: the installed game's items, else the item info file.
+// The catalog the window would use: the installed game's items, else the item info file; the item info file
+// alone when it is given.
 int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
               std::ostream& err)
 {
     SaveLocation location;
-    std::string installPath;
     try {
         location.LocateSaveGames(LocateGame(search), search.separator);
-        installPath = location.Game().gameFolder;
         if (!location.Game().message.empty()) {
             err << location.Game().message << '\n';
             return 1;
@@ -178,18 +178,15 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
         return 1;
     }
     ItemCatalog catalog;
-    GameCatalogResult game;
-    if (!choice.fileGiven) {
-        game = LoadGameCatalog(installPath, catalog);
-        if (game.outcome == GameItemsResult::Outcome::Unusable)
-            err << game.message << '\n';
-    }
-    if (game.outcome != GameItemsResult::Outcome::Read && !loadCatalog(choice, files, catalog, err))
+    const CatalogStart start =
+        StartCatalog(choice.fileGiven ? FoundGame{} : location.Game(), choice.file, files, catalog);
+    for (const std::string& message : start.messages)
+        err << message << '\n';
+    if (!start.usable)
         return 1;
-    const std::vector<std::string> slots = location.SlotTexts();
     EditorOpenedFiles asTheEditorOpens(files);
     SaveGame save(asTheEditorOpens);
-    for (const std::string& slotText : slots) {
+    for (const std::string& slotText : location.SlotTexts()) {
         const std::string path = location.SaveFilePath(slotText);
         LoadOutcome outcome = save.LoadSaveFile(path, catalog);
         // The name is in the game's code page; a message is UTF-8 already, the path in it included.

@@ -117,8 +117,8 @@ protected:
         fs::create_directories(folder);
         writeFile(save, original);
         const std::string install = game.path().string();
-        editor = std::make_unique<Editor>(view, EditorPlatform{&NativeFileSystem(), [install] { return install; },
-                                                               (game / "vrok2.inf").string(), '/'});
+        editor = std::make_unique<Editor>(view, StartUpPlatform(NativeFileSystem(), AppPathsLookup(install, '/'),
+                                                                (game / "vrok2.inf").string(), '/'));
         editor->FormCreate();
     }
 

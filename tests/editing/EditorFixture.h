@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "FakeView.h"
+#include "app/StartUp.h"
 #include "editing/Editor.h"
 #include "testkit/FakeFileSystem.h"
+#include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
 
@@ -62,8 +64,8 @@ protected:
     void start(const std::string& catalogText = kTestCatalog)
     {
         files.addTextFile(kCatalogPath, catalogText);
-        editor =
-            std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
+        editor = std::make_unique<Editor>(
+            view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
         editor->FormCreate();
     }
 

@@ -360,7 +360,8 @@ TEST_P(StartFailureTest, ShowsTheMessageAndEndsTheProgram)
     const StartFailureCase& c = GetParam();
     if (c.catalogText != nullptr)
         files.addTextFile(kCatalogPath, c.catalogText);
-    editor = std::make_unique<Editor>(view, EditorPlatform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'});
+    editor =
+        std::make_unique<Editor>(view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
     editor->FormCreate();
     EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(view.terminateRequested);
@@ -386,8 +387,7 @@ TEST_F(EditorTest, RegistryErrorLeavesStartUpBeforeTheCatalog)
 {
     files.addTextFile(kCatalogPath, kTestCatalog);
     editor = std::make_unique<Editor>(
-        view, EditorPlatform{&files, []() -> std::string { throw RegistryException("Invalid data type for 'Path'"); },
-                             kCatalogPath, '\\'});
+        view, StartUpPlatform(files, FailingAppPathsLookup("Invalid data type for 'Path'", '\\'), kCatalogPath, '\\'));
     EXPECT_THROW(editor->FormCreate(), Exception);
     EXPECT_EQ(editor->catalog().ItemCount(), 0);
     EXPECT_EQ(editor->catalog().exchangeList(ItemCategory::WEAPON), nullptr);

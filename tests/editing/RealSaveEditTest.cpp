@@ -5,8 +5,10 @@
 #include <set>
 
 #include "FakeView.h"
+#include "app/StartUp.h"
 #include "editing/Editor.h"
 #include "platform/FileSystem.h"
+#include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
 
@@ -38,8 +40,8 @@ protected:
     {
         writeFile(savePath, file);
         const std::string install = game.path().string();
-        editor = std::make_unique<Editor>(view, EditorPlatform{&NativeFileSystem(), [install] { return install; },
-                                                               (game / "vrok2.inf").string(), '/'});
+        editor = std::make_unique<Editor>(view, StartUpPlatform(NativeFileSystem(), AppPathsLookup(install, '/'),
+                                                                (game / "vrok2.inf").string(), '/'));
         editor->FormCreate();
         view.pickSlot("01");
         editor->ComboBox1Change();

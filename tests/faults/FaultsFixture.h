@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "FakeView.h"
+#include "app/StartUp.h"
 #include "editing/Editor.h"
 #include "platform/FileSystem.h"
+#include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
 
@@ -50,7 +52,7 @@ protected:
             writeTextFile(catalogPath(), catalogText);
         const std::string game = install();
         editor = std::make_unique<Editor>(
-            view, EditorPlatform{&NativeFileSystem(), [game] { return game; }, catalogPath(), '/'});
+            view, StartUpPlatform(NativeFileSystem(), AppPathsLookup(game, '/'), catalogPath(), '/'));
         editor->FormCreate();
     }
 

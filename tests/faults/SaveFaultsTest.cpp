@@ -534,8 +534,8 @@ TEST_P(ReadFaultTest, LoadReportsAndSaveWritesNothing)
     files.faults.failReads = c.failReads;
     files.faults.readsEndAt = c.readsEndAt;
     FakeView view;
-    Editor editor(
-        view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); }, "C:\\Tools\\vrok2.inf", '\\'});
+    Editor editor(view,
+                  StartUpPlatform(files, AppPathsLookup("C:\\Games\\Fallout2", '\\'), "C:\\Tools\\vrok2.inf", '\\'));
     editor.FormCreate();
     view.pickSlot("01");
     editor.ComboBox1Change();
@@ -566,8 +566,8 @@ TEST(SaveReadFault, FailedCheckWritesNothingAndCanBeRetried)
     files.addTextFile("C:\\Tools\\vrok2.inf", kFaultCatalog);
     files.addFile(path, file);
     FakeView view;
-    Editor editor(
-        view, EditorPlatform{&files, [] { return std::string("C:\\Games\\Fallout2"); }, "C:\\Tools\\vrok2.inf", '\\'});
+    Editor editor(view,
+                  StartUpPlatform(files, AppPathsLookup("C:\\Games\\Fallout2", '\\'), "C:\\Tools\\vrok2.inf", '\\'));
     editor.FormCreate();
     view.pickSlot("01");
     editor.ComboBox1Change();

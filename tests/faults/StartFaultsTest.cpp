@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "FaultsFixture.h"
-#include "platform/InstallPath.h"
 #include "testkit/FakeFileSystem.h"
+#include "testkit/FakeRegistry.h"
 
 namespace vrok::test {
 namespace {
@@ -59,7 +59,7 @@ TEST(UnreadableCatalog, ReadFailureAfterTheOpenIsReported)
     files.addTextFile("C:\\Tools\\vrok2.inf", kFaultCatalog);
     files.faults.failReadWhole = true;
     FakeView view;
-    Editor editor(view, EditorPlatform{&files, [] { return std::string("C:\\Games"); }, "C:\\Tools\\vrok2.inf", '\\'});
+    Editor editor(view, StartUpPlatform(files, AppPathsLookup("C:\\Games", '\\'), "C:\\Tools\\vrok2.inf", '\\'));
     editor.FormCreate();
     EXPECT_EQ(view.messages, std::vector<std::string>{"Cannot read file C:\\Tools\\vrok2.inf"});
     EXPECT_TRUE(view.terminateRequested);
@@ -122,7 +122,7 @@ TEST_P(BrokenRegistryTest, GivesNoInstallPath)
     const TempDir prefix;
     writeTextFile(prefix / "system.reg", GetParam().text);
     const WinePrefixScope scope(prefix.path().string());
-    EXPECT_EQ(ReadInstallPath(), "");
+    EXPECT_EQ(NativeRegistryLookup('/')().gameFolder, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ TEST(BrokenRegistry, GarbageAfterTheValueKeepsIt)
     const TempDir prefix;
     writeTextFile(prefix / "system.reg", kGood + everyByte());
     const WinePrefixScope scope(prefix.path().string());
-    EXPECT_EQ(ReadInstallPath(), (prefix / "drive_c/Games/Fallout2").string());
+    EXPECT_EQ(NativeRegistryLookup('/')().gameFolder, (prefix / "drive_c/Games/Fallout2").string());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/StartUp.h"
 #include "platform/FileSystem.h"
 #include "window-qt/Unit1.h"
 
@@ -86,14 +87,9 @@ BoxDismisser::~BoxDismisser()
     delete m_timer;
 }
 
-EditorPlatform testPlatform(const std::string& catalogPath, std::function<std::string()> installPath)
+EditorPlatform testPlatform(const std::string& catalogPath, std::function<FoundGame()> locateGame)
 {
-    EditorPlatform platform;
-    platform.files = &NativeFileSystem();
-    platform.readInstallPath = std::move(installPath);
-    platform.catalogPath = catalogPath;
-    platform.pathSeparator = '/';
-    return platform;
+    return StartUpPlatform(NativeFileSystem(), std::move(locateGame), catalogPath, '/');
 }
 
 std::unique_ptr<TMainForm> makeForm()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "discovery/GameFinder.h"
 #include "editing/Editor.h"
 
 class TMainForm;
@@ -48,9 +49,9 @@ private:
     int m_dismissed = 0;
 };
 
-// A platform for the window: the item info file at `catalogPath`, no game installed unless `installPath` says.
+// A platform for the window: the item info file at `catalogPath`, no game installed unless `locateGame` finds one.
 EditorPlatform testPlatform(
-    const std::string& catalogPath, std::function<std::string()> installPath = [] { return std::string(); });
+    const std::string& catalogPath, std::function<FoundGame()> locateGame = [] { return LocateGame(GameSearch{}); });
 
 // A window built on the project's own item info file.
 std::unique_ptr<TMainForm> makeForm();

@@ -16,8 +16,8 @@
 #include <set>
 
 #include "WindowTestSupport.h"
-#include "platform/InstallPath.h"
 #include "savegame/SaveGame.h"
+#include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
 #include "window-qt/ListBox.h"
@@ -66,7 +66,7 @@ private:
 std::unique_ptr<TMainForm> gameForm()
 {
     return std::make_unique<TMainForm>(
-        vrok::test::testPlatform(VROK_ITEM_INFO_FILE, [] { return vrok::ReadInstallPath(); }));
+        vrok::test::testPlatform(VROK_ITEM_INFO_FILE, vrok::test::NativeRegistryLookup('/')));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "WindowTestSupport.h"
 #include "editing/CountText.h"
 #include "platform/Exception.h"
+#include "testkit/FakeRegistry.h"
 #include "window-qt/ListBox.h"
 #include "window-qt/MessageBoxes.h"
 #include "window-qt/Unit1.h"
@@ -544,7 +545,7 @@ void TestMainWindow::escapedExceptionShowsErrorBox()
     BoxSeen seen;
     vrok::test::answerNextBox(seen);
     auto form = std::make_unique<TMainForm>(vrok::test::testPlatform(
-        VROK_ITEM_INFO_FILE, []() -> std::string { throw vrok::RegistryException("Invalid data type for 'Path'"); }));
+        VROK_ITEM_INFO_FILE, vrok::test::FailingAppPathsLookup("Invalid data type for 'Path'", '/')));
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Vrok"));
     QCOMPARE(seen.text, QStringLiteral("Invalid data type for 'Path'")); // an apostrophe gets no full stop

@@ -22,6 +22,7 @@
 #include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
+#include "testkit/FakeRegistry.h"
 #include "window-win32/MessageBoxes.h"
 #include "window-win32/Unit1.h"
 
@@ -173,8 +174,7 @@ private:
 vrok::EditorPlatform platformWithoutGame()
 {
     vrok::EditorPlatform platform = vrok::NativePlatform();
-    platform.locateGame = nullptr; // the install path alone, which here names no game
-    platform.readInstallPath = [] { return std::string(); };
+    platform.locateGame = [] { return vrok::LocateGame(vrok::GameSearch{}); }; // a lookup with no source
     return platform;
 }
 
@@ -458,8 +458,7 @@ TEST_F(WindowTest, InfoShowsTheNoticeUnderTheCaptionWhileTheWindowWaits)
 TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
 {
     vrok::EditorPlatform platform = vrok::NativePlatform();
-    platform.locateGame = nullptr;
-    platform.readInstallPath = []() -> std::string { throw vrok::RegistryException("Invalid data type for 'Path'"); };
+    platform.locateGame = vrok::test::FailingAppPathsLookup("Invalid data type for 'Path'", '\\');
     BoxAnswerer answer(IDOK, nullptr);
     TMainForm form(std::move(platform));
     const BoxSeen seen = answer.seen();

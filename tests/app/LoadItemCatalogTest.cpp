@@ -1,4 +1,4 @@
-#include "editing/LoadItemCatalog.h"
+#include "app/LoadItemCatalog.h"
 
 #include <gtest/gtest.h>
 

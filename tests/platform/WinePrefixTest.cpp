@@ -1,5 +1,3 @@
-#include "platform/InstallPath.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "testkit/ScopedEnv.h"
 #include "testkit/TempFolder.h"
 
 #ifdef _WIN32
@@ -28,30 +27,7 @@ using test::TempFolder;
 
 #ifndef _WIN32
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-std::string appPaths(const std::string& root, const std::string& valueLine)
-{
-    return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n[" + root +
-           "\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1797370283\n" + valueLine + "\n";
-}
+using test::ScopedEnv;
 
 // A prefix as Wine lays it out: c: points to ../drive_c, d: somewhere absolute.
 class WinePrefixTest : public testing::Test {
@@ -95,62 +71,6 @@ TEST_F(WinePrefixTest, DriveCWithoutItsLinkIsDriveC)
     EXPECT_EQ(MapWinePath("C:\\Games\\F2", m_prefix.path()), "/Games/F2");
 }
 
-TEST_F(WinePrefixTest, ReadInstallPathReadsThePrefixInWinePrefix)
-{
-    const ScopedEnv prefix("WINEPREFIX", m_prefix.path().c_str());
-    const std::string drive = m_prefix.path() + "/drive_c";
-    struct Case {
-        const char* name;
-        std::string registry;
-        std::string expected;
-    };
-    for (const Case& c : {
-             Case{"native", appPaths("Software", "\"Path\"=\"C:\\\\Games\\\\Fallout 2\""), drive + "/Games/Fallout 2"},
-             Case{"expand", appPaths("Software", "\"Path\"=str(2):\"%WINDIR%\\\\F2\""), "%WINDIR%/F2"},
-             Case{"32-bit view first",
-                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") +
-                      appPaths("Software\\\\Wow6432Node", "\"Path\"=\"C:\\\\Wow\""),
-                  drive + "/Wow"},
-             Case{"32-bit view key without the value",
-                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") + appPaths("Software\\\\Wow6432Node", ""),
-                  drive + "/Native"},
-             Case{"32-bit view key with an empty value",
-                  appPaths("Software", "\"Path\"=\"C:\\\\Native\"") +
-                      appPaths("Software\\\\Wow6432Node", "\"Path\"=\"\""),
-                  drive + "/Native"},
-             Case{"no key", "WINE REGISTRY Version 2\n", ""},
-             Case{"empty value", appPaths("Software", "\"Path\"=\"\""), ""},
-             Case{"empty file", "", ""},
-             Case{"not text",
-                  std::string("\x7f"
-                              "ELF\x02\x01\x01\0\0\0[\"\xff\xfe",
-                              14),
-                  ""},
-         }) {
-        m_prefix.write("system.reg", c.registry);
-        EXPECT_EQ(ReadInstallPath(), c.expected) << c.name;
-    }
-
-    m_prefix.write("system.reg", appPaths("Software", "\"Path\"=dword:00000001"));
-    try {
-        ReadInstallPath();
-        ADD_FAILURE() << "no error";
-    } catch (const RegistryException& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
-    }
-}
-
-TEST_F(WinePrefixTest, UnreadableRegistryFileGivesNoPath)
-{
-    const ScopedEnv prefix("WINEPREFIX", m_prefix.path().c_str());
-    EXPECT_EQ(ReadInstallPath(), ""); // missing
-    ASSERT_EQ(::mkfifo(m_prefix.path("system.reg").c_str(), 0644), 0);
-    EXPECT_EQ(ReadInstallPath(), ""); // a pipe nobody writes to: no waiting
-    std::filesystem::remove(m_prefix.path("system.reg"));
-    std::filesystem::create_directory(m_prefix.path("system.reg"));
-    EXPECT_EQ(ReadInstallPath(), ""); // a folder
-}
-
 TEST(WinePrefix, ComesFromWinePrefixElseHome)
 {
     {
@@ -166,7 +86,6 @@ TEST(WinePrefix, ComesFromWinePrefixElseHome)
 
 // A key of the tests' own, which Wine, like Windows, keeps apart in the 32-bit and the native view.
 const wchar_t kTestKey[] = L"SOFTWARE\\Vrok tests\\App Paths\\fallout2.exe";
-const wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
 
 bool setValue(const wchar_t* subkey, REGSAM view, DWORD type, const void* data, DWORD size)
 {
@@ -277,25 +196,6 @@ TEST_F(RegistryTest, OtherTypesAreAnError)
             EXPECT_STREQ(e.what(), "Invalid data type for 'Path'") << c.name;
         }
     }
-}
-
-// The real entry is written only in Wine's throwaway prefix, never on a system where the game may be installed.
-TEST(InstallPath, ReadsTheGamesAppPathsEntry)
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) {
-        GTEST_SKIP() << "writes the game's registry entry; runs only under Wine";
-    }
-    removeKey(kAppPathsKey);
-    EXPECT_EQ(ReadInstallPath(), "");
-    const std::wstring path = L"C:\\Games\\Fallout 2\\";
-    ASSERT_TRUE(setValue(kAppPathsKey, KEY_WOW64_32KEY, REG_SZ, path.c_str(),
-                         static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
-    EXPECT_EQ(ReadInstallPath(), "C:\\Games\\Fallout 2\\");
-    const DWORD dword = 1;
-    ASSERT_TRUE(setValue(kAppPathsKey, KEY_WOW64_32KEY, REG_DWORD, &dword, sizeof dword));
-    EXPECT_THROW(ReadInstallPath(), RegistryException);
-    removeKey(kAppPathsKey);
 }
 
 #endif

@@ -32,12 +32,11 @@ protected:
         if (withItemInfoFile) {
             files.addTextFile(kCatalogPath, kTestCatalog);
         }
-        EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
         // The game's data on the disk, its saves in the test's files.
-        platform.locateGame = [this] {
+        const auto locateGame = [this] {
             return FoundGame{"test", m_game.string(), kInstallPath + "\\data\\savegame", "", ""};
         };
-        editor = std::make_unique<Editor>(view, platform);
+        editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
         editor->FormCreate();
     }
 
@@ -93,11 +92,10 @@ TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
         files = FakeFileSystem();
         files.addTextFile(kCatalogPath, kTestCatalog);
         addSave("01", SaveBuilder().name(c.name).add(Entry::of(ItemCategory::MISC, 8)));
-        EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
         FoundGame game{c.how, c.how[0] == '\0' ? "" : kInstallPath, kInstallPath + "\\data\\savegame", "", ""};
         game.language = c.language;
-        platform.locateGame = [game] { return game; };
-        editor = std::make_unique<Editor>(view, platform);
+        editor = std::make_unique<Editor>(view, StartUpPlatform(
+                                                    files, [game] { return game; }, kCatalogPath, '\\'));
         editor->FormCreate();
         load("01");
         EXPECT_EQ(view.nameLabel, c.shown);
@@ -109,14 +107,13 @@ TEST_F(EditorTest, TheLookupsMessageIsShownFirst)
 {
     files.addTextFile(kCatalogPath, kTestCatalog);
     addSave("01", standardSave());
-    EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
-    platform.locateGame = [] {
+    const auto locateGame = [] {
         FoundGame game = InstalledGame(kInstallPath, '\\');
         game.how = "App Paths";
         game.message = "No game folder at D:\\Fallout2-typo";
         return game;
     };
-    editor = std::make_unique<Editor>(view, platform);
+    editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
     editor->FormCreate();
     EXPECT_EQ(view.messages, std::vector<std::string>{"No game folder at D:\\Fallout2-typo"});
     EXPECT_FALSE(view.terminateRequested);
@@ -132,15 +129,14 @@ TEST_F(EditorTest, ALoneSaveIsTheOneSlot)
     const std::string file = "C:\\Users\\me\\Desktop\\backup of slot 3\\SAVE.DAT";
     files.addTextFile(kCatalogPath, kTestCatalog);
     files.addFile(file, standardSave().build());
-    EditorPlatform platform{&files, [] { return kInstallPath; }, kCatalogPath, '\\'};
-    platform.locateGame = [file] {
+    const auto locateGame = [file] {
         FoundGame game;
         game.how = "command line";
         game.saveFolder = "C:\\Users\\me\\Desktop\\backup of slot 3";
         game.saveFile = file;
         return game;
     };
-    editor = std::make_unique<Editor>(view, platform);
+    editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
     editor->FormCreate();
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(editor->location().SlotTexts(), std::vector<std::string>{"backup of slot 3"});
