@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# scripts/run builds only what it starts: the editor, and the demo save writer when there is no game to start on.
-# A copy of the script runs in a scratch tree with cmake, setup, the editor and the demo writer stubbed, and every
-# cmake call is checked.
+# scripts/run builds only what it starts and asks the editor's own lookup whether there is a game: the editor, the
+# lookup (vrok-inspect), and the demo save writer only when the lookup finds no game anywhere and no PATH is given.
+# A copy of the script runs in a scratch tree with cmake, setup, the editor and the demo writer stubbed, the real
+# vrok-inspect beside the editor, and every cmake call is checked.
 #
-# Usage: run-builds-what-it-starts.sh RUN_SCRIPT
+# Usage: run-builds-what-it-starts.sh RUN_SCRIPT VROK_INSPECT
 set -euo pipefail
 
-run="${1:?usage: run-builds-what-it-starts.sh RUN_SCRIPT}"
+run="${1:?usage: run-builds-what-it-starts.sh RUN_SCRIPT VROK_INSPECT}"
+inspect="${2:?usage: run-builds-what-it-starts.sh RUN_SCRIPT VROK_INSPECT}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -15,13 +17,14 @@ fail() {
     exit 1
 }
 
-mkdir -p "$work/tree/scripts" "$work/stubs" "$work/tree/build/default/bin"
+mkdir -p "$work/tree/scripts" "$work/stubs" "$work/tree/build/default/bin" "$work/home"
 cp "$run" "$work/tree/scripts/run"
+cp "$inspect" "$work/tree/build/default/bin/vrok-inspect"
 printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/setup"
-# The editor: says on which prefix it started.
+# The editor: says on which prefix and with which arguments it started.
 cat >"$work/tree/build/default/bin/vrok" <<STUB
 #!/bin/sh
-echo "\$WINEPREFIX" >"$work/started"
+printf '%s|%s\n' "\$WINEPREFIX" "\$*" >"$work/started"
 STUB
 # cmake: logs its arguments; building the demo writer leaves one that makes the game's folder.
 cat >"$work/stubs/cmake" <<STUB
@@ -49,22 +52,51 @@ expected:
 $expected"
 }
 
-# A game in the Wine registry: only the editor is built.
-mkdir -p "$work/game"
+# Runs scripts/run in the scratch tree on the home $1 and the prefix $2, with the remaining arguments.
+start() {
+    local home="$1" prefix="$2"
+    shift 2
+    rm -f "$work/cmake.log" "$work/started"
+    PATH="$work/stubs:$PATH" HOME="$home" WINEPREFIX="$prefix" "$work/tree/scripts/run" "$@" >/dev/null
+}
+
+started() {
+    cat "$work/started"
+}
+
+only_the_editor="--build --preset default --target vrok vrok-inspect"
+with_the_demo="$only_the_editor
+--build --preset default --target vrok-make-demo"
+
+# A game in the Wine registry: the editor, on that prefix.
+mkdir -p "$work/game/drive_c/Games/Fallout2"
 cat >"$work/game/system.reg" <<'REG'
 WINE REGISTRY Version 2
 
 [Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe] 1700000000
 "Path"="C:\\Games\\Fallout2"
 REG
-PATH="$work/stubs:$PATH" WINEPREFIX="$work/game" "$work/tree/scripts/run" >/dev/null
-[ "$(cat "$work/started")" = "$work/game" ] || fail "the editor did not start on the game's prefix"
-check_builds "--build --preset default --target vrok"
+start "$work/home" "$work/game"
+[ "$(started)" = "$work/game|" ] || fail "the editor did not start on the game's prefix: $(started)"
+check_builds "$only_the_editor"
 
-# No game: the editor and the demo writer, nothing else.
-rm -f "$work/cmake.log" "$work/started"
-PATH="$work/stubs:$PATH" WINEPREFIX="$work/nothing" "$work/tree/scripts/run" >/dev/null
-[ "$(cat "$work/started")" = "$work/tree/build/default/demo" ] || fail "the editor did not start on the demo"
-check_builds "--build --preset default --target vrok
---build --preset default --target vrok-make-demo"
-echo "scripts/run builds the editor, and the demo writer only for the demo"
+# A Steam player without any Wine registry entry: the editor, not the demo.
+steam="$work/steamhome/.local/share/Steam"
+mkdir -p "$steam/steamapps/common/Fallout 2"
+printf '"AppState"\n{\n\t"appid"\t\t"38410"\n\t"installdir"\t\t"Fallout 2"\n}\n' \
+    >"$steam/steamapps/appmanifest_38410.acf"
+: >"$steam/steamapps/common/Fallout 2/fallout2.exe"
+start "$work/steamhome" "$work/nothing"
+[ "$(started)" = "$work/nothing|" ] || fail "a Steam player got the demo: $(started)"
+check_builds "$only_the_editor"
+
+# No game anywhere: the demo, and its writer built.
+start "$work/home" "$work/nothing"
+[ "$(started)" = "$work/tree/build/default/demo|" ] || fail "the editor did not start on the demo: $(started)"
+check_builds "$with_the_demo"
+
+# A PATH is passed on as it is, and the editor, not the demo, says what it finds there.
+start "$work/home" "$work/nothing" "$work/my games/Fallout 2" --unknown
+[ "$(started)" = "$work/nothing|$work/my games/Fallout 2 --unknown" ] || fail "the arguments were not passed on: $(started)"
+check_builds "$only_the_editor"
+echo "scripts/run asks the editor's lookup, passes its arguments on, and builds the demo writer only for the demo"
