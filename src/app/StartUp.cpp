@@ -9,7 +9,7 @@ CatalogStart StartCatalog(const FoundGame& game, const std::string& catalogPath,
                           ItemCatalog& catalog)
 {
     CatalogStart start;
-    const GameCatalogResult items = LoadGameCatalog(game.gameFolder, catalog);
+    const GameCatalogResult items = LoadGameCatalog(game, catalog);
     if (items.outcome == GameItemsResult::Outcome::Read) {
         start.source = items.source;
         start.usable = true;

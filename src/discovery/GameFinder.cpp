@@ -219,10 +219,12 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
     }
 }
 
-// What the game's configuration says of its saves and texts.
+// What the game's configuration says of its saves, data and texts, read once for all of them.
 struct GameConfigFacts {
     std::string saveFolder;
     std::string language;
+    std::string patchFolder;
+    std::string masterDat;
 };
 
 GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string& winePrefix, char separator);
@@ -285,6 +287,8 @@ private:
             gameConfigFacts(folder, winePrefix.empty() ? prefixAround(folder) : winePrefix, m_search.separator);
         game.saveFolder = facts.saveFolder;
         game.language = facts.language;
+        game.patchFolder = facts.patchFolder;
+        game.masterDat = facts.masterDat;
         game.virtualStoreFolder = virtualStoreOf(game.saveFolder, m_search);
         m_found.push_back(std::move(game));
     }
@@ -603,7 +607,9 @@ FoundGame InstalledGame(const std::string& installPath, char separator)
 {
     FoundGame game;
     game.gameFolder = installPath;
-    game.saveFolder = installPath + separator + "data" + separator + "savegame";
+    game.patchFolder = installPath + separator + "data";
+    game.saveFolder = game.patchFolder + separator + "savegame";
+    game.masterDat = installPath + separator + "master.dat";
     return game;
 }
 
@@ -621,6 +627,18 @@ bool IsGameFolder(const std::string& folder)
 std::string SaveFolderOf(const std::string& gameFolder, const std::string& winePrefix, char separator)
 {
     return gameConfigFacts(gameFolder, winePrefix, separator).saveFolder;
+}
+
+FoundGame GameInFolder(const std::string& folder, char separator)
+{
+    const GameConfigFacts facts = gameConfigFacts(folder, prefixAround(folder), separator);
+    FoundGame game;
+    game.gameFolder = folder;
+    game.saveFolder = facts.saveFolder;
+    game.language = facts.language;
+    game.patchFolder = facts.patchFolder;
+    game.masterDat = facts.masterDat;
+    return game;
 }
 
 namespace {
@@ -654,6 +672,9 @@ GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string
         data = gameFolder + separator + "data"; // as the game does without a configuration
     }
     facts.saveFolder = resolvedCase(*data + separator + "savegame");
+    facts.patchFolder = resolvedCase(*data);
+    const std::string master = ReadIniValue(configText, "system", "master_dat").value_or(std::string());
+    facts.masterDat = place(master.empty() ? std::string("master.dat") : master).value_or(std::string());
     return facts;
 }
 

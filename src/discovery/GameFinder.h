@@ -20,6 +20,9 @@ struct FoundGame {
     std::string saveFile = {};
     // What the lookup has to say before its game is used ("No game folder at PATH"); empty when nothing.
     std::string message = {};
+    // Where the configuration puts the game's data, as paths of this system.
+    std::string patchFolder = {}; // <master_patches>: the loose files that win over the archives
+    std::string masterDat = {};   // <master_dat>: the master archive; empty when its path cannot be mapped
 };
 
 enum class RegistryHive { LocalMachine, CurrentUser };
@@ -71,8 +74,12 @@ FoundGame LocateGame(const GameSearch& search);
 // is found, so a mistyped path does not open another game without a word; empty otherwise.
 std::string CommandLineMessage(const GameSearch& search);
 
-// The game folder as given, its saves where the game's configuration puts them.
+// The game folder as given, its saves and data in its data folder, as before any configuration was read.
 FoundGame InstalledGame(const std::string& installPath, char separator);
+
+// The game in `folder` (the source left empty), read as the lookup reads a game it finds: its saves and data where
+// its configuration puts them, a Windows path in that mapped through the Wine prefix the folder lies in.
+FoundGame GameInFolder(const std::string& folder, char separator = kPathSeparator);
 
 // Holds fallout2.cfg, master.dat or a fallout2*.exe, in any case.
 bool IsGameFolder(const std::string& folder);

@@ -46,56 +46,13 @@ bool isDirectory(const std::string& path)
     return fs::is_directory(nativePath(path), error);
 }
 
-// A path of fallout2.cfg, relative to the game folder or absolute.
-std::string configuredPath(const std::string& gameFolder, const std::string& value)
+bool isPlainFile(const std::string& path)
 {
-    std::string path = value;
-#ifndef _WIN32
-    std::replace(path.begin(), path.end(), '\\', '/');
-#endif
-    if (nativePath(path).is_absolute()) {
-        std::error_code error;
-        return fs::exists(nativePath(path), error) ? path : std::string();
-    }
-    return FindCaseBlind(gameFolder, path);
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(nativePath(path), error);
 }
 
 } // namespace
-
-GameConfig ParseGameConfig(std::string_view text)
-{
-    GameConfig config;
-    bool inSystem = false;
-    for (std::string_view line : SplitLines(text)) {
-        line = TrimAscii(line);
-        if (line.empty() || line.front() == ';' || line.front() == '#') {
-            continue;
-        }
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            inSystem = NormalGameName(TrimAscii(line.substr(1, close == std::string_view::npos ? close : close - 1))) ==
-                       "system";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inSystem || equals == std::string_view::npos) {
-            continue;
-        }
-        const std::string key = NormalGameName(TrimAscii(line.substr(0, equals)));
-        const std::string value(TrimAscii(line.substr(equals + 1)));
-        if (value.empty()) {
-            continue;
-        }
-        if (key == "master_dat") {
-            config.masterDat = value;
-        } else if (key == "master_patches") {
-            config.masterPatches = value;
-        } else if (key == "language") {
-            config.language = value;
-        }
-    }
-    return config;
-}
 
 std::string FindCaseBlind(const std::string& folder, std::string_view relative)
 {
@@ -130,42 +87,22 @@ std::string FindCaseBlind(const std::string& folder, std::string_view relative)
     return path;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream stream(nativePath(path), std::ios::binary);
-    if (!stream) {
-        return false;
-    }
-    stream.seekg(0, std::ios::end);
-    const std::streamoff size = stream.tellg();
-    if (size < 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    stream.seekg(0);
-    stream.read(bytes.data(), size);
-    return stream.gcount() == size;
-}
-
-bool GameData::open(const std::string& gameFolder, std::string& error)
+bool GameData::open(const FoundGame& game, std::string& error)
 {
     m_places.clear();
-    m_config = GameConfig{};
+    m_config = GameConfig{game.masterDat, game.patchFolder, game.language.empty() ? "english" : game.language};
+    const std::string& gameFolder = game.gameFolder;
     std::string text;
-    const std::string configPath = FindCaseBlind(gameFolder, "fallout2.cfg");
-    if (!configPath.empty() && ReadWholeFile(configPath, text)) {
-        m_config = ParseGameConfig(text);
-    }
+    std::string message;
 
-    const std::string patches = configuredPath(gameFolder, m_config.masterPatches);
-    if (!patches.empty() && isDirectory(patches)) {
-        addFolder(patches);
+    if (!game.patchFolder.empty() && isDirectory(game.patchFolder)) {
+        addFolder(game.patchFolder);
     }
 
     // sfall's mods: a later line of mods_order.txt wins over an earlier one.
     const std::string modsFolder = FindCaseBlind(gameFolder, "mods");
     const std::string order = modsFolder.empty() ? std::string() : FindCaseBlind(modsFolder, "mods_order.txt");
-    if (!order.empty() && ReadWholeFile(order, text)) {
+    if (!order.empty() && m_files->readWhole(order, text, message)) {
         std::vector<std::string> mods;
         for (std::string_view line : SplitLines(text)) {
             line = TrimAscii(line);
@@ -205,8 +142,8 @@ bool GameData::open(const std::string& gameFolder, std::string& error)
         }
     }
 
-    const std::string master = configuredPath(gameFolder, m_config.masterDat);
-    return master.empty() || isDirectory(master) || addArchive(master, error);
+    // A master archive that is not there (or not a plain file) leaves the game to its other places.
+    return !isPlainFile(game.masterDat) || addArchive(game.masterDat, error);
 }
 
 bool GameData::addArchive(const std::string& path, std::string& error)
@@ -308,7 +245,7 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
                     " MB at most)";
             return false;
         }
-        if (!ReadWholeFile(path, contents)) {
+        if (std::string message; !m_files->readWhole(path, contents, message)) {
             error = "cannot read " + path;
             return false;
         }

@@ -6,35 +6,36 @@
 #include <string_view>
 #include <vector>
 
+#include "discovery/GameFinder.h"
 #include "gamedata/Dat2Archive.h"
+#include "platform/FileSystem.h"
 
 namespace vrok {
 
-// What fallout2.cfg says of where the game's data is.
+// Where the game's configuration puts its data, the paths as this system names them.
 struct GameConfig {
-    std::string masterDat = "master.dat";
-    std::string masterPatches = "data";
+    std::string masterDat;
+    std::string masterPatches;
     std::string language = "english";
 };
-
-// Reads the [system] keys master_dat, master_patches and language of fallout2.cfg's text; keys missing or
-// empty keep their defaults.
-GameConfig ParseGameConfig(std::string_view text);
 
 // The path of `relative` (parts split by '/' or '\') under `folder`, each part matched in any case as the
 // game's own file names are; empty when nothing of that name exists.
 std::string FindCaseBlind(const std::string& folder, std::string_view relative);
 
-// A file read whole; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 // The game's data in its load order: the patch folder, sfall's mods in mods/mods_order.txt, patchNNN.dat
 // (the highest number first), then the master archive. A file is taken from the first place that has it.
 class GameData {
 public:
-    // Opens every archive of the game in `gameFolder`. False when one of them is broken: `error` then says
-    // which and what is wrong.
-    bool open(const std::string& gameFolder, std::string& error);
+    // Reads the loose files through `files`: plain files only, found by its case rule.
+    explicit GameData(FileSystem& files = NativeFileSystem()) : m_files(&files) {}
+
+    // Opens every archive of the game where the lookup's reading of its configuration puts them. False when one of
+    // them is broken: `error` then says which and what is wrong.
+    bool open(const FoundGame& game, std::string& error);
+
+    // The same for the game in `gameFolder`, its configuration read as the lookup reads it.
+    bool open(const std::string& gameFolder, std::string& error) { return open(GameInFolder(gameFolder), error); }
 
     const GameConfig& config() const { return m_config; }
 
@@ -59,6 +60,7 @@ private:
     void addFolder(const std::string& path);
     std::string findInFolder(Place& place, std::string_view name);
 
+    FileSystem* m_files;
     GameConfig m_config;
     std::vector<Place> m_places;
 };

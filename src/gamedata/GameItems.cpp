@@ -248,12 +248,17 @@ GameItemsResult ReadGameItems(GameData& data)
 
 GameItemsResult ReadGameItems(const std::string& gameFolder)
 {
-    if (gameFolder.empty()) {
+    return gameFolder.empty() ? GameItemsResult{} : ReadGameItems(GameInFolder(gameFolder));
+}
+
+GameItemsResult ReadGameItems(const FoundGame& game)
+{
+    if (game.gameFolder.empty()) {
         return {};
     }
     GameData data;
     std::string error;
-    if (!data.open(gameFolder, error)) {
+    if (!data.open(game, error)) {
         return unusable(error);
     }
     return ReadGameItems(data);
@@ -261,8 +266,13 @@ GameItemsResult ReadGameItems(const std::string& gameFolder)
 
 GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog)
 {
+    return LoadGameCatalog(gameFolder.empty() ? FoundGame{} : GameInFolder(gameFolder), catalog);
+}
+
+GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog)
+{
     GameCatalogResult result;
-    GameItemsResult items = ReadGameItems(gameFolder);
+    GameItemsResult items = ReadGameItems(game);
     result.outcome = items.outcome;
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
         result.message = std::string(kCannotReadGameItems) + items.problem;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "discovery/GameFinder.h"
 
 namespace vrok {
 
@@ -37,7 +38,9 @@ struct GameItemsResult {
 // The items of the game whose data `data` holds.
 GameItemsResult ReadGameItems(GameData& data);
 
-// The game's items from the game folder: opens its data and reads the items.
+// The game's items: opens its data where the lookup found it and reads the items.
+GameItemsResult ReadGameItems(const FoundGame& game);
+// The same for the game in `gameFolder`, its configuration read as the lookup reads it.
 GameItemsResult ReadGameItems(const std::string& gameFolder);
 
 struct GameCatalogResult {
@@ -46,8 +49,9 @@ struct GameCatalogResult {
     std::string source;  // where the items came from, when read
 };
 
-// Builds `catalog` from the game in `gameFolder` when it has item data, with the items' protos; leaves `catalog`
-// alone otherwise.
+// Builds `catalog` from the game when it has item data, with the items' protos; leaves `catalog` alone otherwise.
+GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog);
+// The same for the game in `gameFolder`, its configuration read as the lookup reads it.
 GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog);
 
 inline constexpr std::string_view kCannotReadGameItems = "Cannot read the game's item data: ";

@@ -34,7 +34,10 @@ protected:
         }
         // The game's data on the disk, its saves in the test's files.
         const auto locateGame = [this] {
-            return FoundGame{"test", m_game.string(), kInstallPath + "\\data\\savegame", "", ""};
+            FoundGame game = GameInFolder(m_game.string());
+            game.how = "test";
+            game.saveFolder = kInstallPath + "\\data\\savegame";
+            return game;
         };
         editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
         editor->FormCreate();
@@ -92,7 +95,9 @@ TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
         files = FakeFileSystem();
         files.addTextFile(kCatalogPath, kTestCatalog);
         addSave("01", SaveBuilder().name(c.name).add(Entry::of(ItemCategory::MISC, 8)));
-        FoundGame game{c.how, c.how[0] == '\0' ? "" : kInstallPath, kInstallPath + "\\data\\savegame", "", ""};
+        FoundGame game = InstalledGame(c.how[0] == '\0' ? "" : kInstallPath, '\\');
+        game.how = c.how;
+        game.saveFolder = kInstallPath + "\\data\\savegame";
         game.language = c.language;
         editor = std::make_unique<Editor>(view, StartUpPlatform(
                                                     files, [game] { return game; }, kCatalogPath, '\\'));

@@ -102,12 +102,15 @@ TEST_F(GameFolder, BrokenArchiveIsAnErrorNamingIt)
     EXPECT_NE(error.find("patch000.dat is broken"), std::string::npos) << error;
 }
 
-TEST(GameConfig, DefaultsStandWhereTheKeysAreMissingOrEmpty)
+TEST_F(GameFolder, DefaultsStandWhereTheKeysAreMissingOrEmpty)
 {
-    const GameConfig config = ParseGameConfig("[system]\nmaster_dat=\n; language=czech\n");
-    EXPECT_EQ(config.masterDat, "master.dat");
-    EXPECT_EQ(config.masterPatches, "data");
-    EXPECT_EQ(config.language, "english");
+    write("fallout2.cfg", "[system]\nmaster_dat=\n; language=czech\n");
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(data.open(m_game.string(), error)) << error;
+    EXPECT_EQ(data.config().masterDat, (m_game / "master.dat").string());
+    EXPECT_EQ(data.config().masterPatches, (m_game / "data").string());
+    EXPECT_EQ(data.config().language, "english");
 }
 
 TEST(Messages, ReadAsTheGameReadsThem)

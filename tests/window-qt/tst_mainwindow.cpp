@@ -488,7 +488,11 @@ void TestMainWindow::foundGameInSlotBoxAndInfoBox()
     const std::string folder = game.path().toStdString();
     vrok::EditorPlatform platform = vrok::test::testPlatform(VROK_ITEM_INFO_FILE);
     platform.locateGame = [folder] {
-        return vrok::FoundGame{"command line", folder, folder + "/data/savegame", "", ""};
+        vrok::FoundGame game;
+        game.how = "command line";
+        game.gameFolder = folder;
+        game.saveFolder = folder + "/data/savegame";
+        return game;
     };
     m_form = std::make_unique<TMainForm>(std::move(platform));
 

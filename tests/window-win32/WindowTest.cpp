@@ -485,7 +485,11 @@ TEST(WindowStart, FoundGamesExtraSlotsAndFoldersInTheInfoBox)
     const std::string folder = vrok::Utf8FromWide(game.c_str(), wcslen(game.c_str()));
     vrok::EditorPlatform platform = vrok::NativePlatform();
     platform.locateGame = [folder] {
-        return vrok::FoundGame{"command line", folder, folder + "\\data\\SAVEGAME", "", ""};
+        vrok::FoundGame game;
+        game.how = "command line";
+        game.gameFolder = folder;
+        game.saveFolder = folder + "\\data\\SAVEGAME";
+        return game;
     };
     {
         TMainForm form(std::move(platform));
