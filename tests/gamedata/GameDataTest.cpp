@@ -3,6 +3,7 @@
 
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
+#include "testkit/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,16 @@ TEST_F(GameFolder, FalloutCfgNamesTheArchiveThePatchFolderAndTheLanguage)
     EXPECT_EQ(readText("y"), "archive");
     // Windows keeps the case fallout2.cfg gave.
     EXPECT_NE(NormalGameName(data.whereIs("Y")).find("archives/main.dat"), std::string::npos) << data.whereIs("Y");
+}
+
+// Names are matched as Wine matches them for the game, by each letter's upper case, the accented ones too.
+TEST_F(GameFolder, NamesInAnyCaseAsWineFindsThem)
+{
+    WriteFileBytes(m_game / test::fsPath("mods/\u010cE\u0160TINA.DAT"), Dat2Bytes({{"a.txt", "Czech mod"}}));
+    write("mods/mods_order.txt", "\u010de\u0161tina.dat\n");
+    WriteFileBytes(m_game / test::fsPath("data/TEXT/\u010cE\u0160TINA/b.txt"), "Czech text");
+    EXPECT_EQ(readText("a.txt"), "Czech mod");
+    EXPECT_EQ(readText("text/\u010de\u0161tina/b.txt"), "Czech text");
 }
 
 TEST_F(GameFolder, BrokenArchiveIsAnErrorNamingIt)
