@@ -11,6 +11,7 @@
 #include "formats/StoreFiles.h"
 #include "platform/Exception.h"
 #include "text/Ascii.h"
+#include "text/CaseFolding.h"
 
 #ifndef _WIN32
 #include "formats/WineRegistry.h"
@@ -105,10 +106,9 @@ std::string childIgnoringCase(const std::string& folder, std::string_view name)
     if (fs::exists(fsPath(exact), error)) {
         return exact;
     }
-    const std::string wanted = LowerAscii(name);
     std::string best;
     for (const std::string& candidate : folderNames(folder)) {
-        if (LowerAscii(candidate) == wanted && (best.empty() || candidate < best)) {
+        if (SameNameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
             best = candidate;
         }
     }

@@ -1,6 +1,7 @@
 #include "gamedata/GameData.h"
 
 #include "text/Ascii.h"
+#include "text/CaseFolding.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -46,6 +47,12 @@ bool isDirectory(const std::string& path)
     return fs::is_directory(nativePath(path), error);
 }
 
+// A loose file's name as the folders' maps hold it: '/' between its parts, each letter in Wine's upper case.
+std::string folderKey(std::string_view name)
+{
+    return FoldedName(NormalGameName(name));
+}
+
 bool isPlainFile(const std::string& path)
 {
     std::error_code error;
@@ -70,11 +77,10 @@ std::string FindCaseBlind(const std::string& folder, std::string_view relative)
             path = exact;
             continue;
         }
-        const std::string wanted = NormalGameName(part);
         std::string found;
         for (fs::directory_iterator it(nativePath(path), error), end; !error && it != end; it.increment(error)) {
             const std::string name = utf8Name(it->path());
-            if (NormalGameName(name) == wanted) {
+            if (SameNameIgnoringCase(name, part)) {
                 found = join(path, name);
                 break;
             }
@@ -176,7 +182,7 @@ void GameData::addFolder(const std::string& path)
 // A folder's files are listed once per folder: a name is then found in any case without a look at the disk.
 std::string GameData::findInFolder(Place& place, std::string_view name)
 {
-    const std::string normal = NormalGameName(name);
+    const std::string normal = folderKey(name);
     std::string folder;
     std::size_t from = 0;
     while (true) {
@@ -191,7 +197,7 @@ std::string GameData::findInFolder(Place& place, std::string_view name)
             for (fs::directory_iterator it(nativePath(real), error), end; !real.empty() && !error && it != end;
                  it.increment(error)) {
                 const std::string fileName = utf8Name(it->path());
-                place.folderFiles.emplace((folder.empty() ? "" : folder + "/") + NormalGameName(fileName),
+                place.folderFiles.emplace((folder.empty() ? "" : folder + "/") + folderKey(fileName),
                                           join(real, fileName));
             }
         }

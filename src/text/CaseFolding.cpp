@@ -59,4 +59,19 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b)
     return i == a.size() && j == b.size();
 }
 
+std::string FoldedName(std::string_view name)
+{
+    std::string folded;
+    folded.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const char32_t c = decode(name, i);
+        if (c >= kNotUtf8) {
+            folded += static_cast<char>(c - kNotUtf8); // a byte that is not UTF-8 stays as it is
+        } else {
+            AppendUtf8(folded, SimpleUpperCase(c));
+        }
+    }
+    return folded;
+}
+
 } // namespace vrok

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vrok {
@@ -11,5 +12,9 @@ char32_t SimpleUpperCase(char32_t c);
 // their simple uppercase mapping ("Čeština" and "ČEŠTINA" are). Both are UTF-8; bytes that are not UTF-8 compare
 // as they are.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The name with each character replaced by its simple uppercase mapping: a key under which two names are equal
+// exactly when SameNameIgnoringCase says they are the same name.
+std::string FoldedName(std::string_view name);
 
 } // namespace vrok

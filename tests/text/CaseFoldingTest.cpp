@@ -32,7 +32,10 @@ TEST(CaseFolding, NamesCompareByTheirSimpleUpperCase)
          }) {
         EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(SameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+        // The folded name is the key of the same rule.
+        EXPECT_EQ(FoldedName(c.a) == FoldedName(c.b), c.same) << c.a << " / " << c.b;
     }
+    EXPECT_EQ(FoldedName("Fallout 2 \u010ce\u0161tina \xff"), "FALLOUT 2 \u010cE\u0160TINA \xff");
 }
 
 TEST(CaseFolding, SimpleUpperCaseOfSingleCharacters)
