@@ -123,7 +123,7 @@ bool GameData::open(const FoundGame& game, std::string& error)
         for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
             if (isDirectory(*mod)) {
                 addFolder(*mod);
-            } else if (!addArchive(*mod, error)) {
+            } else if (isPlainFile(*mod) && !addArchive(*mod, error)) {
                 return false;
             }
         }
@@ -137,7 +137,8 @@ bool GameData::open(const FoundGame& game, std::string& error)
         const std::string name = utf8Name(it->path());
         const std::string normal = NormalGameName(name);
         if (normal.size() == 12 && normal.starts_with("patch") && normal.ends_with(".dat") &&
-            std::all_of(normal.begin() + 5, normal.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+            std::all_of(normal.begin() + 5, normal.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
+            isPlainFile(join(gameFolder, name))) {
             patchArchives.emplace_back(normal, join(gameFolder, name));
         }
     }
@@ -219,7 +220,7 @@ std::string GameData::whereIs(std::string_view name)
             if (const std::optional<Dat2Archive::Entry> entry = place.archive->find(name)) {
                 return place.path + " (" + ShownName(entry->name) + ")";
             }
-        } else if (std::string path = findInFolder(place, name); !path.empty() && !isDirectory(path)) {
+        } else if (std::string path = findInFolder(place, name); isPlainFile(path)) {
             return path;
         }
     }
@@ -241,8 +242,9 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
             }
             continue;
         }
+        // Plain files only: a folder or a pipe of that name is no file of the game's.
         const std::string path = findInFolder(place, name);
-        if (path.empty() || isDirectory(path)) {
+        if (!isPlainFile(path)) {
             continue;
         }
         std::error_code sizeError;

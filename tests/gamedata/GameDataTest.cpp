@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vrok {
 namespace {
 
@@ -99,6 +103,25 @@ TEST_F(GameFolder, NamesInAnyCaseAsWineFindsThem)
     WriteFileBytes(m_game / test::fsPath("data/TEXT/\u010cE\u0160TINA/b.txt"), "Czech text");
     EXPECT_EQ(readText("a.txt"), "Czech mod");
     EXPECT_EQ(readText("text/\u010de\u0161tina/b.txt"), "Czech text");
+}
+
+// The game named by its folder alone (vrok-inspect catalog --game) is read as the lookup reads it: a value ends
+// at a semicolon, and a pipe in place of a file is no file.
+TEST_F(GameFolder, ConfigurationAsTheLookupReadsIt)
+{
+    write("fallout2.cfg", "[system]\nmaster_patches=Loose ; the mod's files\nlanguage=czech;mine\n");
+    write("loose/x.txt", "loose");
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(data.open(m_game.string(), error)) << error;
+    EXPECT_EQ(data.config().language, "czech");
+    EXPECT_EQ(readText("x.txt"), "loose");
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((m_game / "loose/y.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((m_game / "patch000.dat").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((m_game / "master.dat").c_str(), 0644), 0);
+    EXPECT_EQ(readText("y.txt"), "<none>");
+#endif
 }
 
 TEST_F(GameFolder, BrokenArchiveIsAnErrorNamingIt)
