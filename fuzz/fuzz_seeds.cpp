@@ -17,6 +17,7 @@
 #include "SaveInput.h"
 #include "platform/FileSystem.h"
 #include "testkit/Files.h"
+#include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
 #include "testkit/SaveBuilder.h"
 
@@ -138,6 +139,54 @@ bool genericRealSave(std::vector<std::uint8_t>& file, const ItemCatalog& real)
     return true;
 }
 
+// The input that makes fuzz_game_items read a patch folder: the language's choice, then items.lst, pro_item.msg
+// and the protos of the names items.lst lists, each as a length-prefixed part.
+std::string gameItemsInput(std::uint8_t language, const std::vector<std::string>& parts)
+{
+    std::string input(1, static_cast<char>(language));
+    for (const std::string& part : parts) {
+        const std::size_t length = std::min<std::size_t>(part.size(), 0xFFFF);
+        input += static_cast<char>(length >> 8);
+        input += static_cast<char>(length & 0xFF);
+        input.append(part, 0, length);
+    }
+    return input;
+}
+
+std::string fileText(const fs::path& path)
+{
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The first items of a real mod's patch folder: its items.lst cut to them, the start of its names, their protos.
+void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint8_t language, const char* lang,
+                         const std::string& seedName)
+{
+    const fs::path items = data / "proto" / "items";
+    const fs::path msg = data / "text" / lang / "game" / "pro_item.msg";
+    if (!fs::exists(items / "items.lst") || !fs::exists(msg)) {
+        return;
+    }
+    std::string list;
+    std::vector<std::string> protos;
+    std::string text = fileText(items / "items.lst");
+    for (std::size_t start = 0; protos.size() < 12 && start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string name = text.substr(start, end - start);
+        list += text.substr(start, end + 1 - start);
+        start = end + 1;
+        if (!name.empty() && name.back() == '\r') {
+            name.pop_back();
+        }
+        protos.push_back(fs::exists(items / name) ? fileText(items / name) : std::string());
+    }
+    std::vector<std::string> parts{list, fileText(msg).substr(0, 6000)};
+    parts.insert(parts.end(), protos.begin(), protos.end());
+    const std::string input = gameItemsInput(language, parts);
+    testing_files::WriteFileBytes(folder / seedName, input);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +233,18 @@ int main(int argc, char** argv)
                                                   {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", false}}));
     WriteFileBytes(archives / "stored", Dat2Bytes({{"a", "stored bytes", false}, {"B\\C", "", false}}));
     WriteFileBytes(archives / "empty", Dat2Bytes({}));
+
+    // The game's own items: real mods' files in each language, and a small game made here.
+    const fs::path gameItems = root / "fuzz_game_items";
+    fs::create_directories(gameItems);
+    const fs::path shared = vrok::test::sharedDir() / "gamedata";
+    writeGameItemsSeeds(gameItems, shared / "olympus-2207" / "data", 0, "english", "olympus");
+    writeGameItemsSeeds(gameItems, shared / "unofficial-patch" / "data", 1, "czech", "patch-czech");
+    writeGameItemsSeeds(gameItems, shared / "unofficial-patch" / "data", 2, "russian", "patch-russian");
+    testing_files::WriteFileBytes(
+        gameItems / "small",
+        gameItemsInput(0, {"00000001.pro\r\n00000002.pro\r\n\r\n", "{100}{}{Knife}\n{200}{}{Rope\n}\n",
+                           testing_files::ProtoBytes(1, 3, 6, 2), testing_files::ProtoBytes(2, 5, 0, 0)}));
 
     std::printf("fuzz_seeds: %d save seeds (%d from real saves)\n", n, real);
     return 0;
