@@ -224,8 +224,10 @@ int ItemCatalog::parse(std::string_view bytes)
     // least three letters and two numbers with a separator between them, 8 bytes or more, where the text adds
     // at most 6 (" (999)"). In UTF-8 a name's byte from 80 on takes at most three. So the buffer needs no more
     // room than the bytes and two more for each such byte, and never moves during the parse.
-    const auto high = static_cast<std::size_t>(
-        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    std::size_t high = 0;
+    for (const char c : bytes) {
+        high += static_cast<unsigned char>(c) >> 7;
+    }
     const std::size_t size = bytes.size() + high * (kMaxUtf8OfHighByte - 1);
     if (m_textsCapacity < size) {
         m_texts = std::make_unique_for_overwrite<char[]>(size);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace vrok {
@@ -109,8 +110,21 @@ std::string Cp1250ToUtf8(std::string_view bytes)
 
 char* Cp1250ToUtf8(std::string_view bytes, char* out)
 {
-    for (const char c : bytes) {
-        out = WriteUtf8(codePoint(static_cast<std::uint8_t>(c), CodePage::Cp1250), out);
+    // Names are mostly ASCII: its runs are copied whole.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        const char* ascii = p;
+        while (ascii != end && static_cast<std::uint8_t>(*ascii) < 0x80) {
+            ++ascii;
+        }
+        std::memcpy(out, p, static_cast<std::size_t>(ascii - p));
+        out += ascii - p;
+        p = ascii;
+        if (p != end) {
+            out = WriteUtf8(kCp1250From80[static_cast<std::uint8_t>(*p) - 0x80u], out);
+            ++p;
+        }
     }
     return out;
 }
