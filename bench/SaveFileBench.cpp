@@ -1,5 +1,6 @@
 // A Save on the disk (check, new file written and flushed, read back, renamed over the save, opened again) against
-// the least any save can cost: the same bytes written into the file and flushed.
+// the least any save can cost: the same bytes written into the file and flushed; the same after an Add, which
+// changes the file's size. A Load of a real save (read, the structure, the listing) against reading its bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
+#include "catalog/ItemCatalog.h"
 #include "platform/FileSystem.h"
 #include "savegame/SaveFile.h"
+#include "savegame/SaveGame.h"
 #include "testkit/Files.h"
 
 namespace {
@@ -148,8 +152,100 @@ void SaveAgainstPlain(benchmark::State& state)
     state.counters["ratio"] = median(ratio);
 }
 
+// The shipped items, each with a proto of its type, so Add has what it needs.
+const vrok::ItemCatalog& protoItems()
+{
+    static const vrok::ItemCatalog catalog = [] {
+        vrok::ItemCatalog c;
+        c.parse(vrok::bench::shippedCatalog());
+        std::vector<vrok::ItemProto> protos(static_cast<std::size_t>(c.ItemCount()));
+        for (int k = 1; k <= c.ItemCount(); ++k)
+            protos[static_cast<std::size_t>(k - 1)].type = static_cast<std::int32_t>(c.item(k).Category);
+        c.setProtos(std::move(protos));
+        return c;
+    }();
+    return catalog;
+}
+
+// A real save's Load (open, read whole, the structure, the listing) beside the open and read of its bytes alone.
+void LoadAgainstRead(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const BenchFolder folder;
+    const std::string path = folder.file("SAVE.DAT");
+    vrok::savewriter::writeFile(path, saveBytes());
+    vrok::SaveGame game(vrok::NativeFileSystem());
+    std::vector<std::uint8_t> bytes;
+    std::vector<double> read;
+    std::vector<double> load;
+    std::vector<double> ratio;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::string message;
+        const std::unique_ptr<vrok::OpenFile> file = vrok::NativeFileSystem().openExisting(path, message);
+        const bool wasRead = file && file->readAll(bytes, vrok::kMaxSaveSize);
+        const Clock::time_point between = Clock::now();
+        const vrok::LoadOutcome outcome = game.LoadSaveFile(path, protoItems());
+        const Clock::time_point end = Clock::now();
+        if (!wasRead || !outcome.message.empty() || outcome.rows.empty())
+            state.SkipWithError("not read or not listed");
+        benchmark::DoNotOptimize(bytes.data());
+        read.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        load.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        ratio.push_back(load.back() / read.back());
+    }
+    state.counters["read_us"] = median(read);
+    state.counters["load_us"] = median(load);
+    state.counters["ratio"] = median(ratio);
+}
+
+// A Save after an edit that changes the size (a bag added, then taken out again, in turn) beside a plain write and
+// flush of the same new bytes.
+void SaveAfterAddAgainstPlain(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const BenchFolder folder;
+    const std::string plainPath = folder.file("PLAIN.DAT");
+    const std::string savePath = folder.file("SAVE.DAT");
+    vrok::savewriter::writeFile(plainPath, saveBytes());
+    vrok::savewriter::writeFile(savePath, saveBytes());
+    vrok::SaveGame game(vrok::NativeFileSystem());
+    std::int32_t bag = 1;
+    while (protoItems().item(bag).Category != vrok::ItemCategory::CONTAINER)
+        ++bag;
+    int row = -1;
+    // The backup is made by the first Save after a load only; made here, it stays out of the loop.
+    if (!game.LoadSaveFile(savePath, protoItems()).message.empty() ||
+        !game.bytes().Add(bag, 1, protoItems(), row).empty() || game.WriteSaveWindow() != vrok::WriteResult::Written)
+        state.SkipWithError("first save failed");
+    bool added = true;
+    std::vector<double> plain;
+    std::vector<double> save;
+    std::vector<double> ratio;
+    for (auto _ : state) {
+        const std::string refused =
+            added ? game.bytes().Remove(row, protoItems()) : game.bytes().Add(bag, 1, protoItems(), row);
+        added = !added;
+        const Clock::time_point start = Clock::now();
+        const bool plainDone = plainWriteAndFlush(plainPath, game.bytes().bytes());
+        const Clock::time_point between = Clock::now();
+        const bool saved = game.WriteSaveWindow() == vrok::WriteResult::Written;
+        const Clock::time_point end = Clock::now();
+        if (!refused.empty() || !plainDone || !saved)
+            state.SkipWithError("an edit or a write failed");
+        plain.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        save.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        ratio.push_back(save.back() / plain.back());
+    }
+    state.counters["plain_us"] = median(plain);
+    state.counters["save_us"] = median(save);
+    state.counters["ratio"] = median(ratio);
+}
+
 } // namespace
 
 BENCHMARK(PlainWriteAndFlush)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveFileWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadAgainstRead)->UseRealTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveAfterAddAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);

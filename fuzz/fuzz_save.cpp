@@ -99,6 +99,20 @@ const ItemCatalog& genericCatalog(int count, int firstCategory)
     auto catalog = std::make_unique<ItemCatalog>();
     FUZZ_CHECK(catalog->parse(fuzz::genericCatalogText(count, firstCategory)) == 0);
     FUZZ_CHECK(catalog->ItemCount() == count);
+    // Protos of the items' types, so the edits that need the game's data run too.
+    std::vector<ItemProto> protos(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        ItemProto& proto = protos[static_cast<std::size_t>(k - 1)];
+        proto.type = static_cast<std::int32_t>(catalog->item(k).Category);
+        proto.fid = k;
+        proto.boxSize = k % 50;
+        proto.magazine = k % 7;
+        proto.ammoPid = k;
+        proto.flags = k * 0x1111;
+        proto.lightIntensity = k % 3;
+        proto.perk = k % 80;
+    }
+    FUZZ_CHECK(count == 0 || catalog->setProtos(std::move(protos)));
     return *catalogs.emplace(key, std::move(catalog)).first->second;
 }
 
@@ -159,7 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                outcome.message == kInventoryCorrupted);
     FUZZ_CHECK(outcome.message.empty() || outcome.rows.empty());
     FUZZ_CHECK(static_cast<std::size_t>(save.listedCount()) == outcome.rows.size());
-    FUZZ_CHECK(outcome.rows.size() <= 255);
+    // Found by the save's structure the walk may run to the file's end; else it stays in the window.
+    const bool structural = save.LocateInventory(catalog).structural;
+    const std::size_t fileEnd = fileSize - std::min(fileSize, kWindowOffset);
+    const std::size_t bound = structural ? fileEnd : length;
+    FUZZ_CHECK(structural || outcome.rows.size() <= 255);
 
     // Every listed entry lies wholly inside the bytes read, after the one before it, and its row is its text.
     const std::uint8_t* window = save.window();
@@ -169,12 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(position >= 0);
         const auto entry = static_cast<std::size_t>(position);
         FUZZ_CHECK(entry >= previousEnd);
-        FUZZ_CHECK(entry + kItemNumberOffset + 4 <= length);
+        FUZZ_CHECK(entry + kItemNumberOffset + 4 <= bound);
         const std::int32_t item = bigEndianAt(window, entry + kItemNumberOffset);
         FUZZ_CHECK(catalog.isValidItem(item));
         FUZZ_CHECK(bigEndianAt(window, entry + kCountOffset) >= 0);
         const std::size_t end = entry + static_cast<std::size_t>(EntrySize(catalog.item(item).Category));
-        FUZZ_CHECK(end <= length);
+        FUZZ_CHECK(end <= bound);
         previousEnd = end;
         FUZZ_CHECK(save.EntryText(position, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
         FUZZ_CHECK(expectedRow(window, entry, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
@@ -194,9 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message = kCannotLocateInventory;
     else if (located.status == LocateStatus::Found)
         message = copy.ListInventory(located.count, located.first, catalog, rows);
-    FUZZ_CHECK(message == outcome.message);
-    FUZZ_CHECK(rows == outcome.rows);
-    if (located.status == LocateStatus::Found) {
+    FUZZ_CHECK(structural || message == outcome.message);
+    FUZZ_CHECK(structural || rows == outcome.rows);
+    if (located.status == LocateStatus::Found && !structural) {
         FUZZ_CHECK(located.count >= 1 && located.count <= 255);
         FUZZ_CHECK(outcome.rows.empty() || save.EntryTable(0) == located.first);
     }
@@ -208,10 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(save.WriteBigEndian32(first + kCountOffset, count == INT32_MAX ? 0 : count + 1));
         FUZZ_CHECK(!save.EntryText(first, catalog).empty());
     }
-    FUZZ_CHECK(!save.WriteBigEndian32(-1, 0));
-    FUZZ_CHECK(!save.WriteBigEndian32(static_cast<int>(length) - 3, 0));
-    FUZZ_CHECK(save.ReadBigEndian32(static_cast<int>(length) - 3) == 0);
-    const std::vector<std::uint8_t> edited(save.window(), save.window() + length);
+    const int offsetEnd = static_cast<int>(fileEnd);
+    FUZZ_CHECK(!save.WriteBigEndian32(-static_cast<int>(std::min(fileSize, kWindowOffset)) - 1, 0));
+    FUZZ_CHECK(!save.WriteBigEndian32(offsetEnd - 3, 0));
+    FUZZ_CHECK(save.ReadBigEndian32(offsetEnd - 3) == 0);
+    const std::vector<std::uint8_t> edited = save.bytes().bytes();
 
     FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
     FUZZ_CHECK(save.WindowLength() == length);
@@ -220,15 +239,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(files.memory.bytes(kPath + ".bak") == input.file);
     FUZZ_CHECK(files.memory.paths().size() == 2);
     FUZZ_CHECK(files.writes.empty()); // nothing in place
+    // The bytes loaded, changed only where the edit lies.
     const std::vector<std::uint8_t>& written = files.memory.bytes(kPath);
-    FUZZ_CHECK(written.size() == fileSize);
-    FUZZ_CHECK(std::equal(written.begin(),
-                          written.begin() + static_cast<std::ptrdiff_t>(std::min(fileSize, kWindowOffset)),
-                          input.file.begin()));
-    if (length > 0) {
-        FUZZ_CHECK(std::memcmp(written.data() + kWindowOffset, edited.data(), length) == 0);
-        FUZZ_CHECK(std::equal(written.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length), written.end(),
-                              input.file.begin() + static_cast<std::ptrdiff_t>(kWindowOffset + length)));
+    FUZZ_CHECK(written == edited);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        differing += written[i] != input.file[i] ? 1 : 0;
+    FUZZ_CHECK(differing <= 4);
+
+    // A random edit; what it leaves walks again, and a save found by its structure loads again as listed.
+    if (save.listedCount() > 0 && size > fuzz::kInputHeader + 3) {
+        SaveBytes& bytes = save.bytes();
+        const std::uint8_t pick = data[size - 2];
+        const int row = pick % save.listedCount();
+        std::string refused;
+        switch (data[size - 1] % 3) {
+        case 0: refused = bytes.Remove(row, catalog); break;
+        case 1: {
+            int added = -1;
+            refused = bytes.Add(1 + pick % catalog.ItemCount(), 1 + data[size - 3], catalog, added);
+            break;
+        }
+        default: refused = bytes.Exchange(row, 1 + pick % catalog.ItemCount(), catalog); break;
+        }
+        if (refused.empty()) {
+            FUZZ_CHECK(bytes.walked());
+            if (structural) {
+                SaveBytes reloaded;
+                reloaded.assignFile(bytes.bytes());
+                std::vector<std::string> relisted;
+                const LocateResult found = reloaded.LocateInventory(catalog);
+                FUZZ_CHECK(found.structural);
+                FUZZ_CHECK(reloaded.ListInventory(found, catalog, relisted).empty());
+                FUZZ_CHECK(reloaded.listedCount() == bytes.listedCount());
+            }
+            FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
+            FUZZ_CHECK(files.memory.bytes(kPath) == bytes.bytes());
+        }
     }
     return 0;
 }

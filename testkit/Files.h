@@ -14,8 +14,17 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 struct RealSave {
     std::filesystem::path path;
-    bool fallout1; // a save of the first game, in which no inventory is to be found
+    bool fallout1;        // a save of the first game, in which no inventory is to be found
+    bool modItem = false; // its first entry is an item past the unmodded game's 531, so their table cannot walk it
 };
+
+// A real save's player record (P) and the count of its globals (G), found as the game's facts say: G is 696 or 791
+// in every real Fallout 2 save, the map list and the second copy of the globals follow. None: {0, 0}.
+struct RealPlayer {
+    std::size_t offset = 0;
+    std::size_t globals = 0;
+};
+RealPlayer FindRealPlayer(const std::vector<std::uint8_t>& file);
 // Every save file (*.dat in any case) under `folder`, sorted by path; empty when there is no such folder.
 std::vector<RealSave> RealSaves(const std::filesystem::path& folder);
 

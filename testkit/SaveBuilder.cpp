@@ -36,6 +36,8 @@ void serialize(const Entry& entry, std::vector<std::uint8_t>& out)
         put32(out, at + 92, entry.weapon1);
         put32(out, at + 96, entry.weapon2);
     }
+    for (const auto& [offset, value] : entry.words)
+        put32(out, at + static_cast<std::size_t>(offset), value);
     for (const Entry& carried : entry.contents)
         serialize(carried, out);
 }
@@ -98,6 +100,19 @@ Entry& Entry::withoutPattern()
 {
     pattern = false;
     return *this;
+}
+
+Entry& Entry::word(int entryOffset, std::int32_t value)
+{
+    words.emplace_back(entryOffset, value);
+    return *this;
+}
+
+std::vector<std::uint8_t> Entry::bytes() const
+{
+    std::vector<std::uint8_t> out;
+    serialize(*this, out);
+    return out;
 }
 
 std::size_t Entry::totalLength() const
@@ -231,6 +246,154 @@ void SaveBuilder::writeTo(const std::string& path) const
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+WholeSaveBuilder& WholeSaveBuilder::name(std::string_view text)
+{
+    m_name = std::string(text.substr(0, kNameField));
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::globals(std::size_t count)
+{
+    m_globals = count;
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::maps(std::vector<std::string> names)
+{
+    m_maps = std::move(names);
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::add(Entry entry)
+{
+    m_entries.push_back(std::move(entry));
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::remove(std::size_t index)
+{
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::length(std::int32_t value)
+{
+    m_length = value;
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::capacity(std::int32_t value)
+{
+    m_capacity = value;
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::playerWord(int offset, std::int32_t value)
+{
+    m_playerWords.emplace_back(offset, value);
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::baseStat(int stat, std::int32_t value)
+{
+    m_critterWords.emplace_back(8 + 4 * stat, value);
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::bonusStat(int stat, std::int32_t value)
+{
+    m_critterWords.emplace_back(148 + 4 * stat, value);
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::activeHand(std::int32_t hand)
+{
+    m_activeHand = hand;
+    return *this;
+}
+
+std::size_t WholeSaveBuilder::playerOffset() const
+{
+    std::size_t at = 30051 + 4 + 4 * m_globals + 4;
+    for (const std::string& map : m_maps)
+        at += map.size() + 1;
+    return at + 4 + 4 * m_globals;
+}
+
+std::vector<std::size_t> WholeSaveBuilder::entryOffsets() const
+{
+    std::vector<std::size_t> offsets;
+    std::size_t at = playerOffset() + 128;
+    for (const Entry& entry : m_entries) {
+        offsets.push_back(at);
+        at += entry.totalLength();
+    }
+    return offsets;
+}
+
+std::size_t WholeSaveBuilder::critterOffset() const
+{
+    std::size_t at = playerOffset() + 128;
+    for (const Entry& entry : m_entries)
+        at += entry.totalLength();
+    return at + 4;
+}
+
+std::vector<std::uint8_t> WholeSaveBuilder::build() const
+{
+    std::vector<std::uint8_t> file(30051, 0);
+    const char signature[] = "FALLOUT SAVE FILE";
+    std::memcpy(file.data(), signature, sizeof signature - 1);
+    const std::uint8_t version[] = {0x00, 0x01, 0x00, 0x02, 'R'};
+    std::memcpy(file.data() + 24, version, sizeof version);
+    std::memcpy(file.data() + kNameAt, m_name.data(), m_name.size());
+    auto append = [&](std::int32_t value) {
+        const std::vector<std::uint8_t> b = bigEndian(value);
+        file.insert(file.end(), b.begin(), b.end());
+    };
+    append(18000); // the player's combat id
+    // Globals that no search mistakes for a map count: none lies in 1..2000 at a place a smaller count would read.
+    std::vector<std::int32_t> globals(m_globals);
+    for (std::size_t i = 0; i < globals.size(); ++i)
+        globals[i] = i % 3 == 0 ? 0 : static_cast<std::int32_t>(3000 + 7 * i);
+    for (const std::int32_t g : globals)
+        append(g);
+    append(static_cast<std::int32_t>(m_maps.size()));
+    for (const std::string& map : m_maps) {
+        file.insert(file.end(), map.begin(), map.end());
+        file.push_back(0);
+    }
+    append(1234); // the automap's size
+    for (const std::int32_t g : globals)
+        append(g);
+
+    const std::size_t player = file.size();
+    file.resize(player + 128, 0);
+    const auto length = m_length.value_or(static_cast<std::int32_t>(m_entries.size()));
+    const std::int32_t words[] = {
+        18000, 20000,      0, 0, 0, 0, 0,  0,  0x0100003E, 0x60000000,
+        0,     0x01000000, 0, 0, 0, 0, -1, -1, length,     m_capacity.value_or((length + 9) / 10 * 10)};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        put32(file, player + 4 * i, words[i]);
+    for (const auto& [offset, value] : m_playerWords)
+        put32(file, player + static_cast<std::size_t>(offset), value);
+    for (const Entry& entry : m_entries)
+        serialize(entry, file);
+    append(20000); // the centre tile
+    const std::size_t critter = file.size();
+    file.resize(critter + 376, 0);
+    for (const auto& [offset, value] : m_critterWords)
+        put32(file, critter + static_cast<std::size_t>(offset), value);
+    // The sections after the player, then the interface's last 16 bytes.
+    for (int i = 0; i < 1500; ++i)
+        file.push_back(static_cast<std::uint8_t>(0x5A ^ (i % 7)));
+    append(1);
+    append(0);
+    append(m_activeHand);
+    append(0);
+    return file;
 }
 
 } // namespace vrok::savewriter

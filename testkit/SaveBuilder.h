@@ -35,12 +35,13 @@ struct Entry {
     ItemCategory category = ItemCategory::MISC;
     std::int32_t item = 1;
     std::int32_t count = 1;
-    std::uint8_t placement = 0;                 // byte 40
-    std::int32_t weapon1 = 0;                   // byte 92, WEAPON only
-    std::int32_t weapon2 = 0;                   // byte 96, WEAPON only
-    bool pattern = true;                        // the 32 pattern bytes at 52
-    std::optional<std::int32_t> contentsLength; // byte 76; default: contents.size()
-    std::vector<Entry> contents;                // written right after the entry
+    std::uint8_t placement = 0;                      // byte 40
+    std::int32_t weapon1 = 0;                        // byte 92, WEAPON only
+    std::int32_t weapon2 = 0;                        // byte 96, WEAPON only
+    bool pattern = true;                             // the 32 pattern bytes at 52
+    std::optional<std::int32_t> contentsLength;      // byte 76; default: contents.size()
+    std::vector<Entry> contents;                     // written right after the entry
+    std::vector<std::pair<int, std::int32_t>> words; // whole words at entry offsets, written last
 
     static Entry of(ItemCategory category, std::int32_t item, std::int32_t count = 1);
     Entry& placed(std::uint8_t placementByte);
@@ -48,9 +49,11 @@ struct Entry {
     Entry& holding(std::vector<Entry> carried);
     Entry& withContentsLength(std::int32_t length);
     Entry& withoutPattern();
+    Entry& word(int entryOffset, std::int32_t value); // e.g. 4 id, 40 flags, 68 script id, 88 item flags, 92 data
 
     // Bytes of the entry and its contents.
     std::size_t totalLength() const;
+    std::vector<std::uint8_t> bytes() const;
 };
 
 class SaveBuilder {
@@ -83,6 +86,41 @@ private:
     std::vector<Entry> m_entries;
     std::size_t m_fileSize;
     std::vector<std::pair<std::size_t, std::uint8_t>> m_patches; // file offsets
+};
+
+// A whole save as the game writes it, for the reading by the save's own structure: the header, the player's
+// combat id, the globals, the map list, the globals again, the player's record (P) with its inventory, the centre
+// tile, the critter data (C, 376 bytes) and a tail whose last four words hold the active hand (the third).
+class WholeSaveBuilder {
+public:
+    WholeSaveBuilder& name(std::string_view text);
+    WholeSaveBuilder& globals(std::size_t count); // default 696
+    WholeSaveBuilder& maps(std::vector<std::string> names);
+    WholeSaveBuilder& add(Entry entry);
+    Entry& entry(std::size_t index) { return m_entries.at(index); } // to change one before build
+    WholeSaveBuilder& remove(std::size_t index);
+    WholeSaveBuilder& length(std::int32_t value);                 // P + 72; default: the number of entries added
+    WholeSaveBuilder& capacity(std::int32_t value);               // P + 76; default: the length rounded up to tens
+    WholeSaveBuilder& playerWord(int offset, std::int32_t value); // e.g. 32 fid, 40 elevation
+    WholeSaveBuilder& baseStat(int stat, std::int32_t value);     // C + 8 + 4 stat
+    WholeSaveBuilder& bonusStat(int stat, std::int32_t value);    // C + 148 + 4 stat
+    WholeSaveBuilder& activeHand(std::int32_t hand);              // 0 left, 1 right
+
+    std::vector<std::uint8_t> build() const;
+    std::size_t playerOffset() const;              // P, in the file
+    std::size_t critterOffset() const;             // C, in the file
+    std::vector<std::size_t> entryOffsets() const; // the top-level entries, in the file
+
+private:
+    std::string m_name = "Whole save";
+    std::size_t m_globals = 696;
+    std::vector<std::string> m_maps = {"ARTEMPLE.SAV", "ARCAVES.SAV"};
+    std::vector<Entry> m_entries;
+    std::optional<std::int32_t> m_length;
+    std::optional<std::int32_t> m_capacity;
+    std::vector<std::pair<int, std::int32_t>> m_playerWords;
+    std::vector<std::pair<int, std::int32_t>> m_critterWords;
+    std::int32_t m_activeHand = 1;
 };
 
 // Four bytes, most significant first.

@@ -1,20 +1,13 @@
 #include "editing/Editor.h"
 
+#include <algorithm>
+
 #include "editing/CountText.h"
+#include "editing/EditTexts.h"
 #include "editing/MainView.h"
 #include "editing/SaveName.h"
 
 namespace vrok {
-
-namespace {
-
-const std::string kCannotWrite = "Cannot write file ";
-// Every write goes to a new file renamed over the save, so a failed one leaves the save as it was.
-const std::string kSaveUnchanged = "\nThe save is unchanged and the edits are kept.";
-const std::string kCannotWriteBackup = "Cannot write backup file ";
-const std::string kChangedOnDisk = "Save file was changed by another program; load it again";
-
-} // namespace
 
 Editor::Editor(MainView& view, EditorPlatform platform)
     : m_view(view), m_platform(std::move(platform)), m_saveGame(*m_platform.files)
@@ -104,12 +97,11 @@ void Editor::Button2Click()
     if (!m_modified)
         return;
     // A failed or refused write keeps the edits, so Save or the question at closing can try again.
-    switch (m_saveGame.WriteSaveWindow()) {
-    case WriteResult::Written: m_modified = false; break;
-    case WriteResult::Failed: m_view.showMessage(kCannotWrite + m_saveGame.path() + kSaveUnchanged); break;
-    case WriteResult::ChangedOnDisk: m_view.showMessage(kChangedOnDisk); break;
-    case WriteResult::BackupFailed: m_view.showMessage(kCannotWriteBackup + m_saveGame.backupPath()); break;
-    }
+    const std::string message = WriteMessage(m_saveGame.WriteSaveWindow(), m_saveGame);
+    if (message.empty())
+        m_modified = false;
+    else
+        m_view.showMessage(message);
 }
 
 bool Editor::FormClose()
@@ -167,22 +159,14 @@ void Editor::Button4Click()
     if (row < 0 || list == nullptr || row >= static_cast<int>(list->ItemNumbers.size()))
         return;
     const std::int32_t newItem = list->ItemNumbers[static_cast<std::size_t>(row)];
-    std::int32_t number1 = 0;
-    std::int32_t number2 = 0;
-    if (m_selectedCategory == ItemCategory::WEAPON) {
-        number1 = m_catalog.item(newItem).Number1;
-        number2 = m_catalog.item(newItem).Number2;
-    }
-
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    m_saveGame.setEntryItem(entry, newItem);
-    // A second number of 0 says the catalog has no weapon data for the item (a weapon without ammunition gives
-    // -1), so the entry keeps what the game wrote. Other categories count as 0: their entries are too short to
-    // hold weapon fields.
-    if (number2 != 0)
-        m_saveGame.setWeaponFields(entry, number1, number2);
+    const std::string refused = m_saveGame.bytes().Exchange(m_view.selectedInventoryRow(), newItem, m_catalog);
+    if (!refused.empty()) {
+        m_view.showMessage(refused);
+        return;
+    }
     rebuildSelectedRow(entry);
 }
 
@@ -202,6 +186,60 @@ void Editor::Button5Click()
     m_saveGame.setEntryCount(entry, *number);
     if (rebuildSelectedRow(entry))
         m_shownQuantity = *number;
+}
+
+std::string Editor::AddRefusal() const
+{
+    return m_catalog.hasProtos() ? std::string() : kNeedsItemData;
+}
+
+void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
+{
+    if (const std::string refused = AddRefusal(); !refused.empty()) {
+        m_view.showMessage(refused);
+        return;
+    }
+    if (!m_saveGame.bytes().walked() || !m_catalog.isValidItem(itemNumber))
+        return;
+    const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
+    if (!count || *count < 1) {
+        m_view.showMessage(kBadAddCount);
+        return;
+    }
+    int row = -1;
+    const std::string refused = m_saveGame.bytes().Add(itemNumber, *count, m_catalog, row);
+    if (!refused.empty()) {
+        m_view.showMessage(refused);
+        return;
+    }
+    rebuildInventory(row);
+}
+
+void Editor::Button7Click()
+{
+    const int row = m_view.selectedInventoryRow();
+    if (selectedEntry() < 0)
+        return;
+    const std::string refused = m_saveGame.bytes().Remove(row, m_catalog);
+    if (!refused.empty()) {
+        m_view.showMessage(refused);
+        return;
+    }
+    rebuildInventory(std::min(row, m_saveGame.listedCount() - 1));
+}
+
+void Editor::rebuildInventory(int row)
+{
+    m_modified = true;
+    m_view.clearInventory();
+    for (int r = 0; r < m_saveGame.listedCount(); ++r)
+        m_view.addInventoryRow(m_saveGame.EntryText(m_saveGame.EntryTable(r), m_catalog));
+    if (row < 0) {
+        m_view.setExchangeRows({});
+        return;
+    }
+    m_view.selectInventoryRow(row);
+    ListBox1Click();
 }
 
 bool Editor::rebuildSelectedRow(int entry)

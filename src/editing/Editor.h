@@ -53,6 +53,18 @@ public:
     void Button4Click(); // Exchange
     void Button5Click(); // Change
 
+    // Whether Add can work: the message to show instead of the add dialog ("Adding items needs the game's own item
+    // data"), empty when it can.
+    std::string AddRefusal() const;
+    // Adds `count` of `itemNumber` (the add dialog's choice; the count text read as Change reads the count box).
+    // Shows a refusal or a bad count as a message and changes nothing. After an Add the inventory list is rebuilt
+    // and the new or grown row is selected (MainView::selectInventoryRow) and followed as a click would (exchange
+    // list, count box), Modified set.
+    void AddItem(std::int32_t itemNumber, const std::string& countText);
+    // "Odebrat": removes the selected entry; nothing without a selection. Rebuilds the list, selects the row below
+    // (or the new last row) and follows it as a click would; Modified set. A refusal shows its message.
+    void Button7Click();
+
     bool Modified() const { return m_modified; }
     bool SlotChanged() const { return m_slotChanged; }
     ItemCategory SelectedCategory() const { return m_selectedCategory; }
@@ -78,6 +90,8 @@ private:
     int selectedEntry() const;
     // Shows the selected entry's new text and marks the edit; false when the entry failed its check.
     bool rebuildSelectedRow(int entry);
+    // After an edit that added or took out entries: every row again, `row` selected and followed as a click.
+    void rebuildInventory(int row);
 
     MainView& m_view;
     EditorPlatform m_platform;

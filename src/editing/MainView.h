@@ -19,6 +19,7 @@ public:
     virtual void setInventoryRow(int row, const std::string& text) = 0;
     virtual int inventoryRowCount() const = 0;
     virtual int selectedInventoryRow() const = 0; // -1 when none
+    virtual void selectInventoryRow(int row) = 0; // selects and scrolls into view, fires no click
 
     // The exchange list: filled with no row selected.
     virtual void setExchangeRows(const std::vector<std::string>& texts) = 0;

@@ -185,6 +185,14 @@ int TMainForm::selectedInventoryRow() const
     return ui->ListBox1->selectedRow();
 }
 
+void TMainForm::selectInventoryRow(int row)
+{
+    const QSignalBlocker blocker(ui->ListBox1);
+    ui->ListBox1->setCurrentRow(row);
+    if (QListWidgetItem* item = ui->ListBox1->item(row))
+        ui->ListBox1->scrollToItem(item);
+}
+
 void TMainForm::setExchangeRows(const std::vector<std::string>& texts)
 {
     const QSignalBlocker blocker(ui->ListBox2);

@@ -403,6 +403,12 @@ int TMainForm::selectedInventoryRow() const
     return row == LB_ERR ? -1 : static_cast<int>(row);
 }
 
+// LB_SETCURSEL scrolls the row into view and, unlike a click, sends no LBN_SELCHANGE.
+void TMainForm::selectInventoryRow(int row)
+{
+    SendMessageW(m_controls[ListBox1], LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
 void TMainForm::setExchangeRows(const std::vector<std::string>& texts)
 {
     const HWND list = m_controls[ListBox2];

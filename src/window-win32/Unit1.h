@@ -63,6 +63,7 @@ public:
     void setInventoryRow(int row, const std::string& text) override;
     int inventoryRowCount() const override;
     int selectedInventoryRow() const override;
+    void selectInventoryRow(int row) override;
     void setExchangeRows(const std::vector<std::string>& texts) override;
     int selectedExchangeRow() const override;
     void setNameLabel(const std::string& text) override;

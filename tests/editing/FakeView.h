@@ -40,6 +40,7 @@ public:
     }
     int inventoryRowCount() const override { return static_cast<int>(inventory.size()); }
     int selectedInventoryRow() const override { return inventorySelection; }
+    void selectInventoryRow(int row) override { inventorySelection = row; }
 
     void setExchangeRows(const std::vector<std::string>& texts) override
     {

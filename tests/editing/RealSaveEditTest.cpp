@@ -96,7 +96,7 @@ protected:
 TEST_F(RealSaveEditTest, SaveChangesOnlyTheEditedBytes)
 {
     for (const RealSave& real : realSaves()) {
-        if (real.fallout1)
+        if (real.fallout1 || real.modItem)
             continue;
         SCOPED_TRACE(real.path.string());
         view = FakeView();

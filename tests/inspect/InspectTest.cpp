@@ -578,6 +578,12 @@ TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
                 EXPECT_EQ(out.size(), 1u);
                 continue;
             }
+            if (real.modItem) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.err, "Inventory data corrupted\n");
+                EXPECT_EQ(out.size(), 1u);
+                continue;
+            }
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(static_cast<int>(out.size()) - 1, inventoryCountByte(readFile(real.path)));

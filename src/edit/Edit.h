@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vrok {
+
+class FileSystem;
+
+// vrok-edit: the editor's edits of one save from the command line, applied in order, then written once as the
+// window's Save writes it. Returns the exit code: 0 done, 1 an edit refused or the file not written (the file then
+// untouched), 2 a wrong command line.
+int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::string& defaultCatalog,
+            const std::string& version, std::ostream& out, std::ostream& err);
+
+} // namespace vrok

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/ItemCatalog.h"
+
+namespace vrok {
+
+inline constexpr std::uint64_t kWindowOffset = 0x8B00;
+inline constexpr std::size_t kWindowCapacity = 10000;
+inline constexpr std::size_t kEntryTableSize = 512;
+
+// Entry layout: offsets from an entry's first byte (its count); the item's object record follows the count.
+inline constexpr int kCountOffset = 0;
+inline constexpr int kIdOffset = 4;
+inline constexpr int kFidOffset = 36;
+inline constexpr int kPlacementOffset = 40; // the flags' most significant byte
+inline constexpr int kFlagsOffset = 40;
+inline constexpr int kElevationOffset = 44;
+inline constexpr int kItemNumberOffset = 48;
+inline constexpr int kPatternOffset = 52;
+inline constexpr int kScriptIdOffset = 68;
+inline constexpr int kContentsLengthOffset = 76;
+inline constexpr int kItemFlagsOffset = 88;
+inline constexpr int kFirstWeaponFieldOffset = 92;
+inline constexpr int kSecondWeaponFieldOffset = 96;
+
+// The player's record: offsets from its first byte (P).
+inline constexpr int kPlayerFidOffset = 32;
+inline constexpr int kPlayerElevationOffset = 40;
+inline constexpr int kInventoryLengthOffset = 72;
+inline constexpr int kInventoryCapacityOffset = 76;
+inline constexpr int kPlayerFirstEntryOffset = 128;
+inline constexpr std::int32_t kPlayerId = 18000;
+// The critter data after the inventory and the centre tile (C): the bonus stats at C + 148.
+inline constexpr int kBaseStatsOffset = 8;
+inline constexpr int kBonusStatsOffset = 148;
+inline constexpr int kCritterDataLength = 376;
+
+inline const std::string kCannotLocateInventory = "Cannot locate inventory data";
+inline const std::string kInventoryCorrupted = "Inventory data corrupted";
+
+// The length of an entry whose item is of this category.
+int EntrySize(ItemCategory category);
+
+enum class LocateStatus { NotFound, Empty, Found };
+
+struct LocateResult {
+    LocateStatus status = LocateStatus::NotFound;
+    int count = 0;           // the player's inventory length: 1..255 by the window's search
+    int first = 0;           // the first entry's position
+    int player = 0;          // the player's record (P)
+    bool structural = false; // found by the save's structure: the walk may run to the file's end
+};
+
+// The save's bytes, the whole file when it was loaded from one: where the player and the inventory lie, the one
+// walk over the entries and the edits of them. Positions count from the window's first byte (0x8B00 of the
+// file), so the player's record of a save with many globals lies past 10,000 and a small test file's before 0.
+class SaveBytes {
+public:
+    // The file's bytes; `whole` when they are all of it (a read that failed or a huge file gives the first part).
+    void assignFile(const std::vector<std::uint8_t>& file, bool whole = true);
+    // A window's bytes alone (tests and tools): no header, so the structure is never found.
+    void assignWindow(const std::uint8_t* bytes, std::size_t length);
+
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    std::size_t windowStart() const { return m_windowStart; }
+    std::size_t windowLength() const { return m_windowLength; }
+    const std::uint8_t* window() const { return m_bytes.data() + m_windowStart; }
+
+    // Signed 32-bit, most significant byte first. Reads outside the bytes give 0; writes there are refused.
+    std::int32_t read32(int position) const;
+    bool write32(int position, std::int32_t value);
+
+    // The player's record found from the save's structure: the smallest count of globals whose map list parses
+    // and whose two copies agree, with the player's id at the record. None for a save that is not so made.
+    std::optional<int> LocatePlayerByStructure() const;
+    // The structure first; where it finds no player, the search for the marker and the first entry's pattern
+    // inside the window.
+    LocateResult LocateInventory(const ItemCatalog& catalog) const;
+    LocateResult LocateInventoryInWindow(const ItemCatalog& catalog) const;
+
+    // The walk, as the game reads the inventory: `located.count` entries from `located.first`, each checked once
+    // (count 0 or more, a valid item, its length inside the bytes), the contents an entry carries after it.
+    // Bounded by the window unless the structure was found. Returns the message when the walk fails; rows and the
+    // entry table are then empty.
+    std::string ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows);
+
+    // The entry's list text; empty when the entry fails its check (negative count, unknown item, outside the bytes
+    // the last walk might read).
+    std::string EntryText(int position, const ItemCatalog& catalog) const;
+
+    int listedCount() const { return static_cast<int>(m_entries.size()); }
+    int EntryTable(int row) const { return m_entries[static_cast<std::size_t>(row)].position; }
+    // Whether the last walk reached the end of the inventory, so entries can be added or removed.
+    bool walked() const { return m_walked; }
+    // After the last entry of the walk: the centre tile, then the critter data (C).
+    int inventoryEnd() const { return m_inventoryEnd; }
+    int critterData() const { return m_inventoryEnd + 4; }
+    int player() const { return m_located.player; }
+
+    // The edits, each as the game would make it; a refusal's message, empty when done. After a change the
+    // inventory is walked again; `row` is the row to show (the new or grown entry).
+    std::string Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row);
+    std::string Remove(int row, const ItemCatalog& catalog);
+    std::string Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog);
+
+private:
+    struct Walked {
+        int position = 0;
+        int end = 0;                // after the entry's contents
+        std::size_t innerBegin = 0; // its contents in m_inner
+        std::size_t innerEnd = 0;
+    };
+    int bound() const;
+    std::size_t at(int position) const
+    {
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_windowStart) + position);
+    }
+    bool relist(const ItemCatalog& catalog);
+    std::string relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before);
+    std::vector<std::uint8_t> newRecord(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog,
+                                        std::int32_t id) const;
+    std::string refusal(std::size_t row, bool withContents) const;
+    std::string wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog);
+    int activeHandFlag() const;
+    std::int32_t newId() const;
+
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_windowStart = 0;
+    std::size_t m_windowLength = 0;
+    LocateResult m_located;
+    std::vector<Walked> m_entries;
+    std::vector<int> m_inner; // the contents' entries, each top-level entry's after one another
+    int m_inventoryEnd = 0;
+    bool m_walked = false;
+    bool m_whole = false; // the bytes are the whole file, so entries may be added or taken out
+};
+
+} // namespace vrok

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "savegame/SaveBytes.h"
+#include "testkit/Fixtures.h"
+#include "testkit/SaveBuilder.h"
+
+namespace vrok::test {
+namespace {
+
+using namespace savewriter;
+
+enum Item {
+    kLeather = 1,
+    kBag,
+    kStimpak,
+    kKnife,
+    kAmmo,
+    kRope,
+    kKey,
+    kPistol,
+    kCombat,
+    kPower,
+    kFlare,
+    kCharisma, // an armor whose perk reaches Charisma
+    kMoney = 41
+};
+constexpr std::int32_t kInHandRight = 0x02000000;
+constexpr std::int32_t kInHandLeft = 0x01000000;
+constexpr std::int32_t kWorn = 0x04000000;
+constexpr std::int32_t kQueued = 0x2000;
+constexpr std::int32_t kPlayerFid = 0x0100103E; // the knife's animation code 1 in bits 12..15
+constexpr int kAC = 9, kDT = 17, kDR = 24, kRadiation = 31, kGender = 34;
+
+ItemCatalog editCatalog(bool withProtos = true)
+{
+    std::string text = "ARMOR \"Leather Armor\" 0 0\nCONTAINER \"Bag\" 0 0\nDRUG \"Stimpak\" 0 0\n"
+                       "WEAPON \"Knife\" 0 -1\nAMMO \"10mm JHP\" 0 0\nMISC \"Rope\" 0 0\nKEY \"Key\" 0 0\n"
+                       "WEAPON \"Pistol\" 12 5\nARMOR \"Combat Armor\" 0 0\nARMOR \"Power Armor\" 0 0\n"
+                       "MISC \"Flare\" 0 0\nARMOR \"Charm Armor\" 0 0\n";
+    for (int k = 13; k < kMoney; ++k)
+        text += "MISC \"Thing " + std::to_string(k) + "\" 0 0\n";
+    text += "MISC \"Money\" 0 0\n";
+    ItemCatalog catalog = catalogFromText(text);
+    if (!withProtos)
+        return catalog;
+
+    std::vector<ItemProto> protos(kMoney);
+    for (int k = 1; k <= kMoney; ++k) {
+        ItemProto& p = protos[static_cast<std::size_t>(k - 1)];
+        p.fid = 0x00000100 + k;
+        p.type = static_cast<std::int32_t>(catalog.item(k).Category);
+        p.charges = static_cast<std::int32_t>(0xCCCCCCCC);
+    }
+    auto armor = [&](int item, std::int32_t ac, std::int32_t perk, std::int32_t male, std::int32_t female) {
+        ItemProto& p = protos[static_cast<std::size_t>(item - 1)];
+        p.armorClass = ac;
+        for (int t = 0; t < 7; ++t) {
+            p.damageResistance[static_cast<std::size_t>(t)] = ac + t;
+            p.damageThreshold[static_cast<std::size_t>(t)] = ac / 5 + t;
+        }
+        p.perk = perk;
+        p.maleFid = male;
+        p.femaleFid = female;
+    };
+    armor(kLeather, 15, -1, 0x01000011, 0x01000012);
+    armor(kCombat, 20, 63, 0x0100002C, -1);
+    armor(kPower, 25, 62, 0x0100002D, 0x0100002E);
+    armor(kCharisma, 5, 72, 0x0100002F, 0x01000030);
+    protos[kKnife - 1].animationCode = 1;
+    protos[kPistol - 1].animationCode = 5;
+    protos[kPistol - 1].ammoPid = kAmmo;
+    protos[kPistol - 1].magazine = 12;
+    protos[kAmmo - 1].boxSize = 24;
+    protos[kRope - 1].charges = 0;
+    protos[kRope - 1].flags = 0x20000008 | 0x40000 | 0x10000 | 0x100;
+    protos[kKey - 1].keyCode = 11;
+    protos[kFlare - 1].flags = static_cast<std::int32_t>(0x8000 | 0x20000 | 0x80000000 | 0x1000 | 0x10);
+    protos[kFlare - 1].lightDistance = 12;
+    protos[kFlare - 1].lightIntensity = 0x10000;
+    EXPECT_TRUE(catalog.setProtos(protos));
+    return catalog;
+}
+
+// An entry the game would have written for an item already carried.
+Entry carried(ItemCategory category, std::int32_t item, std::int32_t count, std::int32_t id)
+{
+    return Entry::of(category, item, count).word(4, id).word(8, -1).word(36, 0x100 + item).word(44, 2);
+}
+
+// The standard inventory: the knife in the right (active) hand, the leather armor worn, rope, a bag with a stimpak
+// and a key in it, ammo with a top box of 10 rounds; the armor's values in the bonus stats.
+WholeSaveBuilder base()
+{
+    WholeSaveBuilder save;
+    save.add(carried(ItemCategory::WEAPON, kKnife, 1, 5).word(40, kInHandRight).word(96, -1))
+        .add(carried(ItemCategory::ARMOR, kLeather, 1, 6).word(40, kWorn))
+        .add(carried(ItemCategory::MISC, kRope, 3, 7))
+        .add(carried(ItemCategory::CONTAINER, kBag, 1, 8)
+                 .holding({carried(ItemCategory::DRUG, kStimpak, 2, 9), carried(ItemCategory::KEY, kKey, 1, 12000)}))
+        .add(carried(ItemCategory::AMMO, kAmmo, 3, 10).word(92, 10))
+        .playerWord(32, kPlayerFid)
+        .playerWord(40, 2) // elevation
+        .bonusStat(kAC, 15 + 5)
+        .bonusStat(kRadiation, 7);
+    for (int t = 0; t < 7; ++t)
+        save.bonusStat(kDT + t, 3 + t).bonusStat(kDR + t, 15 + t);
+    return save;
+}
+
+// A new item's record as EDITING.md §3 has it.
+Entry fresh(ItemCategory category, std::int32_t item, std::int32_t count, std::int32_t id, std::int32_t flags,
+            std::int32_t data = 0)
+{
+    Entry e = Entry::of(category, item, count)
+                  .word(4, id)
+                  .word(8, -1)
+                  .word(36, 0x100 + item)
+                  .word(40, flags)
+                  .word(44, 2)
+                  .word(52, -1)
+                  .word(56, 0)
+                  .word(60, 0)
+                  .word(68, -1)
+                  .word(72, -1);
+    if (category == ItemCategory::AMMO || category == ItemCategory::MISC || category == ItemCategory::KEY)
+        e.word(92, data);
+    return e;
+}
+
+void loadInto(SaveBytes& bytes, const std::vector<std::uint8_t>& file, const ItemCatalog& catalog)
+{
+    bytes.assignFile(file);
+    std::vector<std::string> rows;
+    const LocateResult located = bytes.LocateInventory(catalog);
+    ASSERT_TRUE(located.structural);
+    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), "");
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void(WholeSaveBuilder&)> input; // changes to base()
+    std::function<std::string(SaveBytes&, const ItemCatalog&)> edit;
+    std::function<void(WholeSaveBuilder&)> expected; // changes to the input; none: the bytes stay
+    std::string message;
+};
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The combat armor worn instead of the leather one, its values in the bonus stats.
+void wearCombat(WholeSaveBuilder& s)
+{
+    s.entry(1).word(48, kCombat);
+    s.bonusStat(kAC, 25).bonusStat(kRadiation, 27);
+    for (int t = 0; t < 7; ++t)
+        s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
+}
+
+std::function<std::string(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count,
+                                                               int expectedRow = -2)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        int row = -1;
+        std::string message = bytes.Add(item, count, catalog, row);
+        if (message.empty() && expectedRow != -2) {
+            EXPECT_EQ(row, expectedRow);
+        }
+        return message;
+    };
+}
+std::function<std::string(SaveBytes&, const ItemCatalog&)> removeRow(int row)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Remove(row, catalog); };
+}
+std::function<std::string(SaveBytes&, const ItemCatalog&)> exchange(int row, std::int32_t item)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Exchange(row, item, catalog); };
+}
+
+const std::string kInUse = "This item is in use in the game (switched on, lit or armed); change it in the game first";
+const std::string kScripted = "This item belongs to a script of the game; drop or use it in the game instead";
+const std::string kTakeOff = "Take the armor off in the game before changing it";
+
+class EditBytesTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(EditBytesTest, BecomesTheBytesTheGameWouldWrite)
+{
+    const EditCase& c = GetParam();
+    const ItemCatalog catalog = editCatalog();
+    WholeSaveBuilder input = base();
+    if (c.input)
+        c.input(input);
+    WholeSaveBuilder expected = input;
+    if (c.expected)
+        c.expected(expected);
+
+    SaveBytes bytes;
+    loadInto(bytes, input.build(), catalog);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(c.edit(bytes, catalog), c.message);
+    const std::vector<std::uint8_t> want = expected.build();
+    EXPECT_EQ(changedOffsets(want, bytes.bytes()), std::set<std::size_t>{});
+    // The result walks again, to the same end of the player's record.
+    SaveBytes again;
+    loadInto(again, bytes.bytes(), catalog);
+    EXPECT_EQ(static_cast<std::size_t>(static_cast<int>(kWindowOffset) + again.critterData()),
+              expected.critterOffset());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Add, EditBytesTest, testing::Values(
+    EditCase{"NewMiscAppendedWithTheProtosFlags", nullptr, add(kFlare, 2, 5),
+             [](WholeSaveBuilder& s) {
+                 // Light (min(12, 8), intensity); the id is one past the largest below 18,000 (12,000 in the bag).
+                 s.add(fresh(ItemCategory::MISC, kFlare, 2, 12001,
+                             static_cast<std::int32_t>(0x8000 | 0x80000000 | 0x1000 | 0x10),
+                             static_cast<std::int32_t>(0xCCCCCCCC)).word(56, 8).word(60, 0x10000));
+             }, ""},
+    EditCase{"WeaponGetsItsMagazineAndAmmo", nullptr, add(kPistol, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kPistol, 1, 12001, 0).word(92, 12).word(96, kAmmo)); }, ""},
+    EditCase{"KeyGetsItsCode", nullptr, add(kKey, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
+    EditCase{"ContainerNeverStacks", [](WholeSaveBuilder& s) { s.entry(3).contents.clear(); }, add(kBag, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::CONTAINER, kBag, 1, 11, 0)); }, ""},
+    EditCase{"FirstIdWhenNoneBelowThePlayers",
+             [](WholeSaveBuilder& s) {
+                 for (std::size_t i = 0; i < 5; ++i) s.entry(i).word(4, 18000 + static_cast<int>(i));
+                 s.entry(3).contents.clear();
+             }, add(kStimpak, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::DRUG, kStimpak, 1, 1, 0)); }, ""},
+    EditCase{"CapacityNineOfTenStays", [](WholeSaveBuilder& s) { for (int i = 0; i < 4; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
+             add(kKey, 1, 9), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
+    EditCase{"CapacityTenOfTenGrowsByTen", [](WholeSaveBuilder& s) { for (int i = 0; i < 5; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
+             add(kKey, 1, 10), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)).capacity(20); }, ""},
+    EditCase{"CapacityElevenOfTwentyStays", [](WholeSaveBuilder& s) { for (int i = 0; i < 6; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
+             add(kKey, 1, 11), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
+    EditCase{"StacksOntoTheSameItem", nullptr, add(kRope, 4, 2), [](WholeSaveBuilder& s) { s.entry(2).word(0, 7); }, ""},
+    EditCase{"NoStackWithOtherItemFlags", [](WholeSaveBuilder& s) { s.entry(2).word(88, 1); }, add(kRope, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+    EditCase{"NoStackWithOtherTypeData", [](WholeSaveBuilder& s) { s.entry(2).word(92, 3); }, add(kRope, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+    EditCase{"NoStackWithAScript", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, add(kRope, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+    EditCase{"NoStackOntoAQueuedOne", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, add(kRope, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+    EditCase{"NoStackOntoTheOneInHand", nullptr, add(kKnife, 1, 5),
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kKnife, 1, 12001, 0).word(92, 0).word(96, -1)); }, ""},
+    EditCase{"MoneyStacksWhateverItsData", [](WholeSaveBuilder& s) { s.add(carried(ItemCategory::MISC, kMoney, 100, 30).word(92, 77)); },
+             add(kMoney, 50, 5), [](WholeSaveBuilder& s) { s.entry(5).word(0, 150); }, ""},
+    EditCase{"AmmoTopBoxOverflowsIntoANewBox", nullptr, add(kAmmo, 2, 4),
+             [](WholeSaveBuilder& s) { s.entry(4).word(0, 5).word(92, 10); }, ""},
+    EditCase{"AmmoTopBoxFillsUp", [](WholeSaveBuilder& s) { s.entry(4).word(92, 0); }, add(kAmmo, 2, 4),
+             [](WholeSaveBuilder& s) { s.entry(4).word(0, 4).word(92, 24); }, ""},
+    EditCase{"CountPastTheLargestRefused", [](WholeSaveBuilder& s) { s.entry(2).word(0, 2147483640); }, add(kRope, 8), nullptr,
+             "That count is too large"}
+));
+
+INSTANTIATE_TEST_SUITE_P(Remove, EditBytesTest, testing::Values(
+    EditCase{"TakesTheEntryAndItsContentsOut", nullptr, removeRow(3), [](WholeSaveBuilder& s) { s.remove(3).capacity(10); }, ""},
+    EditCase{"LastEntry", nullptr, removeRow(4), [](WholeSaveBuilder& s) { s.remove(4).capacity(10); }, ""},
+    EditCase{"ActiveHandClearsTheAnimation", nullptr, removeRow(0),
+             [](WholeSaveBuilder& s) { s.remove(0).capacity(10).playerWord(32, kPlayerFid & ~0xF000); }, ""},
+    EditCase{"OtherHandKeepsIt", [](WholeSaveBuilder& s) { s.entry(0).word(40, kInHandLeft); }, removeRow(0),
+             [](WholeSaveBuilder& s) { s.remove(0).capacity(10); }, ""},
+    EditCase{"WornArmorTakenOff", nullptr, removeRow(1),
+             [](WholeSaveBuilder& s) {
+                 s.remove(1).capacity(10).bonusStat(kAC, 5);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
+             }, ""},
+    EditCase{"WornArmorsPerkTakenAway",
+             [](WholeSaveBuilder& s) { wearCombat(s); },
+             removeRow(1),
+             [](WholeSaveBuilder& s) {
+                 s.remove(1).capacity(10).bonusStat(kAC, 5).bonusStat(kRadiation, 7);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
+             }, ""},
+    EditCase{"PowerArmorRefused", [](WholeSaveBuilder& s) { s.entry(1).word(48, kPower); }, removeRow(1), nullptr, kTakeOff},
+    EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, removeRow(2), nullptr, kInUse},
+    EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, removeRow(2), nullptr, kScripted},
+    EditCase{"QueuedInsideRefused", [](WholeSaveBuilder& s) { s.entry(3).contents[0].word(40, kQueued); }, removeRow(3), nullptr, kInUse}
+));
+
+INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
+    EditCase{"WholeRecordButCountIdElevationAndHand",
+             [](WholeSaveBuilder& s) { s.entry(0).word(8, 1234).word(88, 3).word(84, 99).word(44, 1).word(40, kInHandRight | 0x60); },
+             exchange(0, kPistol),
+             [](WholeSaveBuilder& s) {
+                 s.entry(0) = fresh(ItemCategory::WEAPON, kPistol, 1, 5, kInHandRight).word(44, 1).word(92, 12).word(96, kAmmo);
+                 s.playerWord(32, (kPlayerFid & ~0xF000) | 0x5000);
+             }, ""},
+    EditCase{"ContainerKeepsItsContents", [](WholeSaveBuilder& s) { s.entry(3).word(80, 10); }, exchange(3, kBag),
+             [](WholeSaveBuilder& s) { s.entry(3).words = fresh(ItemCategory::CONTAINER, kBag, 1, 8, 0).words; s.entry(3).word(80, 10); }, ""},
+    EditCase{"OtherCategoryRefused", nullptr, exchange(2, kKey), nullptr, "Exchange takes an item of the same category"},
+    EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, exchange(2, kFlare), nullptr, kInUse},
+    EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, exchange(2, kFlare), nullptr, kScripted},
+    EditCase{"WornArmorChangedWithItsLook", nullptr, exchange(1, kCombat),
+             [](WholeSaveBuilder& s) {
+                 s.entry(1) = fresh(ItemCategory::ARMOR, kCombat, 1, 6, kWorn);
+                 s.bonusStat(kAC, 25).bonusStat(kRadiation, 27).playerWord(32, (kPlayerFid & ~0xFFF) | 0x02C);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
+             }, ""},
+    EditCase{"FemaleLook", [](WholeSaveBuilder& s) { s.baseStat(kGender, 1); wearCombat(s); },
+             exchange(1, kLeather),
+             [](WholeSaveBuilder& s) {
+                 s.entry(1) = fresh(ItemCategory::ARMOR, kLeather, 1, 6, kWorn);
+                 s.bonusStat(kAC, 20).bonusStat(kRadiation, 7).playerWord(32, (kPlayerFid & ~0xFFF) | 0x012);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 3 + t).bonusStat(kDR + t, 15 + t);
+             }, ""},
+    EditCase{"NoFemaleLookLeavesTheFid", [](WholeSaveBuilder& s) { s.baseStat(kGender, 1); }, exchange(1, kCombat),
+             [](WholeSaveBuilder& s) {
+                 s.entry(1) = fresh(ItemCategory::ARMOR, kCombat, 1, 6, kWorn);
+                 s.bonusStat(kAC, 25).bonusStat(kRadiation, 27);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
+             }, ""},
+    EditCase{"ToPowerArmorRefused", nullptr, exchange(1, kPower), nullptr, kTakeOff},
+    EditCase{"ToCharismaArmorRefused", nullptr, exchange(1, kCharisma), nullptr, kTakeOff},
+    EditCase{"UnwornPowerArmorIsFine", [](WholeSaveBuilder& s) { s.entry(1).word(40, 0); }, exchange(1, kPower),
+             [](WholeSaveBuilder& s) { s.entry(1) = fresh(ItemCategory::ARMOR, kPower, 1, 6, 0); }, ""}
+));
+// clang-format on
+
+// Found by the window's search the walk stays inside the window: a new entry that would end past it is taken back.
+TEST(EditInTheWindow, AnEntryPastTheWindowIsTakenBack)
+{
+    const ItemCatalog catalog = editCatalog();
+    const std::vector<std::uint8_t> file =
+        SaveBuilder().marker(9700).add(Entry::of(ItemCategory::MISC, kRope, 2)).build();
+    SaveBytes bytes;
+    bytes.assignFile(file);
+    std::vector<std::string> rows;
+    const LocateResult located = bytes.LocateInventory(catalog);
+    ASSERT_FALSE(located.structural);
+    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), "");
+    int row = -1;
+    EXPECT_EQ(bytes.Add(kStimpak, 1, catalog, row),
+              "After this change the inventory could not be read again; make it in the game");
+    EXPECT_EQ(bytes.bytes(), file);
+    ASSERT_EQ(bytes.listedCount(), 1);
+    EXPECT_EQ(bytes.EntryTable(0), 9700 + kGameEntryGap);
+    // What stays inside the window is made as anywhere else.
+    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), "");
+    EXPECT_EQ(bytes.read32(bytes.EntryTable(0)), 3);
+    EXPECT_EQ(bytes.Remove(0, catalog), "");
+    EXPECT_EQ(bytes.listedCount(), 0);
+}
+
+TEST(EditWithoutProtos, AddRefusedExchangeAsBefore)
+{
+    const ItemCatalog catalog = editCatalog(false);
+    const WholeSaveBuilder input = base();
+    SaveBytes bytes;
+    loadInto(bytes, input.build(), catalog);
+    int row = -1;
+    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), "Adding items needs the game's own item data");
+    EXPECT_EQ(bytes.bytes(), input.build());
+    EXPECT_EQ(bytes.Exchange(1, kCombat, catalog), kTakeOff);
+    EXPECT_EQ(bytes.Remove(1, catalog), kTakeOff);
+    EXPECT_EQ(bytes.bytes(), input.build());
+
+    // The item number and the catalog's weapon numbers, nothing else.
+    EXPECT_EQ(bytes.Exchange(0, kPistol, catalog), "");
+    WholeSaveBuilder expected = base();
+    expected.entry(0).word(48, kPistol).word(92, 12).word(96, 5);
+    EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
+    // Remove needs no proto.
+    EXPECT_EQ(bytes.Remove(2, catalog), "");
+    expected.remove(2).capacity(10);
+    EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
+}
+
+} // namespace
+} // namespace vrok::test
