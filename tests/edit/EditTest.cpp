@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/Fixtures.h"
+#include "testkit/GameFiles.h"
 #include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
@@ -159,6 +160,35 @@ TEST_F(EditProgramTest, RefusedEditLeavesTheFileUntouched)
         EXPECT_EQ(readFile(path), original);
         EXPECT_FALSE(fs::exists(path.string() + ".bak"));
     }
+}
+
+// Without --catalog or --game the items come from the game folder the save lies in, protos and all, so Add works.
+TEST(EditInAGame, ItemsFromTheGameTheFileLiesIn)
+{
+    using testing_files::ProtoBytes;
+    using testing_files::WriteFileBytes;
+    const TempDir dir;
+    const fs::path game = dir / "Fallout2";
+    WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=english\n");
+    WriteFileBytes(game / "data/proto/items/items.lst", "00000001.pro\n00000002.pro\n00000003.pro\n");
+    WriteFileBytes(game / "data/proto/items/00000001.pro", ProtoBytes(1, 0));
+    WriteFileBytes(game / "data/proto/items/00000002.pro", ProtoBytes(2, 3, 8, 3));
+    WriteFileBytes(game / "data/proto/items/00000003.pro", ProtoBytes(3, 4));
+    WriteFileBytes(game / "data/text/english/game/pro_item.msg", "{100}{}{Robe}\n{200}{}{Gun}\n{300}{}{Bullets}\n");
+    WholeSaveBuilder save;
+    save.add(Entry::of(ItemCategory::WEAPON, 2).word(4, 7).weapon(8, 3));
+    const fs::path path = game / "data/SAVEGAME/SLOT01/SAVE.DAT";
+    fs::create_directories(path.parent_path());
+    const std::vector<std::uint8_t> original = save.build();
+    writeFile(path, original);
+
+    const ProgramRun r = edit(dir, {path.string(), "add", "3", "2"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    const std::size_t first = save.entryOffsets()[0] - 0x8B00;
+    EXPECT_EQ(r.out, "name\tWhole save\n" + std::to_string(first) + "\tGun (2)\n" + std::to_string(first + 100) +
+                         "\tBullets (3) x 2\n");
+    EXPECT_EQ(readFile(path).size(), original.size() + 96);
 }
 
 } // namespace
