@@ -234,6 +234,22 @@ int main(int argc, char** argv)
     WriteFileBytes(archives / "stored", Dat2Bytes({{"a", "stored bytes", false}, {"B\\C", "", false}}));
     WriteFileBytes(archives / "empty", Dat2Bytes({}));
 
+    // Edits on the real saves: add, remove, exchange and a count, then the file.
+    const fs::path edits = root / "fuzz_edits";
+    fs::create_directories(edits);
+    const std::vector<std::uint8_t> script = {4, 1, 0, 4, 2, 0, 0, 1, 0, 3, 0, 0, 2, 2, 1, 200, 3};
+    int editSeeds = 0;
+    for (const RealSave& save : realSaves()) {
+        if (save.fallout1 || editSeeds == 6) {
+            continue;
+        }
+        std::vector<std::uint8_t> input = script;
+        const std::vector<std::uint8_t> file = readFile(save.path);
+        input.insert(input.end(), file.begin(), file.end());
+        testing_files::WriteFileBytes(edits / ("real-" + std::to_string(++editSeeds)),
+                                      std::string(input.begin(), input.end()));
+    }
+
     // The game's own items: real mods' files in each language, and a small game made here.
     const fs::path gameItems = root / "fuzz_game_items";
     fs::create_directories(gameItems);
