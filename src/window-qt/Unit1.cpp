@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "ui_Unit1.h"
 #include "window-qt/FormScaling.h"
 #include "window-qt/MessageBoxes.h"
+#include "window-qt/Unit2.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -118,6 +120,10 @@ void TMainForm::connectEvents()
     connect(ui->Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
     connect(ui->Button4, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button4Click(); }); });
     connect(ui->Button5, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button5Click(); }); });
+    connect(ui->Button6, &QPushButton::clicked, this, [this] { guarded([this] { Button6Click(); }); });
+    connect(ui->Button7, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button7Click(); }); });
+    // Delete and Insert in the inventory list are "Odebrat" and "Přidat…".
+    ui->ListBox1->installEventFilter(this);
     // Fires only for a row the user picked: the view's own changes of the list run with its signals blocked.
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
         if (ui->ListBox1->selectedRow() >= 0)
@@ -138,6 +144,36 @@ void TMainForm::guarded(Handler handler)
 void TMainForm::Button3Click()
 {
     vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), fromUtf8(m_editor.InfoLines()));
+}
+
+void TMainForm::Button6Click()
+{
+    const std::string refusal = m_editor.AddRefusal();
+    if (!refusal.empty()) {
+        showMessage(refusal);
+        return;
+    }
+    if (!m_itemFilter)
+        m_itemFilter = std::make_unique<vrok::ItemFilter>(m_editor.catalog());
+    TAddForm dialog(*m_itemFilter, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosenItem())
+        m_editor.AddItem(*dialog.chosenItem(), dialog.countText());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.modifiers() == Qt::NoModifier && key.key() == Qt::Key_Delete) {
+            guarded([this] { m_editor.Button7Click(); });
+            return true;
+        }
+        if (key.modifiers() == Qt::NoModifier && key.key() == Qt::Key_Insert) {
+            guarded([this] { Button6Click(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/Editor.h"
+#include "editing/ItemFilter.h"
 #include "editing/MainView.h"
 
 namespace Ui {
@@ -43,11 +44,14 @@ public:
     void requestTerminate() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private slots:
     void Button3Click();
+    // "Přidat…": the dialog "Přidat věc", or the core's refusal instead; its choice goes to the Editor's Add.
+    void Button6Click();
 
 private:
     void scaleToScreen();
@@ -60,6 +64,7 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui;
     vrok::Editor m_editor;
+    std::unique_ptr<vrok::ItemFilter> m_itemFilter; // made at the first Add, the catalog being fixed by then
     double m_scale = 1.0;
     bool m_terminateRequested = false;
     bool m_centred = false;

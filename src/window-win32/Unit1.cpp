@@ -15,6 +15,7 @@
 #include "window-win32/FormControls.h"
 #include "window-win32/FormLayout.h"
 #include "window-win32/MessageBoxes.h"
+#include "window-win32/Unit2.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -229,7 +230,18 @@ void TMainForm::show()
 
 bool TMainForm::preTranslate(MSG& message)
 {
-    return m_window && IsDialogMessageW(m_window, &message);
+    if (!m_window)
+        return false;
+    // Delete and Insert in the inventory list are "Odebrat" and "Přidat…".
+    if (message.message == WM_KEYDOWN && message.hwnd == m_controls[ListBox1] &&
+        (message.wParam == VK_DELETE || message.wParam == VK_INSERT)) {
+        if (message.wParam == VK_DELETE)
+            guarded([this] { m_editor.Button7Click(); });
+        else
+            guarded([this] { Button6Click(); });
+        return true;
+    }
+    return IsDialogMessageW(m_window, &message) != FALSE;
 }
 
 void TMainForm::run()
@@ -327,6 +339,8 @@ void TMainForm::onCommand(int id, int code)
         case Button3: guarded([this] { Button3Click(); }); break;
         case Button4: guarded([this] { m_editor.Button4Click(); }); break;
         case Button5: guarded([this] { m_editor.Button5Click(); }); break;
+        case Button6: guarded([this] { Button6Click(); }); break;
+        case Button7: guarded([this] { m_editor.Button7Click(); }); break;
         default: break;
         }
     }
@@ -356,6 +370,20 @@ void TMainForm::Button3Click()
 {
     vrok::ShowInfoBox(m_window, vrok::WindowTextOf((MainForm ? MainForm : this)->m_window),
                       vrok::WideFromUtf8(m_editor.InfoLines()));
+}
+
+void TMainForm::Button6Click()
+{
+    const std::string refusal = m_editor.AddRefusal();
+    if (!refusal.empty()) {
+        showMessage(refusal);
+        return;
+    }
+    if (!m_itemFilter)
+        m_itemFilter = std::make_unique<vrok::ItemFilter>(m_editor.catalog());
+    TAddForm dialog(*m_itemFilter, m_window, m_font, m_dpi);
+    if (dialog.showModal() && dialog.chosenItem())
+        m_editor.AddItem(*dialog.chosenItem(), dialog.countText());
 }
 
 std::string TMainForm::slotText() const

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "editing/Editor.h"
+#include "editing/ItemFilter.h"
 #include "editing/MainView.h"
 
 // The editor's one window on Windows, made of the system's common controls after the form description shared with
@@ -86,11 +88,14 @@ private:
     // One click on the up-down's arrows or the Up or Down key in the count box.
     void stepUpDown(int delta);
     void Button3Click();
+    // "Přidat…": the dialog "Přidat věc", or the core's refusal instead; its choice goes to the Editor's Add.
+    void Button6Click();
     // Runs a handler; an exception escaping it goes to the error box and the program runs on.
     template <typename Handler>
     void guarded(Handler handler);
 
     vrok::Editor m_editor;
+    std::unique_ptr<vrok::ItemFilter> m_itemFilter; // made at the first Add, the catalog being fixed by then
     HWND m_window = nullptr;
     std::array<HWND, ControlCount> m_controls{};
     HWND m_hints = nullptr;

@@ -23,8 +23,10 @@
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FakeRegistry.h"
+#include "testkit/GameFiles.h"
 #include "window-win32/MessageBoxes.h"
 #include "window-win32/Unit1.h"
+#include "window-win32/Unit2.h"
 
 namespace {
 
@@ -577,6 +579,7 @@ protected:
         std::filesystem::copy_file(realSave, save, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(save, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         original = readAll(save);
+        layGame();
 
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppPathsKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
@@ -600,7 +603,27 @@ protected:
             std::filesystem::remove_all(game, ignored);
         }
     }
+    // More of the game's folder, before the window reads it.
+    virtual void layGame() {}
     HWND control(TMainForm::Control which) const { return form->control(which); }
+    // A key pressed in the inventory list, through the window's keyboard handling as its loop would.
+    void keyInInventory(WPARAM virtualKey)
+    {
+        SetFocus(control(TMainForm::ListBox1));
+        MSG down{control(TMainForm::ListBox1), WM_KEYDOWN, virtualKey, 1, 0, {}};
+        if (!form->preTranslate(down)) {
+            TranslateMessage(&down);
+            DispatchMessageW(&down);
+        }
+    }
+    std::wstring row(int r) const
+    {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(control(TMainForm::ListBox1), LB_GETTEXTLEN, r, 0)),
+                          L'\0');
+        SendMessageW(control(TMainForm::ListBox1), LB_GETTEXT, r, reinterpret_cast<LPARAM>(text.data()));
+        return text;
+    }
+    int selected() const { return static_cast<int>(SendMessageW(control(TMainForm::ListBox1), LB_GETCURSEL, 0, 0)); }
     // The list boxes and the slot box tell the window of a pick the way the user's click does.
     void pick(TMainForm::Control which, int row)
     {
@@ -753,3 +776,111 @@ TEST_F(RealSaveTest, UpDownWithNoNumberStepsFromTheEntrysCount)
 }
 
 } // namespace
+
+// The project's own item info file carries no protos: "Přidat…" and Insert show the core's refusal in the plain
+// box, and no dialog opens.
+TEST_F(RealSaveTest, AddIsRefusedWithoutTheGamesItemData)
+{
+    pick(TMainForm::ComboBox1, 0);
+    press(TMainForm::Button1);
+    ASSERT_GT(rows(TMainForm::ListBox1), 0);
+    const std::wstring refusal = WideFromUtf8(form->editor().AddRefusal());
+    ASSERT_FALSE(refusal.empty());
+    for (const bool byKey : {false, true}) {
+        BoxAnswerer answer(IDOK, form->handle());
+        if (byKey)
+            keyInInventory(VK_INSERT);
+        else
+            press(TMainForm::Button6);
+        const BoxSeen seen = answer.seen();
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.text, refusal);
+        EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+        EXPECT_EQ(TAddForm::Current(), nullptr);
+    }
+    EXPECT_FALSE(form->editor().Modified());
+}
+
+// The game's folder with its own item data (the unmodded items as loose files): Add works.
+class RealGameTest : public RealSaveTest {
+protected:
+    void layGame() override
+    {
+        using namespace vrok::testing_files;
+        const auto items = ReadUnmoddedItems(std::filesystem::path(sharedFolder()) / "items/fallout2-items.tsv");
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string number = std::to_string(i + 1);
+            names.push_back(std::string(8 - number.size(), '0') + number + ".pro");
+        }
+        for (const ArchiveFile& file : UnmoddedItemFiles(items, names)) {
+            std::string path = file.name;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            WriteFileBytes(game / "data" / path, file.bytes);
+        }
+    }
+};
+
+TEST_F(RealGameTest, AddByInsertRemoveByDeleteAndOdebratThenTheQuestion)
+{
+    pick(TMainForm::ComboBox1, 0);
+    press(TMainForm::Button1);
+    const int before = rows(TMainForm::ListBox1);
+    ASSERT_GT(before, 3);
+    ASSERT_TRUE(form->editor().AddRefusal().empty()) << form->editor().AddRefusal();
+
+    // Remove: nothing without a selection; Delete and "Odebrat" take the selected row, the row below follows.
+    press(TMainForm::Button7);
+    EXPECT_EQ(rows(TMainForm::ListBox1), before);
+    EXPECT_FALSE(form->editor().Modified());
+    pick(TMainForm::ListBox1, 1);
+    const std::wstring third = row(2);
+    keyInInventory(VK_DELETE);
+    EXPECT_EQ(rows(TMainForm::ListBox1), before - 1);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(row(1), third);
+    EXPECT_TRUE(form->editor().Modified());
+    pick(TMainForm::ListBox1, rows(TMainForm::ListBox1) - 1);
+    press(TMainForm::Button7);
+    EXPECT_EQ(rows(TMainForm::ListBox1), before - 2);
+    EXPECT_EQ(selected(), before - 3) << "the new last row";
+
+    // Add: Insert opens the dialog; a timer of the window's thread types while the dialog's loop runs.
+    const vrok::ItemCatalog& catalog = form->editor().catalog();
+    static std::wstring wanted;
+    wanted.clear();
+    for (int k = 1; k <= catalog.ItemCount() && wanted.empty(); ++k) {
+        const std::wstring text = WideFromUtf8(std::string(catalog.item(k).DisplayText));
+        bool carried = false;
+        for (int r = 0; r < rows(TMainForm::ListBox1); ++r)
+            carried = carried || row(r).find(text) != std::wstring::npos;
+        if (!carried && catalog.item(k).Category == vrok::ItemCategory::DRUG)
+            wanted = text;
+    }
+    ASSERT_FALSE(wanted.empty());
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        if (TAddForm* dialog = TAddForm::Current()) {
+            KillTimer(nullptr, id);
+            SetWindowTextW(dialog->control(TAddForm::Edit1), wanted.c_str());
+            SetWindowTextW(dialog->control(TAddForm::Edit2), L"4");
+            SendMessageW(dialog->control(TAddForm::Button1), BM_CLICK, 0, 0);
+        }
+    });
+    ASSERT_TRUE(timer);
+    keyInInventory(VK_INSERT);
+    EXPECT_EQ(TAddForm::Current(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(form->handle()));
+    EXPECT_EQ(rows(TMainForm::ListBox1), before - 1);
+    ASSERT_GE(selected(), 0);
+    EXPECT_NE(row(selected()).find(wanted + L" x 4"), std::wstring::npos)
+        << vrok::Utf8FromWide(row(selected()).c_str(), row(selected()).size());
+    EXPECT_EQ(textOf(control(TMainForm::Edit1)), L"4");
+
+    // Closing asks; No leaves the file as it was.
+    BoxAnswerer answer(IDNO, form->handle());
+    SendMessageW(form->handle(), WM_CLOSE, 0, 0);
+    const BoxSeen seen = answer.seen();
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kSaveChangesText)));
+    EXPECT_EQ(readAll(save), original);
+}
