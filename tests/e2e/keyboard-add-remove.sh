@@ -19,62 +19,13 @@ edit="${4:?}"
 makeDemo="${5:?}"
 realSave="${6:?}"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL ($scenario): $*" >&2
-    exit 1
-}
-
-windows=0
-case "$program" in *.exe) windows=1 ;; esac
-for tool in Xvfb xdotool evilwm; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-done
-[ -f "$realSave" ] || skip "no real save at $realSave"
-for file in "$program" "$inspect" "$edit" "$makeDemo"; do
+name=$scenario
+# shellcheck source-path=SCRIPTDIR source=session.sh
+. "$(dirname "$0")/session.sh"
+for file in "$inspect" "$edit" "$makeDemo"; do
     [ -x "$file" ] || fail "no program at $file"
 done
 itemInfo="$(dirname "$program")/vrok2.inf"
-[ -f "$itemInfo" ] || fail "no vrok2.inf beside $program"
-if [ "$windows" -eq 1 ]; then
-    command -v wine >/dev/null || skip "wine is not installed"
-    [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || skip "a Windows program needs WINEPREFIX and DISPLAY set"
-fi
-appPaths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\fallout2.exe'
-
-work="$(mktemp -d)"
-app=""
-wm=""
-xvfb=""
-cleanup() {
-    local status=$?
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$work/app.log" ]; then
-        echo "--- editor output:" >&2
-        cat "$work/app.log" >&2
-    fi
-    for pid in "$app" "$wm" "$xvfb"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    [ "$windows" -eq 1 ] && wine reg delete "$appPaths" /f </dev/null >/dev/null 2>&1
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-waitFor() {
-    local seconds="$1" what="$2"
-    shift 2
-    local tries=$((seconds * 20))
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
 
 # --- The game: its item data and the real save in slot 01; a twin of it for vrok-edit.
 prefix="$work/prefix"
@@ -87,22 +38,7 @@ cp "$realSave" "$save"
 chmod u+w "$save"
 cp -r "$game" "$work/twin"
 twinSave="$work/twin/${save#"$game"/}"
-if [ "$windows" -eq 1 ]; then
-    wine reg add "$appPaths" /v Path /d "Z:${game//\//\\}" /f </dev/null >/dev/null 2>&1 ||
-        fail "cannot write the registry"
-else
-    cat >"$prefix/system.reg" <<'REG'
-WINE REGISTRY Version 2
-;; All keys relative to \\Machine
-
-#arch=win32
-
-[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe] 1700000000
-#time=1da0f5c3e1a2b00
-@="C:\\Games\\Fallout2\\fallout2.exe"
-"Path"="C:\\Games\\Fallout2"
-REG
-fi
+registerGame "$prefix" "$game"
 
 # --- What to add: the first drug the player does not carry, typed by its name without the item number; the
 # dialog then selects the first item whose display text holds that, in item-number order.
@@ -123,45 +59,7 @@ item="$(awk -F'\t' -v t="$typed" '$1 ~ /^[0-9]+$/ && index(tolower($3), tolower(
     "$work/catalog.txt")"
 
 # --- The X server, the window manager, the editor.
-if [ "$windows" -eq 0 ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    waitFor 10 "the X server" test -s "$work/display"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-fi
-evilwm --fn fixed --bind mod1+F4=delete >"$work/wm.log" 2>&1 &
-wm=$!
-waitFor 10 "the window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-mkdir -m 700 "$work/runtime"
-if [ "$windows" -eq 1 ]; then
-    wine "$program" >"$work/app.log" 2>&1 &
-else
-    HOME="$work" XDG_RUNTIME_DIR="$work/runtime" WINEPREFIX="$prefix" QT_QPA_PLATFORM=xcb \
-        QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120 "$program" >"$work/app.log" 2>&1 &
-fi
-app=$!
-
-windowOf() {
-    local found
-    found="$(xdotool search --all --onlyvisible --pid "$app" --name "^$1\$" 2>/dev/null | head -1)"
-    [ -n "$found" ] && echo "$found"
-}
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-running() { kill -0 "$app" 2>/dev/null; }
-settle() {
-    local last="" now quiet=0
-    while [ "$quiet" -lt 4 ] && running; do
-        now="$(awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null || true)"
-        if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-        last="$now"
-        sleep 0.15
-    done
-}
-
-waitFor 15 "the main window" windowOf "Vrok v1.01 CZ, překlad: Bretovan"
-main="$(windowOf "Vrok v1.01 CZ, překlad: Bretovan")"
-waitFor 5 "the main window to take the focus" focused "$main"
+startEditor "$prefix"
 
 # Slot box: Down picks "01"; Tab: Load, Space presses it; Tab: the inventory list, Down selects row 0.
 xdotool key Down Tab space Tab Down
@@ -186,18 +84,7 @@ esac
 xdotool key Tab Tab space
 [ "$windows" -eq 1 ] && settle
 xdotool key alt+F4
-for _ in $(seq 200); do
-    running || break
-    [ -z "$(windowOf Confirm)" ] || fail "a question after Save"
-    sleep 0.05
-done
-waitFor 10 "the program to end" eval '! running'
-set +e
-wait "$app"
-exitCode=$?
-set -e
-app=""
-[ "$exitCode" -eq 0 ] || fail "exit code $exitCode, not 0"
+endsWithoutQuestion
 
 # --- What vrok-edit writes for the same edit, on the twin.
 "$edit" "$twinSave" --game "$work/twin" "${expected[@]}" >"$work/edit.txt" 2>&1 ||

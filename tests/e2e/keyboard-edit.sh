@@ -21,68 +21,9 @@ program="${2:?}"
 inspect="${3:?}"
 realSave="${4:?}"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL ($ending): $*" >&2
-    exit 1
-}
-
-windows=0
-case "$program" in *.exe) windows=1 ;; esac
-
-for tool in Xvfb xdotool evilwm; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-done
-[ -f "$realSave" ] || skip "no real save at $realSave"
-[ -x "$program" ] || fail "no program at $program"
-[ -f "$(dirname "$program")/vrok2.inf" ] || fail "no vrok2.inf beside $program"
-if [ "$windows" -eq 1 ]; then
-    command -v wine >/dev/null || skip "wine is not installed"
-    if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
-        skip "a Windows program needs WINEPREFIX and DISPLAY set"
-    fi
-fi
-appPaths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\fallout2.exe'
-
-work="$(mktemp -d)"
-app=""
-wm=""
-xvfb=""
-cleanup() {
-    local status=$?
-    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-        [ -s "$work/app.log" ] && { echo "--- editor output:" >&2; cat "$work/app.log" >&2; }
-        # A picture of the screen as it was, beside the test's other output.
-        if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-            import -window root "$PWD/keyboard-edit-$ending.png" 2>/dev/null &&
-                echo "screen at the failure: $PWD/keyboard-edit-$ending.png" >&2
-        fi
-    fi
-    for pid in "$app" "$wm" "$xvfb"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    [ "$windows" -eq 1 ] && wine reg delete "$appPaths" /f </dev/null >/dev/null 2>&1
-    true
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-# Polls CMD until it succeeds; fails after SECONDS.
-waitFor() {
-    local seconds="$1" what="$2"
-    shift 2
-    local tries=$((seconds * 20))
-    while ! "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
+name=$ending
+# shellcheck source-path=SCRIPTDIR source=session.sh
+. "$(dirname "$0")/session.sh"
 
 # The signed 32-bit value at a byte offset, most significant byte first.
 readBigEndian32() {
@@ -108,23 +49,7 @@ mkdir -p "$(dirname "$save")"
 cp "$realSave" "$save"
 chmod u+w "$save" # the shared saves carry no write bits
 cp "$save" "$work/before.dat"
-if [ "$windows" -eq 1 ]; then
-    # The prefix of the run; the game's folder through its drive Z:, which is the root of this system.
-    game="Z:$(dirname "$(dirname "$(dirname "$(dirname "$save")")")" | sed 's|/|\\|g')"
-    wine reg add "$appPaths" /v Path /d "$game" /f </dev/null >/dev/null 2>&1 || fail "cannot write the registry"
-else
-    cat >"$prefix/system.reg" <<'REG'
-WINE REGISTRY Version 2
-;; All keys relative to \\Machine
-
-#arch=win32
-
-[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe] 1700000000
-#time=1da0f5c3e1a2b00
-@="C:\\Games\\Fallout2\\fallout2.exe"
-"Path"="C:\\Games\\Fallout2"
-REG
-fi
+registerGame "$prefix" "$(dirname "$(dirname "$(dirname "$(dirname "$save")")")")"
 
 # --- What to edit, taken from vrok-inspect: the first weapon row, and a weapon whose numbers differ from its own.
 "$inspect" catalog >"$work/catalog.txt" || fail "vrok-inspect catalog failed"
@@ -177,53 +102,9 @@ rowPrefix="${oldText%%"$oldDisplay"*}"
 echo "editing row $row (entry $entry, \"$oldText\"): item $oldItem -> $newItem, count $oldCount -> $newCount"
 
 # --- The X server, the window manager, the editor.
-if [ "$windows" -eq 0 ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    waitFor 10 "the X server" test -s "$work/display"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-fi
-# Without a window manager nothing turns Alt+F4 into a close request.
-evilwm --fn fixed --bind mod1+F4=delete >"$work/wm.log" 2>&1 &
-wm=$!
-waitFor 10 "the window manager" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-
-mkdir -m 700 "$work/runtime"
-if [ "$windows" -eq 1 ]; then
-    wine "$program" >"$work/app.log" 2>&1 &
-else
-    HOME="$work" XDG_RUNTIME_DIR="$work/runtime" WINEPREFIX="$prefix" QT_QPA_PLATFORM=xcb \
-        QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120 "$program" >"$work/app.log" 2>&1 &
-fi
-app=$!
-
-windowOf() { # the visible window of the editor with this exact title
-    local found
-    found="$(xdotool search --all --onlyvisible --pid "$app" --name "^$1\$" 2>/dev/null | head -1)"
-    [ -n "$found" ] && echo "$found"
-}
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-running() { kill -0 "$app" 2>/dev/null; }
-
-waitFor 15 "the main window" windowOf "Vrok v1.01 CZ, překlad: Bretovan"
-main="$(windowOf "Vrok v1.01 CZ, překlad: Bretovan")"
-waitFor 5 "the main window to take the focus" focused "$main"
+startEditor "$prefix"
 
 downs() { for _ in $(seq "$1"); do echo Down; done; }
-
-# Waits until the program has used no processor time for a moment, that is until it has handled every key sent.
-# Wine hands the close request of the window manager to the window ahead of keys not yet handled, so closing
-# waits for them.
-settle() {
-    local last="" now quiet=0
-    while [ "$quiet" -lt 4 ] && running; do
-        now="$(awk '{ print $14 + $15 }' "/proc/$app/stat" 2>/dev/null || true)"
-        if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-        last="$now"
-        sleep 0.15
-    done
-}
 
 # Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab: the inventory list, whose first Down
 # selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab four times: past Add,
@@ -242,11 +123,7 @@ xdotool key alt+F4
 case "$ending" in
 save)
     # Nothing is left unsaved: the program ends without a question.
-    for _ in $(seq 200); do
-        running || break
-        [ -z "$(windowOf Confirm)" ] || fail "a question after Save: $(xdotool getwindowname "$(windowOf Confirm)")"
-        sleep 0.05
-    done
+    endsWithoutQuestion
     ;;
 yes | no | escape)
     waitFor 10 "the question \"Save changes?\" on closing" windowOf Confirm
@@ -257,17 +134,10 @@ yes | no | escape)
     no) xdotool key n ;;
     escape) xdotool key Escape ;;
     esac
+    endsWithExitCode0
     ;;
 *) fail "unknown ending $ending" ;;
 esac
-
-waitFor 10 "the program to end" eval '! running'
-set +e
-wait "$app"
-exitCode=$?
-set -e
-app=""
-[ "$exitCode" -eq 0 ] || fail "exit code $exitCode, not 0"
 
 # --- The file: the same size, and exactly the edited entry's fields changed, or nothing at all.
 cp "$work/before.dat" "$work/expected.dat"

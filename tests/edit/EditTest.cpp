@@ -7,6 +7,7 @@
 
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
+#include "testkit/ProgramRun.h"
 #include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
@@ -16,34 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const fs::path& path)
-{
-    const std::vector<std::uint8_t> bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 ProgramRun edit(const TempDir& dir, const std::vector<std::string>& args)
 {
-    std::string command = quoted(VROK_EDIT);
-    for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    command += " >" + quoted((dir / "stdout.txt").string()) + " 2>" + quoted((dir / "stderr.txt").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "stdout.txt"), readText(dir / "stderr.txt")};
+    return RunProgram(VROK_EDIT, dir, args);
 }
 
 constexpr const char* kCatalog = "ARMOR \"Leather Armor\" 0 0\n"

@@ -13,6 +13,7 @@
 
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
+#include "testkit/ProgramRun.h"
 #include "testkit/SaveBuilder.h"
 
 namespace vrok::test {
@@ -22,44 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readText(const fs::path& path)
-{
-    std::vector<std::uint8_t> bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs the built program with the arguments; `env` is put in front of the command (e.g. "WINEPREFIX=...").
-// Its standard output goes to `outTo` when given (e.g. /dev/full), `out` then stays empty.
+// vrok-inspect with the arguments; see RunProgram for `env` and `outTo`.
 ProgramRun inspect(const TempDir& dir, const std::vector<std::string>& args, const std::string& env = "",
                    const std::string& outTo = "")
 {
-    std::string command = env + " " + quoted(VROK_INSPECT);
-    for (const std::string& arg : args)
-        command += " " + quoted(arg);
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    writeTextFile(out, "");
-    command += " >" + quoted(outTo.empty() ? out.string() : outTo) + " 2>" + quoted(err.string());
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readText(out);
-    run.err = readText(err);
-    return run;
+    return RunProgram(VROK_INSPECT, dir, args, env, outTo);
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -248,8 +216,9 @@ TEST_F(InspectTest, SlotsShowWhatTheEditorsLoadWould)
     const std::vector<std::uint8_t> before = readFile(readOnly);
     SaveBuilder().name("Third").noMarker().writeTo((saves / "slot03/save.dat").string());
 
-    ProgramRun run = inspect(dir, {"slots", "--catalog", catalogPath},
-                             "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted(prefix.string()));
+    ProgramRun run =
+        inspect(dir, {"slots", "--catalog", catalogPath},
+                "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted(prefix.string()));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> out = lines(run.out);
@@ -362,7 +331,7 @@ TEST_F(InspectTest, SaveNameInTheGamesCodePage)
     SaveBuilder().name("\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5").writeTo(save.string());
     const std::string shown = "\u0421\u043E\u0445\u0440\u0430\u043D\u0435\u043D\u0438\u0435";
     const std::string home =
-        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted((dir / "home").string());
 
     ProgramRun slots = inspect(dir, {"slots", game.string()}, home);
     EXPECT_EQ(slots.exitCode, 0) << slots.err;
@@ -410,7 +379,7 @@ TEST_F(InspectTest, HostileStoreFilesDoNotStallTheLookup)
 
     const auto started = std::chrono::steady_clock::now();
     ProgramRun run =
-        inspect(dir, {"games"}, "HOME=" + quoted(home.string()) + " WINEPREFIX=" + quoted(prefix.string()));
+        inspect(dir, {"games"}, "HOME=" + ShellQuoted(home.string()) + " WINEPREFIX=" + ShellQuoted(prefix.string()));
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "game\tLutris\t" + game.string() + "\t" + (game / "data/savegame").string() + "\n");
@@ -428,7 +397,7 @@ TEST_F(InspectTest, SlotsOfAPathThatNamesNoGameOrALoneSave)
     writeTextFile(steam / "steamapps" / "appmanifest_38410.acf", "\"AppState\" { \"installdir\" \"Fallout 2\" }");
     writeTextFile(steam / "steamapps" / "common" / "Fallout 2" / "fallout2.exe", "MZ");
     const std::string env =
-        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted((dir / "home").string());
     const std::string typo = (dir / "Games" / "Fallout2-typo").string();
     for (const char* command : {"slots", "games"}) {
         ProgramRun run = inspect(dir, {command, typo, "--catalog", catalogPath}, env);
@@ -471,7 +440,7 @@ TEST_F(InspectTest, FailedWriteOfTheOutputIsReported)
     const fs::path save = dir / "save.dat";
     SaveBuilder().name("Arroyo").add(Entry::of(ItemCategory::WEAPON, 2)).writeTo(save.string());
     const std::string home =
-        "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted((dir / "home").string());
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted((dir / "home").string());
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"make-catalog", game},
                                                                                       {"catalog", catalogPath},
                                                                                       {"save", save.string()},
@@ -525,7 +494,8 @@ TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
     for (const char* slot : {"SLOT01", "SLOT250", "SLOT11"})
         fs::create_directories(game / "patches" / "SAVEGAME" / slot);
     SaveBuilder().name("Eleventh").writeTo((game / "patches/SAVEGAME/SLOT11/SAVE.DAT").string());
-    const std::string env = "HOME=" + quoted((dir / "home").string()) + " WINEPREFIX=" + quoted(prefix.string());
+    const std::string env =
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted(prefix.string());
 
     ProgramRun games = inspect(dir, {"games"}, env);
     EXPECT_EQ(games.exitCode, 0) << games.err;
@@ -546,8 +516,9 @@ TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
     EXPECT_EQ(out[10], "slot\t" + base + "SLOT11/SAVE.DAT\tEleventh");
     EXPECT_EQ(out[11], "slot\t" + base + "SLOT250/save.dat\tCannot open file " + base + "SLOT250/save.dat");
 
-    ProgramRun none = inspect(
-        dir, {"games"}, "HOME=" + quoted((dir / "empty").string()) + " WINEPREFIX=" + quoted((dir / "empty").string()));
+    ProgramRun none = inspect(dir, {"games"},
+                              "HOME=" + ShellQuoted((dir / "empty").string()) +
+                                  " WINEPREFIX=" + ShellQuoted((dir / "empty").string()));
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "No game folder found\n");
@@ -606,7 +577,7 @@ TEST_F(InspectTest, RealSaveListingMatchesTheCheckedOne)
     ProgramRun run = inspect(dir, {"save", save.string()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, readText(VROK_GOLDEN_DIR "/jnovax-SLOT01_1d50d8f8.txt"));
+    EXPECT_EQ(run.out, ReadText(VROK_GOLDEN_DIR "/jnovax-SLOT01_1d50d8f8.txt"));
 }
 
 } // namespace
