@@ -57,7 +57,8 @@ QSize UpDown::sizeHint() const
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_associate && event->type() == QEvent::KeyPress) {
+    // The type first: while the line edit is being destroyed it is no QLineEdit, and the pointer must not be read.
+    if (event->type() == QEvent::KeyPress && watched == m_associate) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             stepBy(key->key() == Qt::Key_Up ? 1 : -1);
