@@ -271,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(Remove, EditBytesTest, testing::Values(
                  s.remove(1).capacity(10).bonusStat(kAC, 5);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
              }, ""},
+    // The game's stats are 32-bit and wrap; a bonus at the edge of the range is no reason for undefined arithmetic.
+    EditCase{"WornArmorTakenOffWrapsAsThirtyTwoBits", [](WholeSaveBuilder& s) { s.bonusStat(kAC, INT32_MIN + 3); },
+             removeRow(1),
+             [](WholeSaveBuilder& s) {
+                 s.remove(1).capacity(10).bonusStat(kAC, INT32_MAX - 11);
+                 for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
+             }, ""},
     EditCase{"WornArmorsPerkTakenAway",
              [](WholeSaveBuilder& s) { wearCombat(s); },
              removeRow(1),
