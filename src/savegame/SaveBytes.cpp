@@ -506,20 +506,21 @@ std::string SaveBytes::wearing(std::int32_t offItem, std::int32_t onItem, const 
             return kTakeArmorOff;
     }
 
-    // inventory.cc _adjust_ac: the armor's values and its perk's effect go into the bonus stats.
-    auto bonus = [&](int stat, std::int32_t change) {
+    // inventory.cc _adjust_ac: the armor's values and its perk's effect go into the bonus stats, in the game's
+    // 32-bit arithmetic, which wraps.
+    auto bonus = [&](int stat, std::int64_t change) {
         const int field = c + kBonusStatsOffset + 4 * stat;
-        write32(field, read32(field) + change);
+        write32(field, static_cast<std::int32_t>(static_cast<std::uint32_t>(read32(field) + change)));
     };
     auto apply = [&](const ItemProto& armor, std::int32_t sign) {
-        bonus(kStatArmorClass, sign * armor.armorClass);
+        bonus(kStatArmorClass, std::int64_t{sign} * armor.armorClass);
         for (int t = 0; t < 7; ++t) {
-            bonus(kStatFirstThreshold + t, sign * armor.damageThreshold[static_cast<std::size_t>(t)]);
-            bonus(kStatFirstResistance + t, sign * armor.damageResistance[static_cast<std::size_t>(t)]);
+            bonus(kStatFirstThreshold + t, std::int64_t{sign} * armor.damageThreshold[static_cast<std::size_t>(t)]);
+            bonus(kStatFirstResistance + t, std::int64_t{sign} * armor.damageResistance[static_cast<std::size_t>(t)]);
         }
         if (const PerkEffect* effect = FindPerkEffect(armor.perk);
             effect != nullptr && effect->stat >= 0 && effect->stat < kStatCount)
-            bonus(effect->stat, sign * effect->statModifier);
+            bonus(effect->stat, std::int64_t{sign} * effect->statModifier);
     };
     apply(*off, -1);
     if (on == nullptr)
