@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/WindowsText.h"
 #include "window-win32/FormDescription.h"
+#include "window-win32/MessageBoxes.h"
 
 namespace vrok {
 
@@ -46,5 +49,27 @@ std::string UserThousandsSeparator();
 // The form's font: "MS Sans Serif" 8 points at `pixels`, or the first stand-in that draws every character of
 // `characters` where the system's face lacks some.
 HFONT CreateFormFont(int pixels, const std::wstring& characters);
+
+// A form's window procedure: the form named at the window's creation (lpCreateParams) takes the window and from
+// then on every message through its `handle`. Nothing may unwind through the system's code: what escapes a
+// handler goes to the error box, as a handler's own failure would.
+template <typename Form>
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return form->handle(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        ShowErrorBox(window, WideFromUtf8(error.what()));
+        return 0;
+    }
+}
 
 } // namespace vrok

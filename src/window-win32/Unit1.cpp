@@ -86,7 +86,7 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
         InitCommonControlsEx(&controls);
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = windowProc;
+        windowClass.lpfnWndProc = vrok::FormWindowProc<TMainForm>;
         windowClass.hInstance = instance;
         windowClass.hIcon =
             static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
@@ -254,25 +254,6 @@ void TMainForm::run()
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
-    }
-}
-
-LRESULT CALLBACK TMainForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    // Nothing may unwind through the system's code: what escapes goes to the error box, as a handler's would.
-    try {
-        return form->handle(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        vrok::ShowErrorBox(window, wide(error.what()));
-        return 0;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "editing/Editor.h"
 #include "editing/ItemFilter.h"
 #include "editing/MainView.h"
+#include "window-win32/FormControls.h"
 
 // The editor's one window on Windows, made of the system's common controls after the form description shared with
 // the Qt window. Everything it remembers between events lives in the Editor, which sees it only as a MainView.
@@ -77,7 +78,8 @@ public:
     void requestTerminate() override;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Form>
+    friend LRESULT CALLBACK vrok::FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createHints();

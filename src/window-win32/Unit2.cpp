@@ -48,7 +48,7 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int d
     static const bool registered = [instance] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = windowProc;
+        windowClass.lpfnWndProc = vrok::FormWindowProc<TAddForm>;
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -165,25 +165,6 @@ bool TAddForm::preTranslate(MSG& message)
         }
     }
     return IsDialogMessageW(m_window, &message) != FALSE;
-}
-
-LRESULT CALLBACK TAddForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TAddForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TAddForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    // Nothing may unwind through the system's code: what escapes goes to the error box, as a handler's would.
-    try {
-        return form->handle(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        vrok::ShowErrorBox(window, wide(error.what()));
-        return 0;
-    }
 }
 
 LRESULT TAddForm::handle(UINT message, WPARAM wParam, LPARAM lParam)

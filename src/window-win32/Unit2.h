@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/ItemFilter.h"
+#include "window-win32/FormControls.h"
 
 // "Přidat věc" on Windows: the item and the count for Add, picked from a list of every item of the catalog that
 // narrows at each key typed. Made of the system's controls after the description the Qt window's dialog reads
@@ -50,7 +51,8 @@ public:
     std::wstring rowText(int row) const;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Form>
+    friend LRESULT CALLBACK vrok::FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code);
     // Fills the list with the items that match the text box and the category box, the first row selected.
