@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/LoadItemCatalog.h"
+#include "app/StartUp.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "editing/CountText.h"
@@ -90,29 +91,26 @@ FoundGame gameOf(const Command& command)
 bool loadCatalog(const Command& command, const FoundGame& found, FileSystem& files, const std::string& defaultCatalog,
                  ItemCatalog& catalog, std::ostream& err)
 {
-    if (command.catalog.empty()) {
-        const std::string game = found.gameFolder.empty() ? command.game : found.gameFolder;
-        if (!game.empty()) {
-            const GameCatalogResult result =
-                found.gameFolder.empty() ? LoadGameCatalog(game, catalog) : LoadGameCatalog(found, catalog);
-            if (result.outcome == GameItemsResult::Outcome::Read)
-                return true;
-            if (!command.game.empty()) {
-                err << (result.outcome == GameItemsResult::Outcome::Unusable
-                            ? result.message
-                            : "No item data in the game folder " + game)
-                    << '\n';
-                return false;
-            }
-            if (result.outcome == GameItemsResult::Outcome::Unusable)
-                err << result.message << '\n';
-        }
+    if (!command.catalog.empty()) {
+        const std::string message = LoadItemCatalog(command.catalog, files, catalog);
+        if (!message.empty())
+            err << message << '\n';
+        return message.empty();
     }
-    const std::string message =
-        LoadItemCatalog(command.catalog.empty() ? defaultCatalog : command.catalog, files, catalog);
-    if (message.empty())
+    if (command.game.empty()) {
+        // As the windows start: the game's own items first, else the item info file.
+        const CatalogStart start = StartCatalog(found, defaultCatalog, files, catalog);
+        for (const std::string& message : start.messages)
+            err << message << '\n';
+        return start.usable;
+    }
+    const GameCatalogResult result =
+        found.gameFolder.empty() ? LoadGameCatalog(command.game, catalog) : LoadGameCatalog(found, catalog);
+    if (result.outcome == GameItemsResult::Outcome::Read)
         return true;
-    err << message << '\n';
+    err << (result.outcome == GameItemsResult::Outcome::Unusable ? result.message
+                                                                 : "No item data in the game folder " + command.game)
+        << '\n';
     return false;
 }
 
