@@ -37,7 +37,7 @@ void LoadGameCatalog(benchmark::State& state)
     for (auto _ : state) {
         const vrok::GameCatalogResult result = vrok::LoadGameCatalog(folder, catalog);
         if (result.outcome != vrok::GameItemsResult::Outcome::Read) {
-            state.SkipWithError(result.message.c_str());
+            state.SkipWithError(result.failure.subject.c_str());
             break;
         }
         benchmark::DoNotOptimize(catalog.ItemCount());

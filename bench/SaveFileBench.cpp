@@ -95,9 +95,9 @@ void SaveFileWrite(benchmark::State& state)
     const std::string path = folder.file("SAVE.DAT");
     vrok::savewriter::writeFile(path, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
-    std::string message;
-    if (!file.open(path, message))
-        state.SkipWithError(message.c_str());
+    vrok::Failure failure;
+    if (!file.open(path, failure))
+        state.SkipWithError(failure.subject.c_str());
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
     if (file.write(bytes[0]) != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
@@ -127,8 +127,8 @@ void SaveAgainstPlain(benchmark::State& state)
     vrok::savewriter::writeFile(plainPath, bytes[0]);
     vrok::savewriter::writeFile(savePath, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
-    std::string message;
-    if (!file.open(savePath, message) || file.write(bytes[0]) != vrok::WriteResult::Written)
+    vrok::Failure failure;
+    if (!file.open(savePath, failure) || file.write(bytes[0]) != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     std::vector<double> plain;
     std::vector<double> save;
@@ -187,7 +187,7 @@ void LoadAgainstRead(benchmark::State& state)
         const Clock::time_point between = Clock::now();
         const vrok::LoadOutcome outcome = game.LoadSaveFile(path, protoItems());
         const Clock::time_point end = Clock::now();
-        if (!wasRead || !outcome.message.empty() || outcome.rows.empty())
+        if (!wasRead || outcome.failure || outcome.rows.empty())
             state.SkipWithError("not read or not listed");
         benchmark::DoNotOptimize(bytes.data());
         read.push_back(std::chrono::duration<double, std::micro>(between - start).count());
@@ -215,7 +215,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         ++bag;
     int row = -1;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
-    if (!game.LoadSaveFile(savePath, protoItems()).message.empty() ||
+    if (game.LoadSaveFile(savePath, protoItems()).failure ||
         !game.bytes().Add(bag, 1, protoItems(), row).empty() || game.WriteSaveWindow() != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     bool added = true;

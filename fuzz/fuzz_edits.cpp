@@ -80,7 +80,7 @@ std::vector<std::string> listed(const std::vector<std::uint8_t>& file, bool& str
     std::vector<std::string> rows;
     FUZZ_CHECK(located.status == LocateStatus::Found || located.status == LocateStatus::Empty);
     if (located.status == LocateStatus::Found) {
-        FUZZ_CHECK(save.ListInventory(located, catalog(), rows).empty());
+        FUZZ_CHECK(!save.ListInventory(located, catalog(), rows));
     }
     return rows;
 }
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> rows;
     // Only a save found by its structure may change size; that is the save the edits are about.
     if (!located.structural || located.status != LocateStatus::Found ||
-        !save.ListInventory(located, catalog(), rows).empty() || !save.walked()) {
+        save.ListInventory(located, catalog(), rows) || !save.walked()) {
         return 0;
     }
     const Shape loaded = shapeOf(save);
@@ -119,23 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int rowCount = save.listedCount();
         const int row = rowCount > 0 ? op[1] % rowCount : 0;
         const std::int32_t item = 1 + (op[1] << 8 | op[2]) % 531;
-        std::string refused;
+        Failure refused;
         switch (op[0] % 4) {
         case 0: {
             int shown = -1;
             refused = save.Add(item, op[3] == 0xFF ? INT32_MAX : 1 + op[3], catalog(), shown);
-            FUZZ_CHECK(!refused.empty() || (shown >= 0 && shown < save.listedCount()));
+            FUZZ_CHECK(refused || (shown >= 0 && shown < save.listedCount()));
             break;
         }
-        case 1: refused = rowCount > 0 ? save.Remove(row, catalog()) : "no row"; break;
-        case 2: refused = rowCount > 0 ? save.Exchange(row, item, catalog()) : "no row"; break;
+        case 1: refused = rowCount > 0 ? save.Remove(row, catalog()) : Failure::Kind::NoSuchRow; break;
+        case 2: refused = rowCount > 0 ? save.Exchange(row, item, catalog()) : Failure::Kind::NoSuchRow; break;
         default:
             if (rowCount == 0 || !save.write32(save.EntryTable(row) + kCountOffset, op[3])) {
-                refused = "no row";
+                refused = Failure::Kind::NoSuchRow;
             }
             break;
         }
-        if (!refused.empty()) {
+        if (refused) {
             FUZZ_CHECK(save.bytes() == before);
             continue;
         }

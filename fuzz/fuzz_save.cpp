@@ -31,20 +31,20 @@ public:
     std::vector<Write> writes;
     std::vector<std::string> created; // the path each new file was made to replace
 
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override
     {
-        std::unique_ptr<OpenFile> file = memory.openExisting(path, message);
+        std::unique_ptr<OpenFile> file = memory.openExisting(path, failure);
         return file ? std::make_unique<File>(*this, std::move(file)) : nullptr;
     }
 
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override
     {
-        return memory.openForReading(path, message);
+        return memory.openForReading(path, failure);
     }
 
-    bool readWhole(const std::string& path, std::string& text, std::string& message) override
+    bool readWhole(const std::string& path, std::string& text, Failure& failure) override
     {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         text.clear();
         return false;
     }
@@ -142,7 +142,7 @@ std::string expectedRow(const std::uint8_t* window, std::size_t entry, const Ite
 
 bool sameOutcome(const LoadOutcome& a, const LoadOutcome& b)
 {
-    return a.opened == b.opened && a.message == b.message && a.name == b.name && a.rows == b.rows;
+    return a.opened == b.opened && a.failure == b.failure && a.name == b.name && a.rows == b.rows;
 }
 
 } // namespace
@@ -169,9 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(length == 0 || std::memcmp(save.window(), input.file.data() + kWindowOffset, length) == 0);
     FUZZ_CHECK(files.writes.empty());
 
-    FUZZ_CHECK(outcome.message.empty() || outcome.message == kCannotLocateInventory ||
-               outcome.message == kInventoryCorrupted);
-    FUZZ_CHECK(outcome.message.empty() || outcome.rows.empty());
+    FUZZ_CHECK(!outcome.failure || outcome.failure == Failure::Kind::NoInventory ||
+               outcome.failure == Failure::Kind::InventoryCorrupted);
+    FUZZ_CHECK(!outcome.failure || outcome.rows.empty());
     FUZZ_CHECK(static_cast<std::size_t>(save.listedCount()) == outcome.rows.size());
     // Found by the save's structure the walk may run to the file's end; else it stays in the window.
     const bool structural = save.LocateInventory(catalog).structural;
@@ -207,12 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     copy.setWindow(loadedWindow.data(), loadedWindow.size());
     const LocateResult located = copy.LocateInventory(catalog);
     std::vector<std::string> rows;
-    std::string message;
+    Failure failure;
     if (located.status == LocateStatus::NotFound)
-        message = kCannotLocateInventory;
+        failure = Failure::Kind::NoInventory;
     else if (located.status == LocateStatus::Found)
-        message = copy.ListInventory(located.count, located.first, catalog, rows);
-    FUZZ_CHECK(structural || message == outcome.message);
+        failure = copy.ListInventory(located.count, located.first, catalog, rows);
+    FUZZ_CHECK(structural || failure == outcome.failure);
     FUZZ_CHECK(structural || rows == outcome.rows);
     if (located.status == LocateStatus::Found && !structural) {
         FUZZ_CHECK(located.count >= 1 && located.count <= 255);
@@ -252,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SaveBytes& bytes = save.bytes();
         const std::uint8_t pick = data[size - 2];
         const int row = pick % save.listedCount();
-        std::string refused;
+        Failure refused;
         switch (data[size - 1] % 3) {
         case 0: refused = bytes.Remove(row, catalog); break;
         case 1: {
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         default: refused = bytes.Exchange(row, 1 + pick % catalog.ItemCount(), catalog); break;
         }
-        if (refused.empty()) {
+        if (!refused) {
             FUZZ_CHECK(bytes.walked());
             if (structural) {
                 SaveBytes reloaded;
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::vector<std::string> relisted;
                 const LocateResult found = reloaded.LocateInventory(catalog);
                 FUZZ_CHECK(found.structural);
-                FUZZ_CHECK(reloaded.ListInventory(found, catalog, relisted).empty());
+                FUZZ_CHECK(!reloaded.ListInventory(found, catalog, relisted));
                 FUZZ_CHECK(reloaded.listedCount() == bytes.listedCount());
             }
             FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);

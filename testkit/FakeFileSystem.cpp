@@ -128,41 +128,41 @@ private:
 };
 
 std::unique_ptr<OpenFile> FakeFileSystem::faulty(const std::string& path, std::unique_ptr<OpenFile> file,
-                                                 std::string& message)
+                                                 Failure& failure)
 {
     if (faults.failOpen || !file) {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         return nullptr;
     }
     ++m_opens;
     return std::make_unique<File>(*this, path, std::move(file));
 }
 
-std::unique_ptr<OpenFile> FakeFileSystem::openExisting(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> FakeFileSystem::openExisting(const std::string& path, Failure& failure)
 {
-    return faulty(path, MemoryFileSystem::openExisting(path, message), message);
+    return faulty(path, MemoryFileSystem::openExisting(path, failure), failure);
 }
 
-std::unique_ptr<OpenFile> FakeFileSystem::openForReading(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> FakeFileSystem::openForReading(const std::string& path, Failure& failure)
 {
-    return faulty(path, MemoryFileSystem::openForReading(path, message), message);
+    return faulty(path, MemoryFileSystem::openForReading(path, failure), failure);
 }
 
-bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, std::string& message)
+bool FakeFileSystem::readWhole(const std::string& path, std::string& bytes, Failure& failure)
 {
     bytes.clear();
     if (faults.failOpen || !exists(path)) {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         return false;
     }
     if (faults.failReadWhole) {
         const std::vector<std::uint8_t>& file = this->bytes(path);
         bytes.assign(file.begin(),
                      file.begin() + static_cast<std::ptrdiff_t>(std::min(faults.readWholeKeeps, file.size())));
-        message = faults.readWholeMessage.value_or("Cannot read file " + path);
+        failure = faults.readWholeFailure.value_or(Failure{Failure::Kind::CannotReadFile, path});
         return false;
     }
-    return MemoryFileSystem::readWhole(path, bytes, message);
+    return MemoryFileSystem::readWhole(path, bytes, failure);
 }
 
 std::unique_ptr<NewFile> FakeFileSystem::createBeside(const std::string& path)

@@ -23,9 +23,9 @@ public:
         std::size_t readChunk = 0;                   // each readAt gives at most this many bytes; 0: no limit
         bool failWrites = false;                     // writeAt writes nothing and fails
         std::optional<std::size_t> shortWrite;       // writeAt writes only this many bytes and fails
-        bool failReadWhole = false;                  // readWhole fails after the open ("Cannot read file <path>")
+        bool failReadWhole = false;                  // readWhole fails after the open (CannotReadFile)
         std::size_t readWholeKeeps = 0;              // with failReadWhole: the bytes read before the failure
-        std::optional<std::string> readWholeMessage; // with failReadWhole: its message instead
+        std::optional<Failure> readWholeFailure;     // with failReadWhole: this failure instead
         bool failCreate = false;                     // createBeside makes no file, as in a folder without the right
         bool failNewWrites = false;                  // NewFile::write writes nothing and fails
         // A disk failing part-way (an I/O error, or no space left): a new file takes this many bytes in all, then
@@ -55,15 +55,15 @@ public:
     int openCount() const { return m_opens; }
     int readCount() const { return m_reads; } // every readAt and readAll of an open file
 
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
+    bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
 private:
     class File;
     class Created;
-    std::unique_ptr<OpenFile> faulty(const std::string& path, std::unique_ptr<OpenFile> file, std::string& message);
+    std::unique_ptr<OpenFile> faulty(const std::string& path, std::unique_ptr<OpenFile> file, Failure& failure);
 
     bool faultsHit(const std::string& replaced) const { return !faults.newFilesFor || *faults.newFilesFor == replaced; }
 

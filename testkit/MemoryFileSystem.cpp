@@ -168,32 +168,32 @@ std::vector<std::uint8_t>& MemoryFileSystem::storage(const std::string& path) co
     return *it->second;
 }
 
-std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::string& path, Writes writes, std::string& message)
+std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::string& path, Writes writes, Failure& failure)
 {
     const auto it = m_files.find(path);
     if (it == m_files.end()) {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         return nullptr;
     }
     return std::make_unique<File>(*this, path, it->second, writes);
 }
 
-std::unique_ptr<OpenFile> MemoryFileSystem::openExisting(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> MemoryFileSystem::openExisting(const std::string& path, Failure& failure)
 {
-    return open(path, m_writes, message);
+    return open(path, m_writes, failure);
 }
 
-std::unique_ptr<OpenFile> MemoryFileSystem::openForReading(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> MemoryFileSystem::openForReading(const std::string& path, Failure& failure)
 {
-    return open(path, Writes::Refused, message);
+    return open(path, Writes::Refused, failure);
 }
 
-bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, std::string& message)
+bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, Failure& failure)
 {
     bytes.clear();
     const auto it = m_files.find(path);
     if (it == m_files.end()) {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         return false;
     }
     bytes.assign(it->second->begin(), it->second->end());

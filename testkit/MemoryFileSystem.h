@@ -34,9 +34,9 @@ public:
 
     // A write past the end makes the file longer; a write of nothing changes nothing. An open file is named by
     // its path until the path is given another file or none. A new file is named by its path plus ".tmpN".
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
+    bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
 private:
@@ -44,7 +44,7 @@ private:
     class Created;
     using Storage = std::shared_ptr<std::vector<std::uint8_t>>;
     std::vector<std::uint8_t>& storage(const std::string& path) const;
-    std::unique_ptr<OpenFile> open(const std::string& path, Writes writes, std::string& message);
+    std::unique_ptr<OpenFile> open(const std::string& path, Writes writes, Failure& failure);
 
     Writes m_writes;
     std::map<std::string, Storage> m_files;

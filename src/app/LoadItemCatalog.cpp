@@ -4,14 +4,14 @@
 
 namespace vrok {
 
-std::string LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog)
+Failure LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog)
 {
     std::string bytes;
-    std::string message;
-    if (!files.readWhole(path, bytes, message) && message.empty()) {
-        message = CannotOpenMessage(path); // a failure is never silent
+    Failure failure;
+    if (!files.readWhole(path, bytes, failure) && !failure) {
+        failure = {Failure::Kind::CannotOpenFile, path}; // a failure is never silent
     }
-    return BuildItemCatalog(bytes, message, catalog);
+    return BuildItemCatalog(bytes, failure, catalog);
 }
 
 } // namespace vrok

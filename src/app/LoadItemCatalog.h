@@ -8,8 +8,7 @@ namespace vrok {
 
 class FileSystem;
 
-// Reads the item info file at `path` into `catalog`. Returns the message to show, empty when none.
-// When it is not empty the program is to end.
-std::string LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog);
+// Reads the item info file at `path` into `catalog`. After a failure the program is to end.
+Failure LoadItemCatalog(const std::string& path, FileSystem& files, ItemCatalog& catalog);
 
 } // namespace vrok

@@ -16,15 +16,25 @@ CatalogStart StartCatalog(const FoundGame& game, const std::string& catalogPath,
         return start;
     }
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
-        start.messages.push_back(items.message);
+        start.failures.push_back(items.failure);
     }
     start.source = catalogPath;
-    std::string message = LoadItemCatalog(catalogPath, files, catalog);
-    start.usable = message.empty();
-    if (!start.usable) {
-        start.messages.push_back(std::move(message));
+    Failure failure = LoadItemCatalog(catalogPath, files, catalog);
+    start.usable = !failure;
+    if (failure) {
+        start.failures.push_back(std::move(failure));
     }
     return start;
+}
+
+Failure NamedGameCatalog(const std::string& named, const FoundGame& found, ItemCatalog& catalog)
+{
+    const GameCatalogResult result =
+        found.gameFolder.empty() ? LoadGameCatalog(named, catalog) : LoadGameCatalog(found, catalog);
+    if (result.outcome == GameItemsResult::Outcome::NoItemData) {
+        return {Failure::Kind::NoItemData, named};
+    }
+    return result.failure;
 }
 
 EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> locateGame, std::string catalogPath,

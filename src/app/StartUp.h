@@ -16,6 +16,10 @@ class FileSystem;
 CatalogStart StartCatalog(const FoundGame& game, const std::string& catalogPath, FileSystem& files,
                           ItemCatalog& catalog);
 
+// The items of the game a command line names (`named`; `found` its lookup's reading, when the lookup found it):
+// NoItemData (the name) when it has no item data, GameItemData when its data cannot be read.
+Failure NamedGameCatalog(const std::string& named, const FoundGame& found, ItemCatalog& catalog);
+
 // The editor's start-up on these files: the game `locateGame` finds, the catalog StartCatalog chooses for it.
 EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> locateGame, std::string catalogPath,
                                char separator);

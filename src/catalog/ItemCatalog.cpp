@@ -15,7 +15,6 @@ constexpr std::array<std::string_view, kCategoryCount> kCategoryWords = {
     "ARMOR", "CONTAINER", "DRUG", "WEAPON", "AMMO", "MISC", "KEY",
 };
 
-constexpr std::string_view kParseErrorMessage = "Item info file parse error on line #";
 
 enum class LineResult { Item, EndOfCatalog, ParseError };
 
@@ -355,19 +354,19 @@ void ItemCatalog::buildLists()
     m_listsBuilt = true;
 }
 
-std::string BuildItemCatalog(std::string_view bytes, const std::string& readError, ItemCatalog& catalog)
+Failure BuildItemCatalog(std::string_view bytes, const Failure& readFailure, ItemCatalog& catalog)
 {
-    if (!readError.empty()) {
+    if (readFailure) {
         // The program is to end anyway, but it goes on with the lines read before the failure; should those
         // not parse, the catalog is left empty with its lists rather than without them.
         if (catalog.parse(completeLines(bytes)) != 0) {
             catalog.setEmpty();
         }
-        return readError;
+        return readFailure;
     }
     const int errorLine = catalog.parse(bytes);
     if (errorLine != 0) {
-        return std::string(kParseErrorMessage) + std::to_string(errorLine);
+        return {Failure::Kind::ItemInfoLine, std::to_string(errorLine)};
     }
     return {};
 }

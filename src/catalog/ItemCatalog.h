@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/ItemProto.h"
+#include "platform/Failure.h"
 
 namespace vrok {
 
@@ -98,10 +99,10 @@ private:
     std::vector<ItemProto> m_protos;
 };
 
-// Builds `catalog` from the bytes of the item info file. `readError` is the message of a read that failed after
-// these bytes, empty when the file was read whole. Returns the message to show, empty when none; when it is not
-// empty the program is to end.
-std::string BuildItemCatalog(std::string_view bytes, const std::string& readError, ItemCatalog& catalog);
+// Builds `catalog` from the bytes of the item info file. `readFailure` is a read that failed after these bytes,
+// none when the file was read whole. Returns that failure, or ItemInfoLine with the line that does not parse;
+// after any failure the program is to end.
+Failure BuildItemCatalog(std::string_view bytes, const Failure& readFailure, ItemCatalog& catalog);
 
 // The item info file's name, in the program's folder.
 inline constexpr std::string_view kItemInfoFileName = "vrok2.inf";

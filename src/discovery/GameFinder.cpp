@@ -572,7 +572,7 @@ std::vector<FoundGame> FindGames(const GameSearch& search)
     return Finder(search, false).run();
 }
 
-std::string CommandLineMessage(const GameSearch& search)
+Failure CommandLineFailure(const GameSearch& search)
 {
     if (search.commandLinePath.empty()) {
         return {};
@@ -580,15 +580,15 @@ std::string CommandLineMessage(const GameSearch& search)
     GameSearch commandLine;
     commandLine.commandLinePath = search.commandLinePath;
     commandLine.separator = search.separator;
-    return FindGames(commandLine).empty() ? "No game folder at " + search.commandLinePath : std::string();
+    return FindGames(commandLine).empty() ? Failure{Failure::Kind::NoGameFolder, search.commandLinePath} : Failure{};
 }
 
 FoundGame LocateGame(const GameSearch& search)
 {
-    const std::string message = CommandLineMessage(search);
+    const Failure failure = CommandLineFailure(search);
     std::vector<FoundGame> games = Finder(search, true).run();
     if (!games.empty()) {
-        games.front().message = message;
+        games.front().failure = failure;
         return std::move(games.front());
     }
     std::string installPath;
@@ -599,7 +599,7 @@ FoundGame LocateGame(const GameSearch& search)
         installPath = path && !path->empty() ? search.registry->localPath(*path) : std::string();
     }
     FoundGame game = InstalledGame(installPath, search.separator);
-    game.message = message;
+    game.failure = failure;
     return game;
 }
 

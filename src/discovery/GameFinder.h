@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/PathSeparator.h"
 
 namespace vrok {
@@ -18,8 +19,8 @@ struct FoundGame {
     std::string language;           // the configuration's [system] language, as written; empty when it names none
     // A save the command line named outside any game folder: the one slot (saveFolder its folder, no game folder).
     std::string saveFile = {};
-    // What the lookup has to say before its game is used ("No game folder at PATH"); empty when nothing.
-    std::string message = {};
+    // What the lookup has to say before its game is used (NoGameFolder); none when nothing.
+    Failure failure = {};
     // Where the configuration puts the game's data, as paths of this system.
     std::string patchFolder = {}; // <master_patches>: the loose files that win over the archives
     std::string masterDat = {};   // <master_dat>: the master archive; empty when its path cannot be mapped
@@ -67,12 +68,12 @@ std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix);
 std::vector<FoundGame> FindGames(const GameSearch& search);
 
 // The first game folder found. With none: the App Paths value as it stands (empty when there is none), the
-// saves in its data folder, as before any other source was looked at. Its message is CommandLineMessage's.
+// saves in its data folder, as before any other source was looked at. Its failure is CommandLineFailure's.
 FoundGame LocateGame(const GameSearch& search);
 
-// "No game folder at PATH" when the command line names a path from which no game, copy of the saves or save file
-// is found, so a mistyped path does not open another game without a word; empty otherwise.
-std::string CommandLineMessage(const GameSearch& search);
+// NoGameFolder (the path) when the command line names a path from which no game, copy of the saves or save file
+// is found, so a mistyped path does not open another game without a word; none otherwise.
+Failure CommandLineFailure(const GameSearch& search);
 
 // The game folder as given, its saves and data in its data folder, as before any configuration was read.
 FoundGame InstalledGame(const std::string& installPath, char separator);

@@ -9,7 +9,7 @@
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "editing/CountText.h"
-#include "editing/EditTexts.h"
+#include "editing/Messages.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 #include "savegame/SaveGame.h"
@@ -92,26 +92,22 @@ bool loadCatalog(const Command& command, const FoundGame& found, FileSystem& fil
                  ItemCatalog& catalog, std::ostream& err)
 {
     if (!command.catalog.empty()) {
-        const std::string message = LoadItemCatalog(command.catalog, files, catalog);
-        if (!message.empty())
-            err << message << '\n';
-        return message.empty();
+        const Failure failure = LoadItemCatalog(command.catalog, files, catalog);
+        if (failure)
+            err << MessageText(failure) << '\n';
+        return !failure;
     }
     if (command.game.empty()) {
         // As the windows start: the game's own items first, else the item info file.
         const CatalogStart start = StartCatalog(found, defaultCatalog, files, catalog);
-        for (const std::string& message : start.messages)
-            err << message << '\n';
+        for (const Failure& failure : start.failures)
+            err << MessageText(failure) << '\n';
         return start.usable;
     }
-    const GameCatalogResult result =
-        found.gameFolder.empty() ? LoadGameCatalog(command.game, catalog) : LoadGameCatalog(found, catalog);
-    if (result.outcome == GameItemsResult::Outcome::Read)
-        return true;
-    err << (result.outcome == GameItemsResult::Outcome::Unusable ? result.message
-                                                                 : "No item data in the game folder " + command.game)
-        << '\n';
-    return false;
+    const Failure failure = NamedGameCatalog(command.game, found, catalog);
+    if (failure)
+        err << MessageText(failure) << '\n';
+    return !failure;
 }
 
 std::optional<std::int32_t> number(const std::string& text)
@@ -119,36 +115,36 @@ std::optional<std::int32_t> number(const std::string& text)
     return ParseCountText(text, "");
 }
 
-// One edit on the loaded save; the message when it cannot be made.
-std::string apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
+// One edit on the loaded save; why it cannot be made.
+Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
 {
     SaveBytes& bytes = save.bytes();
     const std::optional<std::int32_t> first = number(step.values[0]);
     if (step.command == "add") {
         if (!first || !catalog.isValidItem(*first))
-            return "No item " + step.values[0] + " in the catalog";
+            return {Failure::Kind::NoSuchItem, step.values[0]};
         if (!catalog.hasProtos())
-            return kNeedsItemData;
+            return Failure::Kind::NeedsItemData;
         const std::optional<std::int32_t> count = step.values.size() > 1 ? number(step.values[1]) : 1;
         if (!count || *count < 1)
-            return kBadAddCount;
+            return Failure::Kind::BadAddCount;
         int row = -1;
         return bytes.Add(*first, *count, catalog, row);
     }
     if (!first || *first < 1 || *first > save.listedCount())
-        return "No row " + step.values[0] + " in the listing";
+        return {Failure::Kind::NoSuchRow, step.values[0]};
     const int row = *first - 1;
     if (step.command == "remove")
         return bytes.Remove(row, catalog);
     const std::optional<std::int32_t> second = number(step.values[1]);
     if (step.command == "exchange") {
         if (!second || !catalog.isValidItem(*second))
-            return "No item " + step.values[1] + " in the catalog";
+            return {Failure::Kind::NoSuchItem, step.values[1]};
         return bytes.Exchange(row, *second, catalog);
     }
     // count: what Change takes, a count of 0 or more.
     if (!second || *second < 0)
-        return "The count is a whole number from 0 to 2147483647";
+        return Failure::Kind::BadCount;
     save.setEntryCount(save.EntryTable(row), *second);
     return {};
 }
@@ -178,13 +174,13 @@ int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::
 
     SaveGame save(files);
     const LoadOutcome loaded = save.LoadSaveFile(command.file, catalog);
-    if (!loaded.message.empty()) {
-        err << loaded.message << '\n';
+    if (loaded.failure) {
+        err << MessageText(loaded.failure) << '\n';
         return 1;
     }
     for (const EditStep& step : command.edits) {
-        if (const std::string message = apply(step, save, catalog); !message.empty()) {
-            err << message << '\n';
+        if (const Failure failure = apply(step, save, catalog)) {
+            err << MessageText(failure) << '\n';
             return 1;
         }
     }

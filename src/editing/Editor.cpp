@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editing/CountText.h"
-#include "editing/EditTexts.h"
+#include "editing/Messages.h"
 #include "editing/MainView.h"
 #include "editing/SaveName.h"
 
@@ -18,16 +18,16 @@ void Editor::FormCreate()
     m_location.LocateSaveGames(m_platform.locateGame ? m_platform.locateGame()
                                                      : InstalledGame(std::string(), m_platform.pathSeparator),
                                m_platform.pathSeparator);
-    if (!m_location.Game().message.empty()) {
-        m_view.showMessage(m_location.Game().message);
+    if (m_location.Game().failure) {
+        m_view.showMessage(MessageText(m_location.Game().failure));
     }
     if (!m_platform.loadCatalog) {
         return;
     }
     const CatalogStart start = m_platform.loadCatalog(m_location.Game(), m_catalog);
     m_catalogSource = start.source;
-    for (const std::string& message : start.messages) {
-        m_view.showMessage(message);
+    for (const Failure& failure : start.failures) {
+        m_view.showMessage(MessageText(failure));
     }
     if (!start.usable) {
         m_view.requestTerminate();
@@ -80,12 +80,12 @@ void Editor::Button1Click()
 
     const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_location.SaveFilePath(m_view.slotText()), m_catalog);
     if (!outcome.opened) {
-        m_view.showMessage(outcome.message);
+        m_view.showMessage(MessageText(outcome.failure));
         return;
     }
     m_view.setNameLabel(SaveNameToUtf8(outcome.name, m_location.Game()));
-    if (!outcome.message.empty()) {
-        m_view.showMessage(outcome.message);
+    if (outcome.failure) {
+        m_view.showMessage(MessageText(outcome.failure));
         return;
     }
     for (const std::string& row : outcome.rows)
@@ -162,9 +162,8 @@ void Editor::Button4Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    const std::string refused = m_saveGame.bytes().Exchange(m_view.selectedInventoryRow(), newItem, m_catalog);
-    if (!refused.empty()) {
-        m_view.showMessage(refused);
+    if (const Failure refused = m_saveGame.bytes().Exchange(m_view.selectedInventoryRow(), newItem, m_catalog)) {
+        m_view.showMessage(MessageText(refused));
         return;
     }
     rebuildSelectedRow(entry);
@@ -190,7 +189,7 @@ void Editor::Button5Click()
 
 std::string Editor::AddRefusal() const
 {
-    return m_catalog.hasProtos() ? std::string() : kNeedsItemData;
+    return m_catalog.hasProtos() ? std::string() : MessageText(Failure::Kind::NeedsItemData);
 }
 
 void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
@@ -203,13 +202,12 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
         return;
     const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
     if (!count || *count < 1) {
-        m_view.showMessage(kBadAddCount);
+        m_view.showMessage(MessageText(Failure::Kind::BadAddCount));
         return;
     }
     int row = -1;
-    const std::string refused = m_saveGame.bytes().Add(itemNumber, *count, m_catalog, row);
-    if (!refused.empty()) {
-        m_view.showMessage(refused);
+    if (const Failure refused = m_saveGame.bytes().Add(itemNumber, *count, m_catalog, row)) {
+        m_view.showMessage(MessageText(refused));
         return;
     }
     rebuildInventory(row);
@@ -220,9 +218,8 @@ void Editor::Button7Click()
     const int row = m_view.selectedInventoryRow();
     if (selectedEntry() < 0)
         return;
-    const std::string refused = m_saveGame.bytes().Remove(row, m_catalog);
-    if (!refused.empty()) {
-        m_view.showMessage(refused);
+    if (const Failure refused = m_saveGame.bytes().Remove(row, m_catalog)) {
+        m_view.showMessage(MessageText(refused));
         return;
     }
     rebuildInventory(std::min(row, m_saveGame.listedCount() - 1));
@@ -256,7 +253,7 @@ std::string Editor::EntryText(int position)
 {
     std::string text = m_saveGame.EntryText(position, m_catalog);
     if (text.empty()) {
-        m_view.showMessage(kInventoryCorrupted);
+        m_view.showMessage(MessageText(Failure::Kind::InventoryCorrupted));
         m_view.clearInventory();
     }
     return text;

@@ -15,10 +15,10 @@ namespace vrok {
 class FileSystem;
 class MainView;
 
-// The catalog made at start-up: where its items came from, the messages to show, whether the program can go on.
+// The catalog made at start-up: where its items came from, the failures to show, whether the program can go on.
 struct CatalogStart {
     std::string source;
-    std::vector<std::string> messages;
+    std::vector<Failure> failures;
     bool usable = false;
 };
 

@@ -99,7 +99,7 @@ bool GameData::open(const FoundGame& game, std::string& error)
     m_config = GameConfig{game.masterDat, game.patchFolder, game.language.empty() ? "english" : game.language};
     const std::string& gameFolder = game.gameFolder;
     std::string text;
-    std::string message;
+    Failure failure;
 
     if (!game.patchFolder.empty() && isDirectory(game.patchFolder)) {
         addFolder(game.patchFolder);
@@ -108,7 +108,7 @@ bool GameData::open(const FoundGame& game, std::string& error)
     // sfall's mods: a later line of mods_order.txt wins over an earlier one.
     const std::string modsFolder = FindCaseBlind(gameFolder, "mods");
     const std::string order = modsFolder.empty() ? std::string() : FindCaseBlind(modsFolder, "mods_order.txt");
-    if (!order.empty() && m_files->readWhole(order, text, message)) {
+    if (!order.empty() && m_files->readWhole(order, text, failure)) {
         std::vector<std::string> mods;
         for (std::string_view line : SplitLines(text)) {
             line = TrimAscii(line);
@@ -253,7 +253,7 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
                     " MB at most)";
             return false;
         }
-        if (std::string message; !m_files->readWhole(path, contents, message)) {
+        if (Failure failure; !m_files->readWhole(path, contents, failure)) {
             error = "cannot read " + path;
             return false;
         }

@@ -275,7 +275,7 @@ GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog)
     GameItemsResult items = ReadGameItems(game);
     result.outcome = items.outcome;
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
-        result.message = std::string(kCannotReadGameItems) + items.problem;
+        result.failure = {Failure::Kind::GameItemData, items.problem};
         return result;
     }
     if (items.outcome == GameItemsResult::Outcome::Read) {

@@ -45,7 +45,7 @@ GameItemsResult ReadGameItems(const std::string& gameFolder);
 
 struct GameCatalogResult {
     GameItemsResult::Outcome outcome = GameItemsResult::Outcome::NoItemData;
-    std::string message; // "Cannot read the game's item data: ..." when unusable
+    Failure failure;    // GameItemData when unusable
     std::string source;  // where the items came from, when read
 };
 
@@ -53,7 +53,5 @@ struct GameCatalogResult {
 GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog);
 // The same for the game in `gameFolder`, its configuration read as the lookup reads it.
 GameCatalogResult LoadGameCatalog(const std::string& gameFolder, ItemCatalog& catalog);
-
-inline constexpr std::string_view kCannotReadGameItems = "Cannot read the game's item data: ";
 
 } // namespace vrok

@@ -8,6 +8,7 @@
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
+#include "editing/Messages.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 #include "inspect/ReadOnlyFiles.h"
@@ -63,24 +64,20 @@ struct CatalogChoice {
 
 bool loadGameCatalog(const std::string& game, ItemCatalog& catalog, std::ostream& err)
 {
-    const GameCatalogResult result = LoadGameCatalog(game, catalog);
-    if (result.outcome == GameItemsResult::Outcome::Read)
-        return true;
-    err << (result.outcome == GameItemsResult::Outcome::Unusable ? result.message
-                                                                 : "No item data in the game folder " + game)
-        << '\n';
-    return false;
+    const Failure failure = NamedGameCatalog(game, FoundGame{}, catalog);
+    if (failure)
+        err << MessageText(failure) << '\n';
+    return !failure;
 }
 
 bool loadCatalog(const CatalogChoice& choice, FileSystem& files, ItemCatalog& catalog, std::ostream& err)
 {
     if (choice.gameGiven)
         return loadGameCatalog(choice.game, catalog, err);
-    std::string message = LoadItemCatalog(choice.file, files, catalog);
-    if (message.empty())
-        return true;
-    err << message << '\n';
-    return false;
+    const Failure failure = LoadItemCatalog(choice.file, files, catalog);
+    if (failure)
+        err << MessageText(failure) << '\n';
+    return !failure;
 }
 
 // A vrok2.inf of the game's items: code page 1250, CR LF.
@@ -88,11 +85,11 @@ int makeCatalog(const std::string& game, std::ostream& out, std::ostream& err)
 {
     const GameItemsResult items = ReadGameItems(game);
     if (items.outcome == GameItemsResult::Outcome::NoItemData) {
-        err << "No item data in the game folder " << game << '\n';
+        err << MessageText({Failure::Kind::NoItemData, game}) << '\n';
         return 1;
     }
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
-        err << kCannotReadGameItems << items.problem << '\n';
+        err << MessageText({Failure::Kind::GameItemData, items.problem}) << '\n';
         return 1;
     }
     for (std::size_t i = 0; i < items.items.size(); ++i) {
@@ -154,10 +151,10 @@ int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& f
         out << "name\t" << SaveNameToUtf8(outcome.name, gameOf(choice)) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
         out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
-    if (outcome.message.empty())
+    if (!outcome.failure)
         return 0;
     out.flush();
-    err << outcome.message << '\n';
+    err << MessageText(outcome.failure) << '\n';
     return 1;
 }
 
@@ -169,8 +166,8 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     SaveLocation location;
     try {
         location.LocateSaveGames(LocateGame(search), search.separator);
-        if (!location.Game().message.empty()) {
-            err << location.Game().message << '\n';
+        if (location.Game().failure) {
+            err << MessageText(location.Game().failure) << '\n';
             return 1;
         }
     } catch (const Exception& e) {
@@ -180,8 +177,8 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     ItemCatalog catalog;
     const CatalogStart start =
         StartCatalog(choice.fileGiven ? FoundGame{} : location.Game(), choice.file, files, catalog);
-    for (const std::string& message : start.messages)
-        err << message << '\n';
+    for (const Failure& failure : start.failures)
+        err << MessageText(failure) << '\n';
     if (!start.usable)
         return 1;
     EditorOpenedFiles asTheEditorOpens(files);
@@ -189,9 +186,9 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     for (const std::string& slotText : location.SlotTexts()) {
         const std::string path = location.SaveFilePath(slotText);
         LoadOutcome outcome = save.LoadSaveFile(path, catalog);
-        // The name is in the game's code page; a message is UTF-8 already, the path in it included.
+        // The name is in the game's code page; a message is UTF-8, the path in it included.
         out << "slot\t" << path << '\t'
-            << (outcome.message.empty() ? SaveNameToUtf8(outcome.name, location.Game()) : outcome.message) << '\n';
+            << (outcome.failure ? MessageText(outcome.failure) : SaveNameToUtf8(outcome.name, location.Game())) << '\n';
     }
     return 0;
 }
@@ -201,8 +198,8 @@ int showGames(const GameSearch& search, std::ostream& out, std::ostream& err)
 {
     std::vector<FoundGame> games;
     try {
-        if (const std::string message = CommandLineMessage(search); !message.empty()) {
-            err << message << '\n';
+        if (const Failure failure = CommandLineFailure(search)) {
+            err << MessageText(failure) << '\n';
             return 1;
         }
         games = FindGames(search);
@@ -214,7 +211,7 @@ int showGames(const GameSearch& search, std::ostream& out, std::ostream& err)
         out << "game\t" << game.how << '\t' << game.gameFolder << '\t' << game.saveFolder << '\n';
     if (!games.empty())
         return 0;
-    err << "No game folder found\n";
+    err << MessageText(Failure::Kind::NoGameFound) << '\n';
     return 1;
 }
 

@@ -28,14 +28,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<OpenFile> FilesWithoutWrites::openForReading(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> FilesWithoutWrites::openForReading(const std::string& path, Failure& failure)
 {
-    return m_files.openForReading(path, message);
+    return m_files.openForReading(path, failure);
 }
 
-bool FilesWithoutWrites::readWhole(const std::string& path, std::string& bytes, std::string& message)
+bool FilesWithoutWrites::readWhole(const std::string& path, std::string& bytes, Failure& failure)
 {
-    return m_files.readWhole(path, bytes, message);
+    return m_files.readWhole(path, bytes, failure);
 }
 
 std::unique_ptr<NewFile> FilesWithoutWrites::createBeside(const std::string& /*path*/)
@@ -43,14 +43,14 @@ std::unique_ptr<NewFile> FilesWithoutWrites::createBeside(const std::string& /*p
     return nullptr;
 }
 
-std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, Failure& failure)
 {
-    return m_files.openForReading(path, message);
+    return m_files.openForReading(path, failure);
 }
 
-std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& path, std::string& message)
+std::unique_ptr<OpenFile> EditorOpenedFiles::openExisting(const std::string& path, Failure& failure)
 {
-    std::unique_ptr<OpenFile> file = m_files.openExisting(path, message);
+    std::unique_ptr<OpenFile> file = m_files.openExisting(path, failure);
     if (!file)
         return nullptr;
     return std::make_unique<NoWrites>(std::move(file));

@@ -10,8 +10,8 @@ class FilesWithoutWrites : public FileSystem {
 public:
     explicit FilesWithoutWrites(FileSystem& files) : m_files(files) {}
 
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override;
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override;
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
+    bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
 
 protected:
@@ -23,7 +23,7 @@ protected:
 class ReadOnlyFiles final : public FilesWithoutWrites {
 public:
     using FilesWithoutWrites::FilesWithoutWrites;
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override;
 };
 
 // The files as the editor's Load opens them, for `vrok-inspect slots`: a save the editor would refuse (one without
@@ -31,7 +31,7 @@ public:
 class EditorOpenedFiles final : public FilesWithoutWrites {
 public:
     using FilesWithoutWrites::FilesWithoutWrites;
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override;
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override;
 };
 
 } // namespace vrok

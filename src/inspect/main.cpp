@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "editing/Messages.h"
 #include "inspect/Inspect.h"
 #include "inspect/StandardOutput.h"
 #include "platform/FileSystem.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
     std::ostream out(&output);
     const int code = vrok::RunInspect(args, vrok::NativeFileSystem(), defaultCatalog, out, std::cerr);
     if (!output.finish()) {
-        std::cerr << "Cannot write the output: " << output.failure() << '\n';
+        std::cerr << vrok::MessageText({vrok::Failure::Kind::CannotWriteOutput, output.failure()}) << '\n';
         return 1;
     }
     return code;

@@ -267,13 +267,13 @@ int openPlainFile(const std::string& resolved, int access, struct stat& st)
     return fd;
 }
 
-std::unique_ptr<OpenFile> openFile(const std::string& path, int access, std::string& message)
+std::unique_ptr<OpenFile> openFile(const std::string& path, int access, Failure& failure)
 {
     const std::string resolved = ResolvePathIgnoringCase(path);
     struct stat st {};
     const int fd = openPlainFile(resolved, access, st);
     if (fd < 0) {
-        message = CannotOpenMessage(path);
+        failure = {Failure::Kind::CannotOpenFile, path};
         return nullptr;
     }
     return std::make_unique<PosixOpenFile>(fd, nameOf(resolved));
@@ -281,23 +281,23 @@ std::unique_ptr<OpenFile> openFile(const std::string& path, int access, std::str
 
 class PosixFileSystem final : public FileSystem {
 public:
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override
     {
-        return openFile(path, O_RDWR, message);
+        return openFile(path, O_RDWR, failure);
     }
 
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override
     {
-        return openFile(path, O_RDONLY, message); // its writes fail on the read-only descriptor
+        return openFile(path, O_RDONLY, failure); // its writes fail on the read-only descriptor
     }
 
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
+    bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override
     {
         bytes.clear();
         struct stat st {};
         const int fd = openPlainFile(ResolvePathIgnoringCase(path), O_RDONLY, st);
         if (fd < 0) {
-            message = CannotOpenMessage(path);
+            failure = {Failure::Kind::CannotOpenFile, path};
             return false;
         }
         // Straight into the result; a file that grows while it is read still comes whole.
@@ -314,7 +314,7 @@ public:
             if (n < 0) {
                 ::close(fd);
                 bytes.resize(filled);
-                message = "Stream read error";
+                failure = {Failure::Kind::CannotReadFile, path};
                 return false;
             }
             if (n == 0) {

@@ -265,44 +265,44 @@ bool isWritableDiskFile(HANDLE handle)
 
 class WindowsFileSystem final : public FileSystem {
 public:
-    std::unique_ptr<OpenFile> openExisting(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override
     {
         Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
         if (!handle.valid() || !isWritableDiskFile(handle.get())) {
-            message = CannotOpenMessage(path);
+            failure = {Failure::Kind::CannotOpenFile, path};
             return nullptr;
         }
         return std::make_unique<WindowsOpenFile>(handle.release(), nameOnDisk(path));
     }
 
-    std::unique_ptr<OpenFile> openForReading(const std::string& path, std::string& message) override
+    std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override
     {
         Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle.valid() || GetFileType(handle.get()) != FILE_TYPE_DISK) {
-            message = CannotOpenMessage(path);
+            failure = {Failure::Kind::CannotOpenFile, path};
             return nullptr;
         }
         // Its writes fail on the read-only handle.
         return std::make_unique<WindowsOpenFile>(handle.release(), nameOnDisk(path));
     }
 
-    bool readWhole(const std::string& path, std::string& bytes, std::string& message) override
+    bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override
     {
         bytes.clear();
         Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle.valid() || GetFileType(handle.get()) != FILE_TYPE_DISK) {
-            message = CannotOpenMessage(path);
+            failure = {Failure::Kind::CannotOpenFile, path};
             return false;
         }
         char chunk[65536];
         for (;;) {
             DWORD got = 0;
             if (!ReadFile(handle.get(), chunk, sizeof chunk, &got, nullptr)) {
-                message = "Stream read error";
+                failure = {Failure::Kind::CannotReadFile, path};
                 return false;
             }
             if (got == 0) {

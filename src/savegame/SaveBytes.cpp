@@ -51,15 +51,6 @@ constexpr int kStatFirstResistance = 24;
 constexpr int kStatGender = 34;
 constexpr int kStatCount = 35;
 
-const std::string kNeedsItemData = "Adding items needs the game's own item data";
-const std::string kCountTooLarge = "That count is too large";
-const std::string kSameCategory = "Exchange takes an item of the same category";
-const std::string kInUse = "This item is in use in the game (switched on, lit or armed); change it in the game first";
-const std::string kScripted = "This item belongs to a script of the game; drop or use it in the game instead";
-const std::string kNotWhole = "The save file could not be read whole; load it again";
-const std::string kCannotWalk = "After this change the inventory could not be read again; make it in the game";
-const std::string kTakeArmorOff = "Take the armor off in the game before changing it";
-
 std::int32_t big32(const std::uint8_t* b)
 {
     const std::uint32_t value =
@@ -252,7 +243,7 @@ int SaveBytes::bound() const
     return static_cast<int>(m_windowLength);
 }
 
-std::string SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog& catalog,
+Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog& catalog,
                                      std::vector<std::string>& rows)
 {
     m_located = located;
@@ -295,7 +286,7 @@ std::string SaveBytes::ListInventory(const LocateResult& located, const ItemCata
             rows.clear();
             m_entries.clear();
             m_inner.clear();
-            return kInventoryCorrupted;
+            return Failure::Kind::InventoryCorrupted;
         }
         rows.push_back(std::move(text));
         m_entries.push_back({position, end, innerBegin, m_inner.size()});
@@ -341,10 +332,10 @@ bool SaveBytes::relist(const ItemCatalog& catalog)
     located.count = read32(located.player + kInventoryLengthOffset);
     located.status = located.count == 0 ? LocateStatus::Empty : LocateStatus::Found;
     std::vector<std::string> rows;
-    return ListInventory(located, catalog, rows).empty();
+    return !ListInventory(located, catalog, rows);
 }
 
-std::string SaveBytes::relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before)
+Failure SaveBytes::relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before)
 {
     std::vector<Walked> entries = m_entries;
     std::vector<int> inner = m_inner;
@@ -360,7 +351,7 @@ std::string SaveBytes::relisted(const ItemCatalog& catalog, const std::vector<st
     m_located = located;
     m_inventoryEnd = end;
     m_walked = true;
-    return kCannotWalk;
+    return Failure::Kind::CannotWalk;
 }
 
 std::int32_t SaveBytes::newId() const
@@ -413,14 +404,14 @@ std::vector<std::uint8_t> SaveBytes::newRecord(std::int32_t itemNumber, std::int
     return record;
 }
 
-std::string SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row)
+Failure SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row)
 {
     if (!catalog.hasProtos())
-        return kNeedsItemData;
+        return Failure::Kind::NeedsItemData;
     if (!m_walked || catalog.proto(itemNumber) == nullptr || count < 1)
         return {};
     if (!m_whole)
-        return kNotWhole;
+        return Failure::Kind::NotReadWhole;
     const ItemCategory category = catalog.item(itemNumber).Category;
     const std::vector<std::uint8_t> record = newRecord(itemNumber, count, catalog, newId());
 
@@ -448,7 +439,7 @@ std::string SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const It
             }
         }
         if (grown > std::numeric_limits<std::int32_t>::max())
-            return kCountTooLarge;
+            return Failure::Kind::CountTooLarge;
         write32(e + kCountOffset, static_cast<std::int32_t>(grown));
         if (category == ItemCategory::AMMO)
             write32(e + kFirstWeaponFieldOffset, top);
@@ -468,7 +459,7 @@ std::string SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const It
     return relisted(catalog, before);
 }
 
-std::string SaveBytes::refusal(std::size_t row, bool withContents) const
+Failure SaveBytes::refusal(std::size_t row, bool withContents) const
 {
     // An entry's contents go with it: a queued or scripted item inside refuses as the entry itself would.
     const Walked& entry = m_entries[row];
@@ -478,9 +469,9 @@ std::string SaveBytes::refusal(std::size_t row, bool withContents) const
                        m_inner.begin() + static_cast<std::ptrdiff_t>(entry.innerEnd));
     for (const int e : entries) {
         if ((read32(e + kFlagsOffset) & kQueuedFlag) != 0)
-            return kInUse;
+            return Failure::Kind::InUse;
         if (read32(e + kScriptIdOffset) != -1)
-            return kScripted;
+            return Failure::Kind::Scripted;
     }
     return {};
 }
@@ -493,17 +484,17 @@ int SaveBytes::activeHandFlag() const
     return hand == 0 ? 0x01000000 : 0x02000000;
 }
 
-std::string SaveBytes::wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog)
+Failure SaveBytes::wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog)
 {
     const ItemProto* off = catalog.proto(offItem);
     const ItemProto* on = onItem == 0 ? nullptr : catalog.proto(onItem);
     const int c = critterData();
     if (off == nullptr || (onItem != 0 && on == nullptr) || c < 0 || at(c + kCritterDataLength) > m_bytes.size())
-        return kTakeArmorOff;
+        return Failure::Kind::TakeArmorOff;
     for (const ItemProto* armor : {off, on}) {
         const PerkEffect* effect = armor == nullptr ? nullptr : FindPerkEffect(armor->perk);
         if (effect != nullptr && ChangesPrimaryStats(*effect))
-            return kTakeArmorOff;
+            return Failure::Kind::TakeArmorOff;
     }
 
     // inventory.cc _adjust_ac: the armor's values and its perk's effect go into the bonus stats, in the game's
@@ -537,22 +528,22 @@ std::string SaveBytes::wearing(std::int32_t offItem, std::int32_t onItem, const 
     return {};
 }
 
-std::string SaveBytes::Remove(int row, const ItemCatalog& catalog)
+Failure SaveBytes::Remove(int row, const ItemCatalog& catalog)
 {
     if (!m_walked || row < 0 || row >= listedCount())
         return {};
     if (!m_whole)
-        return kNotWhole;
+        return Failure::Kind::NotReadWhole;
     const Walked entry = m_entries[static_cast<std::size_t>(row)];
-    if (std::string message = refusal(static_cast<std::size_t>(row), true); !message.empty())
-        return message;
+    if (Failure failure = refusal(static_cast<std::size_t>(row), true); failure)
+        return failure;
     const std::int32_t flags = read32(entry.position + kFlagsOffset);
     const std::vector<std::uint8_t> before = m_bytes;
     if ((flags & kWornFlag) != 0) {
         if (!catalog.hasProtos())
-            return kTakeArmorOff;
-        if (std::string message = wearing(read32(entry.position + kItemNumberOffset), 0, catalog); !message.empty())
-            return message;
+            return Failure::Kind::TakeArmorOff;
+        if (Failure failure = wearing(read32(entry.position + kItemNumberOffset), 0, catalog); failure)
+            return failure;
     }
     const int hand = activeHandFlag();
     if (hand != 0 && (flags & hand) != 0) {
@@ -565,7 +556,7 @@ std::string SaveBytes::Remove(int row, const ItemCatalog& catalog)
     return relisted(catalog, before);
 }
 
-std::string SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog)
+Failure SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog)
 {
     if (!m_walked || row < 0 || row >= listedCount() || !catalog.isValidItem(itemNumber))
         return {};
@@ -574,13 +565,13 @@ std::string SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCata
     const std::int32_t oldItem = read32(e + kItemNumberOffset);
     const ItemCategory category = catalog.item(oldItem).Category;
     if (catalog.item(itemNumber).Category != category)
-        return kSameCategory;
-    if (std::string message = refusal(static_cast<std::size_t>(row), false); !message.empty())
-        return message;
+        return Failure::Kind::SameCategory;
+    if (Failure failure = refusal(static_cast<std::size_t>(row), false); failure)
+        return failure;
     const std::int32_t flags = read32(e + kFlagsOffset);
     if (!catalog.hasProtos()) {
         if ((flags & kWornFlag) != 0)
-            return kTakeArmorOff;
+            return Failure::Kind::TakeArmorOff;
         write32(e + kItemNumberOffset, itemNumber);
         // A second number of 0 says the catalog has no weapon data for the item (a weapon without ammunition
         // gives -1), so the entry keeps what the game wrote.
@@ -594,8 +585,8 @@ std::string SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCata
     if (catalog.proto(itemNumber) == nullptr)
         return {};
     if ((flags & kWornFlag) != 0) {
-        if (std::string message = wearing(oldItem, itemNumber, catalog); !message.empty())
-            return message;
+        if (Failure failure = wearing(oldItem, itemNumber, catalog); failure)
+            return failure;
     }
     std::vector<std::uint8_t> record = newRecord(itemNumber, read32(e + kCountOffset), catalog, read32(e + kIdOffset));
     // What the entry keeps of itself: where it is and what it holds.

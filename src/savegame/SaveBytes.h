@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
+#include "platform/Failure.h"
 
 namespace vrok {
 
@@ -40,9 +41,6 @@ inline constexpr std::int32_t kPlayerId = 18000;
 inline constexpr int kBaseStatsOffset = 8;
 inline constexpr int kBonusStatsOffset = 148;
 inline constexpr int kCritterDataLength = 376;
-
-inline const std::string kCannotLocateInventory = "Cannot locate inventory data";
-inline const std::string kInventoryCorrupted = "Inventory data corrupted";
 
 // The length of an entry whose item is of this category.
 int EntrySize(ItemCategory category);
@@ -86,9 +84,9 @@ public:
 
     // The walk, as the game reads the inventory: `located.count` entries from `located.first`, each checked once
     // (count 0 or more, a valid item, its length inside the bytes), the contents an entry carries after it.
-    // Bounded by the window unless the structure was found. Returns the message when the walk fails; rows and the
-    // entry table are then empty.
-    std::string ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows);
+    // Bounded by the window unless the structure was found. Returns InventoryCorrupted when the walk fails; rows
+    // and the entry table are then empty.
+    Failure ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows);
 
     // The entry's list text; empty when the entry fails its check (negative count, unknown item, outside the bytes
     // the last walk might read).
@@ -103,11 +101,11 @@ public:
     int critterData() const { return m_inventoryEnd + 4; }
     int player() const { return m_located.player; }
 
-    // The edits, each as the game would make it; a refusal's message, empty when done. After a change the
+    // The edits, each as the game would make it; the refusal, none when done. After a change the
     // inventory is walked again; `row` is the row to show (the new or grown entry).
-    std::string Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row);
-    std::string Remove(int row, const ItemCatalog& catalog);
-    std::string Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog);
+    Failure Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row);
+    Failure Remove(int row, const ItemCatalog& catalog);
+    Failure Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog);
 
 private:
     struct Walked {
@@ -122,11 +120,11 @@ private:
         return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_windowStart) + position);
     }
     bool relist(const ItemCatalog& catalog);
-    std::string relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before);
+    Failure relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before);
     std::vector<std::uint8_t> newRecord(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog,
                                         std::int32_t id) const;
-    std::string refusal(std::size_t row, bool withContents) const;
-    std::string wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog);
+    Failure refusal(std::size_t row, bool withContents) const;
+    Failure wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog);
     int activeHandFlag() const;
     std::int32_t newId() const;
 

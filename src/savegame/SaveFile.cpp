@@ -8,10 +8,10 @@ SaveFile::SaveFile(FileSystem& files) : m_files(files) {}
 
 SaveFile::~SaveFile() = default;
 
-bool SaveFile::open(const std::string& path, std::string& message)
+bool SaveFile::open(const std::string& path, Failure& failure)
 {
     close();
-    m_file = m_files.openExisting(path, message);
+    m_file = m_files.openExisting(path, failure);
     if (!m_file)
         return false;
     m_path = path;
@@ -68,8 +68,8 @@ bool SaveFile::reopen()
 {
     if (m_file)
         return true;
-    std::string message;
-    m_file = m_files.openExisting(m_path, message);
+    Failure failure;
+    m_file = m_files.openExisting(m_path, failure);
     return m_file != nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Failure.h"
+
 namespace vrok {
 
 class FileSystem;
@@ -28,10 +30,10 @@ public:
     SaveFile& operator=(const SaveFile&) = delete;
 
     // Opens the file for reading and writing (closing the one before) and reads it whole, once. False, with
-    // "Cannot open file <path>" in `message`, when it cannot be opened. When the read fails part-way, or the file
+    // CannotOpenFile in `failure`, when it cannot be opened. When the read fails part-way, or the file
     // is longer than kMaxSaveSize, bytes() holds what came before and the file is never written: its rest is not
     // known.
-    bool open(const std::string& path, std::string& message);
+    bool open(const std::string& path, Failure& failure);
     void close();
 
     // Replaces the whole file by `bytes` (any size). In turn:

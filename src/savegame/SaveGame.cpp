@@ -12,7 +12,7 @@ LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& c
 {
     LoadOutcome outcome;
     m_bytes.assignFile({});
-    if (!OpenSaveFile(path, outcome.message))
+    if (!OpenSaveFile(path, outcome.failure))
         return outcome;
     outcome.opened = true;
     outcome.name = ReadSaveName();
@@ -20,17 +20,17 @@ LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& c
 
     const LocateResult located = LocateInventory(catalog);
     if (located.status == LocateStatus::NotFound) {
-        outcome.message = kCannotLocateInventory;
+        outcome.failure = Failure::Kind::NoInventory;
         return outcome;
     }
-    outcome.message = m_bytes.ListInventory(located, catalog, outcome.rows);
+    outcome.failure = m_bytes.ListInventory(located, catalog, outcome.rows);
     return outcome;
 }
 
-bool SaveGame::OpenSaveFile(const std::string& path, std::string& message)
+bool SaveGame::OpenSaveFile(const std::string& path, Failure& failure)
 {
     m_bytes.assignFile({});
-    return m_file.open(path, message);
+    return m_file.open(path, failure);
 }
 
 std::string SaveGame::ReadSaveName()
@@ -48,7 +48,7 @@ void SaveGame::ReadSaveWindow()
     m_bytes.assignFile(m_file.bytes(), m_file.readWhole());
 }
 
-std::string SaveGame::ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows)
+Failure SaveGame::ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows)
 {
     LocateResult located;
     located.status = count == 0 ? LocateStatus::Empty : LocateStatus::Found;

@@ -16,12 +16,12 @@ class FileSystem;
 inline constexpr std::uint64_t kNameOffset = 61;
 inline constexpr std::size_t kNameLength = 32;
 
-// What a load found, for the window to show: the name first, then the message, then the rows.
+// What a load found, for the window to show: the name first, then the failure, then the rows.
 struct LoadOutcome {
     bool opened = false;
-    std::string message;           // empty when none
+    Failure failure;               // CannotOpenFile, NoInventory or InventoryCorrupted; none when listed
     std::string name;              // code page 1250 bytes
-    std::vector<std::string> rows; // code page 1250 bytes; empty after any message
+    std::vector<std::string> rows; // code page 1250 bytes; empty after any failure
 };
 
 // The open save file (SaveFile) and its bytes in memory (SaveBytes): the window, the listed entries and their
@@ -41,17 +41,17 @@ public:
     WriteResult WriteSaveWindow();
 
     // The steps of a load, each usable alone; the name and the window come from the bytes the open read.
-    bool OpenSaveFile(const std::string& path, std::string& message);
+    bool OpenSaveFile(const std::string& path, Failure& failure);
     std::string ReadSaveName();
     void ReadSaveWindow(); // the bytes the open read, into the model
     LocateResult LocateInventory(const ItemCatalog& catalog) const { return m_bytes.LocateInventory(catalog); }
     // Lists `count` entries from `first` inside the window, stepping over the contents each entry carries (the
-    // 32-bit length at offset 76 counts them; they are not listed). Returns the message when the walk fails: an
-    // entry failing its check, a negative contents length, nesting too deep or anything reaching past the bytes
+    // 32-bit length at offset 76 counts them; they are not listed). Returns InventoryCorrupted when the walk fails:
+    // an entry failing its check, a negative contents length, nesting too deep or anything reaching past the bytes
     // read. Rows and listedCount are then empty.
-    std::string ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows);
+    Failure ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows);
     // The same walk from what LocateInventory found: past the window when the save's structure was found.
-    std::string ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows)
+    Failure ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows)
     {
         return m_bytes.ListInventory(located, catalog, rows);
     }

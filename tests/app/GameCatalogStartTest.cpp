@@ -115,7 +115,7 @@ TEST_F(EditorTest, TheLookupsMessageIsShownFirst)
     const auto locateGame = [] {
         FoundGame game = InstalledGame(kInstallPath, '\\');
         game.how = "App Paths";
-        game.message = "No game folder at D:\\Fallout2-typo";
+        game.failure = {Failure::Kind::NoGameFolder, "D:\\Fallout2-typo"};
         return game;
     };
     editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));

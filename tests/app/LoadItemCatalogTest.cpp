@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "testkit/FailurePrinter.h"
 #include "testkit/FakeFileSystem.h"
 
 namespace vrok::test {
@@ -14,13 +15,13 @@ namespace {
 constexpr const char* kPath = "/opt/vrok/vrok2.inf";
 const std::string kThreeLines = "ARMOR \"Coat\" 0 0\r\nKEY \"Key\" 0 0\r\nWEAPON \"Sling\" 7 39\r\n";
 
-// The file at the path is read, and what the read gave is handed to the catalog with the read's message.
+// The file at the path is read, and what the read gave is handed to the catalog with the read's failure.
 struct LoaderCase {
     const char* name;
     bool present;
     std::optional<std::size_t> failAfter;
-    std::optional<std::string> failMessage;
-    std::string expectedMessage;
+    std::optional<Failure> readFailure;
+    Failure expected;
     int expectedCount;
 };
 
@@ -30,10 +31,10 @@ void PrintTo(const LoaderCase& c, std::ostream* os)
 }
 
 const LoaderCase kLoaderCases[] = {
-    {"Read", true, std::nullopt, std::nullopt, "", 3},
-    {"Missing", false, std::nullopt, std::nullopt, "Cannot open file /opt/vrok/vrok2.inf", 0},
-    {"FailsAfterTwoLines", true, kThreeLines.find("WEAPON"), "Read error", "Read error", 2},
-    {"FailureWithoutAMessage", true, 0, "", "Cannot open file /opt/vrok/vrok2.inf", 0},
+    {"Read", true, std::nullopt, std::nullopt, {}, 3},
+    {"Missing", false, std::nullopt, std::nullopt, {Failure::Kind::CannotOpenFile, kPath}, 0},
+    {"FailsAfterTwoLines", true, kThreeLines.find("WEAPON"), std::nullopt, {Failure::Kind::CannotReadFile, kPath}, 2},
+    {"FailureWithoutAKind", true, 0, Failure{}, {Failure::Kind::CannotOpenFile, kPath}, 0},
 };
 
 class LoadItemCatalogCase : public testing::TestWithParam<LoaderCase> {};
@@ -47,10 +48,10 @@ TEST_P(LoadItemCatalogCase, ReadsThePathAndReports)
     if (c.failAfter) {
         files.faults.failReadWhole = true;
         files.faults.readWholeKeeps = *c.failAfter;
-        files.faults.readWholeMessage = c.failMessage;
+        files.faults.readWholeFailure = c.readFailure;
     }
     ItemCatalog catalog;
-    EXPECT_EQ(LoadItemCatalog(kPath, files, catalog), c.expectedMessage);
+    EXPECT_EQ(LoadItemCatalog(kPath, files, catalog), c.expected);
     EXPECT_EQ(catalog.ItemCount(), c.expectedCount);
     ASSERT_NE(catalog.exchangeList(ItemCategory::KEY), nullptr);
     EXPECT_EQ(catalog.exchangeList(ItemCategory::KEY)->ItemNumbers.size(), c.expectedCount >= 2 ? 1u : 0u);

@@ -1,6 +1,7 @@
 #include "catalog/ItemCatalog.h"
 
 #include "CaseName.h"
+#include "testkit/FailurePrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,16 @@ namespace {
 
 const std::string kThreeLines = "ARMOR \"Coat\" 0 0\r\nKEY \"Key\" 0 0\r\nWEAPON \"Sling\" 7 39\r\n";
 const std::size_t kTwoLinesLength = kThreeLines.find("WEAPON");
+const Failure kCannotOpen{Failure::Kind::CannotOpenFile, "/opt/vrok/vrok2.inf"};
+const Failure kCannotRead{Failure::Kind::CannotReadFile, "/opt/vrok/vrok2.inf"};
 
-// The file's bytes as a read gave them: all of them, or those before a failure with its message.
+// The file's bytes as a read gave them: all of them, or those before a failure.
 struct LoadCase {
     const char* label;
     std::string content;
     std::optional<std::size_t> failAfter;
-    std::string failMessage;
-    std::string expectedMessage;
+    Failure readFailure;
+    Failure expected;
     int expectedCount;
     bool listsBuilt;
 };
@@ -31,16 +34,15 @@ void PrintTo(const LoadCase& c, std::ostream* os)
 }
 
 const LoadCase kLoadCases[] = {
-    {"read", kThreeLines, std::nullopt, "", "", 3, true},
-    {"cannot open", kThreeLines, 0, "Cannot open file /opt/vrok/vrok2.inf", "Cannot open file /opt/vrok/vrok2.inf", 0,
-     true},
-    {"fails after two lines", kThreeLines, kTwoLinesLength, "Read error", "Read error", 2, true},
+    {"read", kThreeLines, std::nullopt, {}, {}, 3, true},
+    {"cannot open", kThreeLines, 0, kCannotOpen, kCannotOpen, 0, true},
+    {"fails after two lines", kThreeLines, kTwoLinesLength, kCannotRead, kCannotRead, 2, true},
     // "WEAPON \"Sling\" 7 3" would pass as an item with a wrong number.
-    {"fails inside a line", kThreeLines, kThreeLines.size() - 3, "Read error", "Read error", 2, true},
-    {"fails between CR and LF", kThreeLines, kTwoLinesLength - 1, "Read error", "Read error", 2, true},
-    {"read lines hold a parse error", "ARMOR \"\" 0 0\r\nKEY \"Key\" 0 0\r\n", 20, "Read error", "Read error", 0, true},
-    {"parse error", "ARMOR \"Coat\" 0 0\r\nCLOTH \"Shirt\" 0 0\r\n", std::nullopt, "",
-     "Item info file parse error on line #2", 0, false},
+    {"fails inside a line", kThreeLines, kThreeLines.size() - 3, kCannotRead, kCannotRead, 2, true},
+    {"fails between CR and LF", kThreeLines, kTwoLinesLength - 1, kCannotRead, kCannotRead, 2, true},
+    {"read lines hold a parse error", "ARMOR \"\" 0 0\r\nKEY \"Key\" 0 0\r\n", 20, kCannotRead, kCannotRead, 0, true},
+    {"parse error", "ARMOR \"Coat\" 0 0\r\nCLOTH \"Shirt\" 0 0\r\n", std::nullopt, {},
+     {Failure::Kind::ItemInfoLine, "2"}, 0, false},
 };
 
 class BuildItemCatalogCase : public testing::TestWithParam<LoadCase> {};
@@ -50,7 +52,7 @@ TEST_P(BuildItemCatalogCase, ReportsAndKeepsWhatWasRead)
     const LoadCase& c = GetParam();
     const std::string bytes = c.failAfter ? c.content.substr(0, *c.failAfter) : c.content;
     ItemCatalog catalog;
-    EXPECT_EQ(BuildItemCatalog(bytes, c.failMessage, catalog), c.expectedMessage);
+    EXPECT_EQ(BuildItemCatalog(bytes, c.readFailure, catalog), c.expected);
     EXPECT_EQ(catalog.ItemCount(), c.expectedCount);
     const ExchangeList* keys = catalog.exchangeList(ItemCategory::KEY);
     ASSERT_EQ(keys != nullptr, c.listsBuilt);
@@ -71,7 +73,7 @@ TEST(BuildItemCatalog, ParseErrorOnLine12NamesTheLine)
     }
     text += "DRUG \"Pill 12\" 0\r\nDRUG \"Pill 13\" 0 0\r\n";
     ItemCatalog catalog;
-    EXPECT_EQ(BuildItemCatalog(text, "", catalog), "Item info file parse error on line #12");
+    EXPECT_EQ(MessageText(BuildItemCatalog(text, {}, catalog)), "Item info file parse error on line #12");
     EXPECT_EQ(catalog.ItemCount(), 0);
     EXPECT_EQ(catalog.exchangeList(ItemCategory::DRUG), nullptr);
 }

@@ -512,17 +512,17 @@ TEST_F(GameFinderTest, CommandLinePathThatNamesNoGameIsSaid)
         GameSearch s = search();
         s.commandLinePath = path;
         const FoundGame found = LocateGame(s);
-        EXPECT_EQ(found.message, "No game folder at " + path);
+        EXPECT_EQ(found.failure, Failure(Failure::Kind::NoGameFolder, path));
         EXPECT_EQ(found.how, "Steam library") << path;
         EXPECT_EQ(found.gameFolder, steam) << path;
-        EXPECT_EQ(CommandLineMessage(s), "No game folder at " + path);
+        EXPECT_EQ(CommandLineFailure(s), Failure(Failure::Kind::NoGameFolder, path));
     }
     const std::string game = makeGame(m_root, "Fallout 2");
     for (const std::string& path : {std::string(), game, game + "/DATA/SAVEGAME/SLOT99/SAVE.DAT"}) {
         GameSearch s = search();
         s.commandLinePath = path;
-        EXPECT_EQ(LocateGame(s).message, "") << path;
-        EXPECT_EQ(CommandLineMessage(s), "") << path;
+        EXPECT_FALSE(LocateGame(s).failure) << path;
+        EXPECT_FALSE(CommandLineFailure(s)) << path;
     }
 }
 
@@ -539,7 +539,7 @@ TEST_F(GameFinderTest, CommandLineSaveFileOutsideAnyGame)
         EXPECT_EQ(found.how, "command line") << name;
         EXPECT_EQ(found.gameFolder, "") << name;
         EXPECT_EQ(found.saveFile, file) << name;
-        EXPECT_EQ(found.message, "") << name;
+        EXPECT_FALSE(found.failure) << name;
         EXPECT_EQ(hows(FindGames(s)).front(), "command line ") << name;
 
         SaveLocation location;

@@ -85,7 +85,7 @@ TEST_F(GameItems, OlympusIsReadAsACompleteLooseGame)
     }
     ItemCatalog catalog;
     const GameCatalogResult result = LoadGameCatalog(kOlympus.string(), catalog);
-    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
     ASSERT_EQ(catalog.ItemCount(), 603);
     EXPECT_NE(result.source.find("items.lst"), std::string::npos) << result.source;
 
@@ -133,7 +133,7 @@ TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
     }
     ItemCatalog catalog;
     const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
-    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
     ASSERT_EQ(catalog.ItemCount(), 533);
 
     // An item whose proto the patch changes comes from the patch's proto; any other from the archive's.
@@ -349,11 +349,11 @@ TEST_F(GameItems, ProtosHoldTheirTypesFieldsOrAreTooShort)
             ItemCatalog catalog;
             const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
             if (size < c.fieldsEnd) {
-                EXPECT_NE(result.message.find("the proto of item 1 is too short"), std::string::npos) << result.message;
+                EXPECT_NE(result.failure.subject.find("the proto of item 1 is too short"), std::string::npos) << result.failure.subject;
                 EXPECT_FALSE(catalog.hasProtos());
                 continue;
             }
-            ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+            ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
             const ItemProto& read = *catalog.proto(1);
             EXPECT_EQ(read.type, c.fields.type);
             EXPECT_EQ(read.fid, c.fields.fid);
@@ -384,7 +384,7 @@ TEST_F(GameItems, TrailingEmptyLinesEndTheItemList)
         WriteFileBytes(m_game / "data/proto/items/a.pro", ProtoBytes(1, 5));
         ItemCatalog catalog;
         const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
-        ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+        ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
         EXPECT_EQ(catalog.ItemCount(), 1);
     }
 
@@ -398,7 +398,7 @@ TEST_F(GameItems, TrailingEmptyLinesEndTheItemList)
     WriteFileBytes(list, ReadFileBytes(list) + "\r\n");
     ItemCatalog catalog;
     const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
-    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.message;
+    ASSERT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
     EXPECT_EQ(catalog.ItemCount(), 533);
 }
 
@@ -439,9 +439,9 @@ TEST_F(GameItems, NamesFromFilesShowCutInMessages)
         ItemCatalog catalog;
         const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
         EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
-        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message.substr(0, 400);
-        EXPECT_EQ(result.message.find(c.saysNot), std::string::npos) << result.message.substr(0, 400);
-        EXPECT_LT(result.message.size(), 400u + m_game.string().size());
+        EXPECT_NE(result.failure.subject.find(c.says), std::string::npos) << result.failure.subject.substr(0, 400);
+        EXPECT_EQ(result.failure.subject.find(c.saysNot), std::string::npos) << result.failure.subject.substr(0, 400);
+        EXPECT_LT(result.failure.subject.size(), 400u + m_game.string().size());
     }
 }
 
@@ -502,8 +502,8 @@ TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
         ItemCatalog catalog;
         const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
         EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
-        EXPECT_TRUE(result.message.starts_with("Cannot read the game's item data: ")) << result.message;
-        EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+        EXPECT_EQ(result.failure.kind, Failure::Kind::GameItemData) << result.failure.subject;
+        EXPECT_NE(result.failure.subject.find(c.says), std::string::npos) << result.failure.subject;
         EXPECT_EQ(catalog.ItemCount(), 0);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/FailurePrinter.h"
 #include "testkit/TempFolder.h"
 
 #ifdef _WIN32
@@ -49,9 +50,9 @@ TEST(OpenExisting, MissingFileIsReportedAndNotCreated)
     TempFolder folder;
     for (const std::string relative : {"save.dat", "no-such-folder/save.dat"}) {
         const std::string path = folder.path(relative);
-        std::string message;
-        EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
-        EXPECT_EQ(message, "Cannot open file " + path);
+        Failure failure;
+        EXPECT_EQ(NativeFileSystem().openExisting(path, failure), nullptr);
+        EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, path));
         EXPECT_FALSE(std::filesystem::exists(fsPath(path)));
     }
     EXPECT_TRUE(std::filesystem::is_empty(fsPath(folder.path())));
@@ -66,9 +67,9 @@ TEST(OpenExisting, RefusesWhatIsNoWritableFile)
                                                        std::filesystem::perms::others_read);
     std::filesystem::create_directories(fsPath(folder.path("slot01")));
     for (const std::string& path : {readOnly, folder.path("slot01")}) {
-        std::string message;
-        EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr) << path;
-        EXPECT_EQ(message, "Cannot open file " + path);
+        Failure failure;
+        EXPECT_EQ(NativeFileSystem().openExisting(path, failure), nullptr) << path;
+        EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, path));
     }
     std::filesystem::permissions(fsPath(readOnly), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -79,9 +80,9 @@ TEST(OpenExisting, ReadsAndWritesInPlace)
     TempFolder folder;
     const std::string original = bytesOf(40000, 7);
     const std::string path = folder.write("save.dat", original);
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
+    ASSERT_NE(file, nullptr) << failure;
 
     EXPECT_EQ(readBack(*file, 61, 32), original.substr(61, 32));
     EXPECT_EQ(readBack(*file, 35584, 10000), original.substr(35584)); // the file ends inside
@@ -101,11 +102,11 @@ TEST(OpenExisting, SharesTheFileWithOtherOpeners)
 {
     TempFolder folder;
     const std::string path = folder.write("save.dat", "0123456789");
-    std::string message;
-    auto first = NativeFileSystem().openExisting(path, message);
-    auto second = NativeFileSystem().openExisting(path, message);
+    Failure failure;
+    auto first = NativeFileSystem().openExisting(path, failure);
+    auto second = NativeFileSystem().openExisting(path, failure);
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr) << message;
+    ASSERT_NE(second, nullptr) << failure;
     ASSERT_TRUE(writeText(*first, 2, "ab"));
     EXPECT_EQ(readBack(*second, 0, 10), "01ab456789");
 }
@@ -114,9 +115,9 @@ TEST(OpenExisting, TakesNonAsciiPaths)
 {
     TempFolder folder;
     const std::string path = folder.write("Hry \xc4\x9b\xc5\xa1\xc4\x8d/SAVE \xc5\xbd.dat", "data");
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
+    ASSERT_NE(file, nullptr) << failure;
     EXPECT_EQ(readBack(*file, 0, 4), "data");
     EXPECT_TRUE(file->isNamedBy(path));
 }
@@ -126,8 +127,8 @@ TEST(IsNamedBy, TellsWhetherThePathStillNamesTheOpenFile)
     TempFolder folder;
     const std::string path = folder.write("save.dat", "one");
     const std::string other = folder.write("other.dat", "one");
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->isNamedBy(path));
     EXPECT_FALSE(file->isNamedBy(other));
@@ -141,23 +142,23 @@ TEST(OpenForReading, ReadsWhereAskedAndWritesNothing)
     const std::string content = bytesOf(50000, 7);
     const std::string path = folder.write("save.dat", content);
     std::filesystem::permissions(fsPath(path), std::filesystem::perms::owner_read);
-    std::string message;
-    auto file = NativeFileSystem().openForReading(path, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openForReading(path, failure);
+    ASSERT_NE(file, nullptr) << failure;
     EXPECT_EQ(readBack(*file, 40000, 100), content.substr(40000, 100));
     EXPECT_EQ(readBack(*file, 49990, 100), content.substr(49990));
     EXPECT_FALSE(writeText(*file, 0, "changed"));
     EXPECT_TRUE(file->isNamedBy(path));
     file.reset();
     std::string bytes;
-    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, message));
+    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, failure));
     EXPECT_EQ(bytes, content);
     std::filesystem::permissions(fsPath(path), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
     std::filesystem::create_directories(fsPath(folder.path("folder.dat")));
     for (const std::string& refused : {folder.path("none.dat"), folder.path("folder.dat")}) {
-        EXPECT_EQ(NativeFileSystem().openForReading(refused, message), nullptr);
-        EXPECT_EQ(message, "Cannot open file " + refused);
+        EXPECT_EQ(NativeFileSystem().openForReading(refused, failure), nullptr);
+        EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, refused));
     }
     EXPECT_FALSE(std::filesystem::exists(fsPath(folder.path("none.dat"))));
 }
@@ -168,8 +169,8 @@ TEST(ReadWhole, ReadsEveryByte)
     const std::string content = bytesOf(200000, 3) + std::string("\0tail", 5);
     const std::string path = folder.write("vrok2.inf", content);
     std::string bytes = "stale";
-    std::string message;
-    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, message)) << message;
+    Failure failure;
+    ASSERT_TRUE(NativeFileSystem().readWhole(path, bytes, failure)) << failure;
     EXPECT_EQ(bytes, content);
 }
 
@@ -179,9 +180,9 @@ TEST(ReadWhole, ReportsWhatCannotBeOpened)
     std::filesystem::create_directories(fsPath(folder.path("folder.inf")));
     for (const std::string& path : {folder.path("vrok2.inf"), folder.path("folder.inf")}) {
         std::string bytes = "stale";
-        std::string message;
-        EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, message));
-        EXPECT_EQ(message, "Cannot open file " + path);
+        Failure failure;
+        EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, failure));
+        EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, path));
         EXPECT_EQ(bytes, "");
     }
     EXPECT_FALSE(std::filesystem::exists(fsPath(folder.path("vrok2.inf"))));
@@ -192,9 +193,9 @@ TEST(ReadAll, ReadsTheWholeOpenFileAsItIsNow)
     TempFolder folder;
     const std::string original = bytesOf(200000, 5);
     const std::string path = folder.write("save.dat", original);
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
+    ASSERT_NE(file, nullptr) << failure;
     ASSERT_TRUE(writeText(*file, 199990, "written"));
 
     std::vector<std::uint8_t> bytes = {1, 2, 3};
@@ -208,9 +209,9 @@ TEST(Name, IsTheFileNameAsTheFolderSpellsIt)
 {
     TempFolder folder;
     folder.write("SLOT01/SAVE.DAT", "upper");
-    std::string message;
-    auto file = NativeFileSystem().openExisting(folder.path("SLOT01/save.dat"), message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(folder.path("SLOT01/save.dat"), failure);
+    ASSERT_NE(file, nullptr) << failure;
     EXPECT_EQ(file->name(), "SAVE.DAT");
 }
 
@@ -273,28 +274,28 @@ TEST(OpenExisting, FindsComponentsWhateverTheirCase)
     TempFolder folder;
     folder.write("DATA/SAVEGAME/SLOT01/SAVE.DAT", "upper");
     const std::string asked = folder.path("data/savegame/slot01/save.dat");
-    std::string message;
-    auto file = NativeFileSystem().openExisting(asked, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(asked, failure);
+    ASSERT_NE(file, nullptr) << failure;
     EXPECT_EQ(readBack(*file, 0, 5), "upper");
     EXPECT_EQ(file->name(), "SAVE.DAT");
     EXPECT_TRUE(file->isNamedBy(asked));
     EXPECT_TRUE(file->isNamedBy(folder.path("Data/SaveGame/Slot01/Save.Dat")));
 
     std::string bytes;
-    EXPECT_TRUE(NativeFileSystem().readWhole(folder.path("data//SAVEgame/./slot01/save.dat"), bytes, message));
+    EXPECT_TRUE(NativeFileSystem().readWhole(folder.path("data//SAVEgame/./slot01/save.dat"), bytes, failure));
     EXPECT_EQ(bytes, "upper");
 
     // Any other name that exists as given is taken as given.
     folder.write("DATA/VROK2.INF", "upper");
     folder.write("DATA/vrok2.inf", "lower");
-    file = NativeFileSystem().openExisting(folder.path("DATA/vrok2.inf"), message);
+    file = NativeFileSystem().openExisting(folder.path("DATA/vrok2.inf"), failure);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(readBack(*file, 0, 5), "lower");
 
     const std::string missing = folder.path("data/savegame/slot02/save.dat");
-    EXPECT_EQ(NativeFileSystem().openExisting(missing, message), nullptr);
-    EXPECT_EQ(message, "Cannot open file " + missing);
+    EXPECT_EQ(NativeFileSystem().openExisting(missing, failure), nullptr);
+    EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, missing));
 }
 
 // As Wine finds a file for the game: each name as the game spells it first (its save folders and file in upper
@@ -313,9 +314,9 @@ TEST(OpenExisting, TakesTheGamesOwnSpellingFirst)
     for (const Case& c :
          {Case{"data/savegame/slot01/save.dat", "upper"}, Case{"data/SaveGame/Slot01/Save.Dat", "upper"},
           Case{"data/savegame/slot02/save.dat", "mixed"}, Case{"DATA/savegame/slot01/save.dat", "upper"}}) {
-        std::string message;
-        auto file = NativeFileSystem().openExisting(folder.path(c.asked), message);
-        ASSERT_NE(file, nullptr) << c.asked << ": " << message;
+        Failure failure;
+        auto file = NativeFileSystem().openExisting(folder.path(c.asked), failure);
+        ASSERT_NE(file, nullptr) << c.asked << ": " << failure;
         EXPECT_EQ(readBack(*file, 0, 5), c.found) << c.asked;
         EXPECT_TRUE(file->isNamedBy(folder.path(c.asked))) << c.asked;
     }
@@ -330,13 +331,13 @@ TEST(OpenExisting, FoldsCaseBeyondAscii)
     for (const char* asked : {"HRY/FALLOUT 2 \u010cE\u0160TINA/data/savegame/slot01/save.dat",
                               "hry/fallout 2 \u010de\u0161tina/DATA/SAVEGAME/SLOT01/SAVE.DAT",
                               "\u0395\u039b\u039b\u0397\u039d\u0399\u039a\u0386/save.dat"}) {
-        std::string message;
-        auto file = NativeFileSystem().openExisting(folder.path(asked), message);
-        EXPECT_NE(file, nullptr) << asked << ": " << message;
+        Failure failure;
+        auto file = NativeFileSystem().openExisting(folder.path(asked), failure);
+        EXPECT_NE(file, nullptr) << asked << ": " << failure;
     }
-    std::string message;
+    Failure failure;
     EXPECT_EQ(
-        NativeFileSystem().openExisting(folder.path("Hry/Fallout 2 Cestina/data/savegame/slot01/save.dat"), message),
+        NativeFileSystem().openExisting(folder.path("Hry/Fallout 2 Cestina/data/savegame/slot01/save.dat"), failure),
         nullptr);
 }
 
@@ -373,8 +374,8 @@ TEST(IsNamedBy, FalseOnceAnotherFileTookTheName)
 {
     TempFolder folder;
     const std::string path = folder.write("save.dat", "old");
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
     ASSERT_NE(file, nullptr);
     std::filesystem::rename(fsPath(folder.write("save.tmp", "new")), fsPath(path));
     EXPECT_FALSE(file->isNamedBy(path));
@@ -386,11 +387,11 @@ TEST(OpenExisting, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
     TempFolder folder;
     const std::string path = folder.path("save.dat");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-    std::string message;
-    EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
-    EXPECT_EQ(message, "Cannot open file " + path);
+    Failure failure;
+    EXPECT_EQ(NativeFileSystem().openExisting(path, failure), nullptr);
+    EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, path));
     std::string bytes;
-    EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, message));
+    EXPECT_FALSE(NativeFileSystem().readWhole(path, bytes, failure));
 }
 
 // A file size limit makes the system stop a write part way, the way a full disk does.
@@ -398,8 +399,8 @@ TEST(WriteAt, ShortWriteThenFailureIsReported)
 {
     TempFolder folder;
     const std::string path = folder.write("save.dat", std::string(100, 'o'));
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
     ASSERT_NE(file, nullptr);
 
     rlimit saved;
@@ -431,11 +432,11 @@ TEST(OpenExisting, FileHeldWithoutWriteSharingCannotBeOpened)
     HANDLE holder = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    std::string message;
-    EXPECT_EQ(NativeFileSystem().openExisting(path, message), nullptr);
-    EXPECT_EQ(message, "Cannot open file " + path);
+    Failure failure;
+    EXPECT_EQ(NativeFileSystem().openExisting(path, failure), nullptr);
+    EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, path));
     CloseHandle(holder);
-    EXPECT_NE(NativeFileSystem().openExisting(path, message), nullptr);
+    EXPECT_NE(NativeFileSystem().openExisting(path, failure), nullptr);
 }
 
 TEST(OpenExisting, LongPathsOpen)
@@ -447,9 +448,9 @@ TEST(OpenExisting, LongPathsOpen)
     }
     const std::string path = folder.write(relative + "save.dat", "deep");
     ASSERT_GT(path.size(), 300u);
-    std::string message;
-    auto file = NativeFileSystem().openExisting(path, message);
-    ASSERT_NE(file, nullptr) << message;
+    Failure failure;
+    auto file = NativeFileSystem().openExisting(path, failure);
+    ASSERT_NE(file, nullptr) << failure;
     EXPECT_EQ(readBack(*file, 0, 4), "deep");
     EXPECT_TRUE(file->isNamedBy(path));
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "savegame/SaveBytes.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
 
@@ -135,15 +136,15 @@ void loadInto(SaveBytes& bytes, const std::vector<std::uint8_t>& file, const Ite
     std::vector<std::string> rows;
     const LocateResult located = bytes.LocateInventory(catalog);
     ASSERT_TRUE(located.structural);
-    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), "");
+    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), Failure{});
 }
 
 struct EditCase {
     const char* name;
     std::function<void(WholeSaveBuilder&)> input; // changes to base()
-    std::function<std::string(SaveBytes&, const ItemCatalog&)> edit;
+    std::function<Failure(SaveBytes&, const ItemCatalog&)> edit;
     std::function<void(WholeSaveBuilder&)> expected; // changes to the input; none: the bytes stay
-    std::string message;
+    Failure refused;
 };
 void PrintTo(const EditCase& c, std::ostream* os)
 {
@@ -159,30 +160,30 @@ void wearCombat(WholeSaveBuilder& s)
         s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
 }
 
-std::function<std::string(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count,
+std::function<Failure(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count,
                                                                int expectedRow = -2)
 {
     return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
         int row = -1;
-        std::string message = bytes.Add(item, count, catalog, row);
-        if (message.empty() && expectedRow != -2) {
+        Failure failure = bytes.Add(item, count, catalog, row);
+        if (!failure && expectedRow != -2) {
             EXPECT_EQ(row, expectedRow);
         }
-        return message;
+        return failure;
     };
 }
-std::function<std::string(SaveBytes&, const ItemCatalog&)> removeRow(int row)
+std::function<Failure(SaveBytes&, const ItemCatalog&)> removeRow(int row)
 {
     return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Remove(row, catalog); };
 }
-std::function<std::string(SaveBytes&, const ItemCatalog&)> exchange(int row, std::int32_t item)
+std::function<Failure(SaveBytes&, const ItemCatalog&)> exchange(int row, std::int32_t item)
 {
     return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Exchange(row, item, catalog); };
 }
 
-const std::string kInUse = "This item is in use in the game (switched on, lit or armed); change it in the game first";
-const std::string kScripted = "This item belongs to a script of the game; drop or use it in the game instead";
-const std::string kTakeOff = "Take the armor off in the game before changing it";
+const Failure kInUse = Failure::Kind::InUse;
+const Failure kScripted = Failure::Kind::Scripted;
+const Failure kTakeOff = Failure::Kind::TakeArmorOff;
 
 class EditBytesTest : public testing::TestWithParam<EditCase> {};
 
@@ -201,7 +202,7 @@ TEST_P(EditBytesTest, BecomesTheBytesTheGameWouldWrite)
     loadInto(bytes, input.build(), catalog);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(c.edit(bytes, catalog), c.message);
+    EXPECT_EQ(c.edit(bytes, catalog), c.refused);
     const std::vector<std::uint8_t> want = expected.build();
     EXPECT_EQ(changedOffsets(want, bytes.bytes()), std::set<std::size_t>{});
     // The result walks again, to the same end of the player's record.
@@ -219,72 +220,72 @@ INSTANTIATE_TEST_SUITE_P(Add, EditBytesTest, testing::Values(
                  s.add(fresh(ItemCategory::MISC, kFlare, 2, 12001,
                              static_cast<std::int32_t>(0x8000 | 0x80000000 | 0x1000 | 0x10),
                              static_cast<std::int32_t>(0xCCCCCCCC)).word(56, 8).word(60, 0x10000));
-             }, ""},
+             }, {}},
     EditCase{"WeaponGetsItsMagazineAndAmmo", nullptr, add(kPistol, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kPistol, 1, 12001, 0).word(92, 12).word(96, kAmmo)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kPistol, 1, 12001, 0).word(92, 12).word(96, kAmmo)); }, {}},
     EditCase{"KeyGetsItsCode", nullptr, add(kKey, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, {}},
     EditCase{"ContainerNeverStacks", [](WholeSaveBuilder& s) { s.entry(3).contents.clear(); }, add(kBag, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::CONTAINER, kBag, 1, 11, 0)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::CONTAINER, kBag, 1, 11, 0)); }, {}},
     EditCase{"FirstIdWhenNoneBelowThePlayers",
              [](WholeSaveBuilder& s) {
                  for (std::size_t i = 0; i < 5; ++i) s.entry(i).word(4, 18000 + static_cast<int>(i));
                  s.entry(3).contents.clear();
              }, add(kStimpak, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::DRUG, kStimpak, 1, 1, 0)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::DRUG, kStimpak, 1, 1, 0)); }, {}},
     EditCase{"CapacityNineOfTenStays", [](WholeSaveBuilder& s) { for (int i = 0; i < 4; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
-             add(kKey, 1, 9), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
+             add(kKey, 1, 9), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, {}},
     EditCase{"CapacityTenOfTenGrowsByTen", [](WholeSaveBuilder& s) { for (int i = 0; i < 5; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
-             add(kKey, 1, 10), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)).capacity(20); }, ""},
+             add(kKey, 1, 10), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)).capacity(20); }, {}},
     EditCase{"CapacityElevenOfTwentyStays", [](WholeSaveBuilder& s) { for (int i = 0; i < 6; ++i) s.add(carried(ItemCategory::DRUG, kStimpak, 1, 20 + i)); },
-             add(kKey, 1, 11), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, ""},
-    EditCase{"StacksOntoTheSameItem", nullptr, add(kRope, 4, 2), [](WholeSaveBuilder& s) { s.entry(2).word(0, 7); }, ""},
+             add(kKey, 1, 11), [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::KEY, kKey, 1, 12001, 0, 11)); }, {}},
+    EditCase{"StacksOntoTheSameItem", nullptr, add(kRope, 4, 2), [](WholeSaveBuilder& s) { s.entry(2).word(0, 7); }, {}},
     EditCase{"NoStackWithOtherItemFlags", [](WholeSaveBuilder& s) { s.entry(2).word(88, 1); }, add(kRope, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, {}},
     EditCase{"NoStackWithOtherTypeData", [](WholeSaveBuilder& s) { s.entry(2).word(92, 3); }, add(kRope, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, {}},
     EditCase{"NoStackWithAScript", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, add(kRope, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, {}},
     EditCase{"NoStackOntoAQueuedOne", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, add(kRope, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::MISC, kRope, 1, 12001, 0x20000008 | 0x10000)); }, {}},
     EditCase{"NoStackOntoTheOneInHand", nullptr, add(kKnife, 1, 5),
-             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kKnife, 1, 12001, 0).word(92, 0).word(96, -1)); }, ""},
+             [](WholeSaveBuilder& s) { s.add(fresh(ItemCategory::WEAPON, kKnife, 1, 12001, 0).word(92, 0).word(96, -1)); }, {}},
     EditCase{"MoneyStacksWhateverItsData", [](WholeSaveBuilder& s) { s.add(carried(ItemCategory::MISC, kMoney, 100, 30).word(92, 77)); },
-             add(kMoney, 50, 5), [](WholeSaveBuilder& s) { s.entry(5).word(0, 150); }, ""},
+             add(kMoney, 50, 5), [](WholeSaveBuilder& s) { s.entry(5).word(0, 150); }, {}},
     EditCase{"AmmoTopBoxOverflowsIntoANewBox", nullptr, add(kAmmo, 2, 4),
-             [](WholeSaveBuilder& s) { s.entry(4).word(0, 5).word(92, 10); }, ""},
+             [](WholeSaveBuilder& s) { s.entry(4).word(0, 5).word(92, 10); }, {}},
     EditCase{"AmmoTopBoxFillsUp", [](WholeSaveBuilder& s) { s.entry(4).word(92, 0); }, add(kAmmo, 2, 4),
-             [](WholeSaveBuilder& s) { s.entry(4).word(0, 4).word(92, 24); }, ""},
+             [](WholeSaveBuilder& s) { s.entry(4).word(0, 4).word(92, 24); }, {}},
     EditCase{"CountPastTheLargestRefused", [](WholeSaveBuilder& s) { s.entry(2).word(0, 2147483640); }, add(kRope, 8), nullptr,
-             "That count is too large"}
+             Failure::Kind::CountTooLarge}
 ));
 
 INSTANTIATE_TEST_SUITE_P(Remove, EditBytesTest, testing::Values(
-    EditCase{"TakesTheEntryAndItsContentsOut", nullptr, removeRow(3), [](WholeSaveBuilder& s) { s.remove(3).capacity(10); }, ""},
-    EditCase{"LastEntry", nullptr, removeRow(4), [](WholeSaveBuilder& s) { s.remove(4).capacity(10); }, ""},
+    EditCase{"TakesTheEntryAndItsContentsOut", nullptr, removeRow(3), [](WholeSaveBuilder& s) { s.remove(3).capacity(10); }, {}},
+    EditCase{"LastEntry", nullptr, removeRow(4), [](WholeSaveBuilder& s) { s.remove(4).capacity(10); }, {}},
     EditCase{"ActiveHandClearsTheAnimation", nullptr, removeRow(0),
-             [](WholeSaveBuilder& s) { s.remove(0).capacity(10).playerWord(32, kPlayerFid & ~0xF000); }, ""},
+             [](WholeSaveBuilder& s) { s.remove(0).capacity(10).playerWord(32, kPlayerFid & ~0xF000); }, {}},
     EditCase{"OtherHandKeepsIt", [](WholeSaveBuilder& s) { s.entry(0).word(40, kInHandLeft); }, removeRow(0),
-             [](WholeSaveBuilder& s) { s.remove(0).capacity(10); }, ""},
+             [](WholeSaveBuilder& s) { s.remove(0).capacity(10); }, {}},
     EditCase{"WornArmorTakenOff", nullptr, removeRow(1),
              [](WholeSaveBuilder& s) {
                  s.remove(1).capacity(10).bonusStat(kAC, 5);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
-             }, ""},
+             }, {}},
     // The game's stats are 32-bit and wrap; a bonus at the edge of the range is no reason for undefined arithmetic.
     EditCase{"WornArmorTakenOffWrapsAsThirtyTwoBits", [](WholeSaveBuilder& s) { s.bonusStat(kAC, INT32_MIN + 3); },
              removeRow(1),
              [](WholeSaveBuilder& s) {
                  s.remove(1).capacity(10).bonusStat(kAC, INT32_MAX - 11);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
-             }, ""},
+             }, {}},
     EditCase{"WornArmorsPerkTakenAway",
              [](WholeSaveBuilder& s) { wearCombat(s); },
              removeRow(1),
              [](WholeSaveBuilder& s) {
                  s.remove(1).capacity(10).bonusStat(kAC, 5).bonusStat(kRadiation, 7);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 0).bonusStat(kDR + t, 0);
-             }, ""},
+             }, {}},
     EditCase{"PowerArmorRefused", [](WholeSaveBuilder& s) { s.entry(1).word(48, kPower); }, removeRow(1), nullptr, kTakeOff},
     EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, removeRow(2), nullptr, kInUse},
     EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, removeRow(2), nullptr, kScripted},
@@ -298,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
              [](WholeSaveBuilder& s) {
                  s.entry(0) = fresh(ItemCategory::WEAPON, kPistol, 1, 5, kInHandRight).word(44, 1).word(92, 12).word(96, kAmmo);
                  s.playerWord(32, (kPlayerFid & ~0xF000) | 0x5000);
-             }, ""},
+             }, {}},
     EditCase{"ContainerKeepsItsContents", [](WholeSaveBuilder& s) { s.entry(3).word(80, 10); }, exchange(3, kBag),
-             [](WholeSaveBuilder& s) { s.entry(3).words = fresh(ItemCategory::CONTAINER, kBag, 1, 8, 0).words; s.entry(3).word(80, 10); }, ""},
-    EditCase{"OtherCategoryRefused", nullptr, exchange(2, kKey), nullptr, "Exchange takes an item of the same category"},
+             [](WholeSaveBuilder& s) { s.entry(3).words = fresh(ItemCategory::CONTAINER, kBag, 1, 8, 0).words; s.entry(3).word(80, 10); }, {}},
+    EditCase{"OtherCategoryRefused", nullptr, exchange(2, kKey), nullptr, Failure::Kind::SameCategory},
     EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, exchange(2, kFlare), nullptr, kInUse},
     EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, exchange(2, kFlare), nullptr, kScripted},
     EditCase{"WornArmorChangedWithItsLook", nullptr, exchange(1, kCombat),
@@ -309,24 +310,24 @@ INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
                  s.entry(1) = fresh(ItemCategory::ARMOR, kCombat, 1, 6, kWorn);
                  s.bonusStat(kAC, 25).bonusStat(kRadiation, 27).playerWord(32, (kPlayerFid & ~0xFFF) | 0x02C);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
-             }, ""},
+             }, {}},
     EditCase{"FemaleLook", [](WholeSaveBuilder& s) { s.baseStat(kGender, 1); wearCombat(s); },
              exchange(1, kLeather),
              [](WholeSaveBuilder& s) {
                  s.entry(1) = fresh(ItemCategory::ARMOR, kLeather, 1, 6, kWorn);
                  s.bonusStat(kAC, 20).bonusStat(kRadiation, 7).playerWord(32, (kPlayerFid & ~0xFFF) | 0x012);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 3 + t).bonusStat(kDR + t, 15 + t);
-             }, ""},
+             }, {}},
     EditCase{"NoFemaleLookLeavesTheFid", [](WholeSaveBuilder& s) { s.baseStat(kGender, 1); }, exchange(1, kCombat),
              [](WholeSaveBuilder& s) {
                  s.entry(1) = fresh(ItemCategory::ARMOR, kCombat, 1, 6, kWorn);
                  s.bonusStat(kAC, 25).bonusStat(kRadiation, 27);
                  for (int t = 0; t < 7; ++t) s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
-             }, ""},
+             }, {}},
     EditCase{"ToPowerArmorRefused", nullptr, exchange(1, kPower), nullptr, kTakeOff},
     EditCase{"ToCharismaArmorRefused", nullptr, exchange(1, kCharisma), nullptr, kTakeOff},
     EditCase{"UnwornPowerArmorIsFine", [](WholeSaveBuilder& s) { s.entry(1).word(40, 0); }, exchange(1, kPower),
-             [](WholeSaveBuilder& s) { s.entry(1) = fresh(ItemCategory::ARMOR, kPower, 1, 6, 0); }, ""}
+             [](WholeSaveBuilder& s) { s.entry(1) = fresh(ItemCategory::ARMOR, kPower, 1, 6, 0); }, {}}
 ));
 // clang-format on
 
@@ -341,17 +342,17 @@ TEST(EditInTheWindow, AnEntryPastTheWindowIsTakenBack)
     std::vector<std::string> rows;
     const LocateResult located = bytes.LocateInventory(catalog);
     ASSERT_FALSE(located.structural);
-    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), "");
+    ASSERT_EQ(bytes.ListInventory(located, catalog, rows), Failure{});
     int row = -1;
     EXPECT_EQ(bytes.Add(kStimpak, 1, catalog, row),
-              "After this change the inventory could not be read again; make it in the game");
+              Failure::Kind::CannotWalk);
     EXPECT_EQ(bytes.bytes(), file);
     ASSERT_EQ(bytes.listedCount(), 1);
     EXPECT_EQ(bytes.EntryTable(0), 9700 + kGameEntryGap);
     // What stays inside the window is made as anywhere else.
-    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), "");
+    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), Failure{});
     EXPECT_EQ(bytes.read32(bytes.EntryTable(0)), 3);
-    EXPECT_EQ(bytes.Remove(0, catalog), "");
+    EXPECT_EQ(bytes.Remove(0, catalog), Failure{});
     EXPECT_EQ(bytes.listedCount(), 0);
 }
 
@@ -362,19 +363,19 @@ TEST(EditWithoutProtos, AddRefusedExchangeAsBefore)
     SaveBytes bytes;
     loadInto(bytes, input.build(), catalog);
     int row = -1;
-    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), "Adding items needs the game's own item data");
+    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), Failure::Kind::NeedsItemData);
     EXPECT_EQ(bytes.bytes(), input.build());
     EXPECT_EQ(bytes.Exchange(1, kCombat, catalog), kTakeOff);
     EXPECT_EQ(bytes.Remove(1, catalog), kTakeOff);
     EXPECT_EQ(bytes.bytes(), input.build());
 
     // The item number and the catalog's weapon numbers, nothing else.
-    EXPECT_EQ(bytes.Exchange(0, kPistol, catalog), "");
+    EXPECT_EQ(bytes.Exchange(0, kPistol, catalog), Failure{});
     WholeSaveBuilder expected = base();
     expected.entry(0).word(48, kPistol).word(92, 12).word(96, 5);
     EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
     // Remove needs no proto.
-    EXPECT_EQ(bytes.Remove(2, catalog), "");
+    EXPECT_EQ(bytes.Remove(2, catalog), Failure{});
     expected.remove(2).capacity(10);
     EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
 }

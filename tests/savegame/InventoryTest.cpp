@@ -66,7 +66,7 @@ TEST_F(SaveGameTest, FileEndingInsideTheNameGivesWhatWasRead)
 {
     LoadOutcome outcome = load(SaveBuilder().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").fileSize(61 + 5));
     EXPECT_EQ(outcome.name, "ABCDE");
-    EXPECT_EQ(outcome.message, kCannotLocateInventory);
+    EXPECT_EQ(outcome.failure, Failure(Failure::Kind::NoInventory));
     EXPECT_EQ(save.WindowLength(), 0u);
 }
 
@@ -77,7 +77,7 @@ TEST_F(SaveGameTest, MissingFileGivesTheOpenMessageAndLeavesNoFileOpen)
 
     LoadOutcome outcome = save.LoadSaveFile("/games/f2/data/savegame/slot02/save.dat", catalog);
     EXPECT_FALSE(outcome.opened);
-    EXPECT_EQ(outcome.message, "Cannot open file /games/f2/data/savegame/slot02/save.dat");
+    EXPECT_EQ(outcome.failure, Failure(Failure::Kind::CannotOpenFile, "/games/f2/data/savegame/slot02/save.dat"));
     EXPECT_TRUE(outcome.name.empty());
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_FALSE(save.isOpen());
@@ -148,7 +148,7 @@ TEST_F(SaveGameTest, FindsTheFirstMarkerAndTheFirstEntryAtAnyByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadOutcome outcome = load(c.builder);
-        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.failure, Failure{});
         ASSERT_EQ(outcome.rows.size(), 1u);
         EXPECT_EQ(outcome.rows[0], "Rope (6) x 3");
         EXPECT_EQ(save.EntryTable(0), c.expectedFirst);
@@ -168,7 +168,7 @@ TEST_F(SaveGameTest, ItemNumberFormingTheFFInFrontIsFound)
     EXPECT_EQ(save.EntryTable(0), 333 + kGameEntryGap);
 }
 
-// The load opens the file and shows the name, then the one message, and lists nothing.
+// The load opens the file and shows the name, then the one failure, and lists nothing.
 TEST_F(SaveGameTest, InventoryThatCannotBeListed)
 {
     auto nested = [](int depth) {
@@ -183,54 +183,54 @@ TEST_F(SaveGameTest, InventoryThatCannotBeListed)
     struct Case {
         const char* what;
         SaveBuilder builder;
-        std::string message;
+        Failure message;
     };
     const Case cases[] = {
-        {"no marker", SaveBuilder().noMarker(), kCannotLocateInventory},
+        {"no marker", SaveBuilder().noMarker(), Failure(Failure::Kind::NoInventory)},
         {"file shorter than the window's start", SaveBuilder().add(rope()).fileSize(kHeaderEnd - 10),
-         kCannotLocateInventory},
+         Failure(Failure::Kind::NoInventory)},
         {"marker cut by the end of the file",
-         SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker), kCannotLocateInventory},
-        {"item 0 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, 0)), kCannotLocateInventory},
+         SaveBuilder().noMarker().fileSize(kHeaderEnd + 103).setWindowBytes(100, kMarker), Failure(Failure::Kind::NoInventory)},
+        {"item 0 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, 0)), Failure(Failure::Kind::NoInventory)},
         {"item ItemCount + 1 only", SaveBuilder().add(Entry::of(ItemCategory::MISC, kItemCount + 1)),
-         kCannotLocateInventory},
-        {"first count -1", SaveBuilder().add(rope(-1)), kCannotLocateInventory},
-        {"first count INT32_MIN", SaveBuilder().add(rope(INT32_MIN)), kCannotLocateInventory},
-        {"entry without its pattern", SaveBuilder().add(rope().withoutPattern()), kCannotLocateInventory},
+         Failure(Failure::Kind::NoInventory)},
+        {"first count -1", SaveBuilder().add(rope(-1)), Failure(Failure::Kind::NoInventory)},
+        {"first count INT32_MIN", SaveBuilder().add(rope(INT32_MIN)), Failure(Failure::Kind::NoInventory)},
+        {"entry without its pattern", SaveBuilder().add(rope().withoutPattern()), Failure(Failure::Kind::NoInventory)},
         {"compared part of the pattern cut by the end of the file",
          SaveBuilder().marker(late).add(rope()).fileSize(kHeaderEnd + late + kGameEntryGap + 52 + 23),
-         kCannotLocateInventory},
+         Failure(Failure::Kind::NoInventory)},
         {"second item above ItemCount", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, kItemCount + 1)),
-         kInventoryCorrupted},
-        {"second item 0", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, 0)), kInventoryCorrupted},
-        {"second count -1", SaveBuilder().add(rope()).add(key()).add(rope(-1)), kInventoryCorrupted},
-        {"negative contents length", SaveBuilder().add(rope()).add(bag().withContentsLength(-1)), kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
+        {"second item 0", SaveBuilder().add(rope()).add(Entry::of(ItemCategory::MISC, 0)), Failure(Failure::Kind::InventoryCorrupted)},
+        {"second count -1", SaveBuilder().add(rope()).add(key()).add(rope(-1)), Failure(Failure::Kind::InventoryCorrupted)},
+        {"negative contents length", SaveBuilder().add(rope()).add(bag().withContentsLength(-1)), Failure(Failure::Kind::InventoryCorrupted)},
         {"carried item unknown", SaveBuilder().add(rope()).add(bag({Entry::of(ItemCategory::MISC, kItemCount + 1)})),
-         kInventoryCorrupted},
-        {"nesting without end", SaveBuilder().add(rope()).add(nested(60)), kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
+        {"nesting without end", SaveBuilder().add(rope()).add(nested(60)), Failure(Failure::Kind::InventoryCorrupted)},
         {"contents length larger than the window",
-         SaveBuilder().add(rope()).add(bag({rope()}).withContentsLength(INT32_MAX)), kInventoryCorrupted},
+         SaveBuilder().add(rope()).add(bag({rope()}).withContentsLength(INT32_MAX)), Failure(Failure::Kind::InventoryCorrupted)},
         // The walk would leave the bytes read.
         {"count walks past the file's end",
          SaveBuilder().marker(m).add(rope()).add(rope()).countByte(3).fileSize(kHeaderEnd + first + 2 * 96),
-         kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
         {"last entry cut by the file's end",
-         SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99), kInventoryCorrupted},
+         SaveBuilder().marker(m).add(rope()).add(knife()).fileSize(kHeaderEnd + first + 96 + 99), Failure(Failure::Kind::InventoryCorrupted)},
         {"contents cut by the file's end",
          SaveBuilder().marker(m).add(key()).add(bag({rope(), rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 96 + 50),
-         kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
         {"last carried entry cut by the file's end",
          SaveBuilder().marker(m).add(key()).add(bag({rope()})).fileSize(kHeaderEnd + first + 96 + 92 + 60),
-         kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
         {"count walks past the whole window", SaveBuilder().marker(9000).add(rope()).countByte(255),
-         kInventoryCorrupted},
+         Failure(Failure::Kind::InventoryCorrupted)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadOutcome outcome = load(c.builder);
         EXPECT_TRUE(outcome.opened);
         EXPECT_EQ(outcome.name, "Test save");
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.failure, c.message);
         EXPECT_TRUE(outcome.rows.empty());
         EXPECT_TRUE(save.isOpen());
         EXPECT_EQ(save.listedCount(), 0);
@@ -241,7 +241,7 @@ TEST_F(SaveGameTest, CountByteOutsideTheBytesReadIsNotLocated)
 {
     // Not a count of 0: the byte is not there at all.
     LoadOutcome outcome = load(SaveBuilder().marker(500).add(rope()).fileSize(kHeaderEnd + 500 + 73));
-    EXPECT_EQ(outcome.message, kCannotLocateInventory);
+    EXPECT_EQ(outcome.failure, Failure(Failure::Kind::NoInventory));
     EXPECT_EQ(save.LocateInventory(catalog).status, LocateStatus::NotFound);
 }
 
@@ -255,7 +255,7 @@ TEST_F(SaveGameTest, FirstItemNumbersAtTheEdgesOfTheCatalog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         LoadOutcome outcome = load(SaveBuilder().add(Entry::of(ItemCategory::MISC, c.item)));
-        EXPECT_EQ(outcome.message.empty(), c.found);
+        EXPECT_EQ(!outcome.failure, c.found);
         EXPECT_EQ(outcome.rows.size(), c.found ? 1u : 0u);
     }
 }
@@ -265,7 +265,7 @@ TEST_F(SaveGameTest, CountByteZeroListsNothingWithoutAMessage)
     LoadOutcome outcome = load(SaveBuilder().name("Empty").add(rope()).countByte(0));
     EXPECT_TRUE(outcome.opened);
     EXPECT_EQ(outcome.name, "Empty");
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_EQ(save.listedCount(), 0);
 }
@@ -324,7 +324,7 @@ TEST_F(SaveGameTest, EntriesFollowEachOtherByTheirCategorysLength)
         .add(Entry::of(ItemCategory::WEAPON, kPistol).placed(0xA2))
         .add(rope(2));
     LoadOutcome outcome = load(builder);
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     const std::vector<std::string> expected = {"Leather Armor (1)", "Bag (2)",           "Stimpak (3) x 4",
                                                "[1]Knife (4)",      "10mm JHP (5) x 24", "Rope (6)",
                                                "Key (7)",           "[2]Pistol (8)",     "Rope (6) x 2"};
@@ -345,7 +345,7 @@ TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
         .add(armor().holding({bag({bag({bag({stimpak()})})})}))
         .add(rope(9));
     LoadOutcome outcome = load(builder);
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     const std::vector<std::string> expected = {"Key (7)", "Bag (2)",           "Pistol (8)",
                                                "Bag (2)", "Leather Armor (1)", "Rope (6) x 9"};
     EXPECT_EQ(outcome.rows, expected);
@@ -364,7 +364,7 @@ TEST_F(SaveGameTest, FirstItemCarryingContentsIsTheFirstEntry)
     builder.add(first).add(stimpak(2));
     builder.setWindowBytes(builder.firstEntryOffset() + 80, bigEndian(2)); // its capacity, set as the game does
     LoadOutcome outcome = load(builder);
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     EXPECT_EQ(outcome.rows, (std::vector<std::string>{"Bag (2)", "Stimpak (3) x 2"}));
     ASSERT_EQ(save.listedCount(), 2);
     EXPECT_EQ(save.EntryTable(0), builder.entryOffsets()[0]);
@@ -376,7 +376,7 @@ TEST_F(SaveGameTest, ReasonableNestingIsWalked)
     for (int i = 0; i < 8; ++i)
         inner = bag({inner, key()});
     LoadOutcome outcome = load(SaveBuilder().add(key()).add(inner).add(rope(5)));
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     EXPECT_EQ(outcome.rows, (std::vector<std::string>{"Key (7)", "Bag (2)", "Rope (6) x 5"}));
 }
 
@@ -392,26 +392,26 @@ TEST_F(SaveGameTest, StaleWindowBytesAreNeverRead)
     struct Case {
         const char* what;
         std::size_t windowLength;
-        const char* message;
+        Failure message;
     };
     const Case cases[] = {
-        {"cut before the count byte", static_cast<std::size_t>(m + 73), kCannotLocateInventory.c_str()},
-        {"cut inside the pattern", static_cast<std::size_t>(first + 60), kCannotLocateInventory.c_str()},
+        {"cut before the count byte", static_cast<std::size_t>(m + 73), Failure(Failure::Kind::NoInventory)},
+        {"cut inside the pattern", static_cast<std::size_t>(first + 60), Failure(Failure::Kind::NoInventory)},
         {"cut before the pattern's last compared byte", static_cast<std::size_t>(first + 52 + 23),
-         kCannotLocateInventory.c_str()},
+         Failure(Failure::Kind::NoInventory)},
         // Only the first 24 bytes of the pattern are compared: past them the entry is found, and it is cut short.
-        {"cut right after the compared bytes", static_cast<std::size_t>(first + 52 + 24), kInventoryCorrupted.c_str()},
-        {"cut before the pattern's last byte", static_cast<std::size_t>(first + 52 + 31), kInventoryCorrupted.c_str()},
-        {"cut right after the pattern", static_cast<std::size_t>(first + 52 + 32), kInventoryCorrupted.c_str()},
-        {"cut inside the first entry", static_cast<std::size_t>(first + 95), kInventoryCorrupted.c_str()},
-        {"cut after two of three entries", static_cast<std::size_t>(first + 2 * 96), kInventoryCorrupted.c_str()},
+        {"cut right after the compared bytes", static_cast<std::size_t>(first + 52 + 24), Failure(Failure::Kind::InventoryCorrupted)},
+        {"cut before the pattern's last byte", static_cast<std::size_t>(first + 52 + 31), Failure(Failure::Kind::InventoryCorrupted)},
+        {"cut right after the pattern", static_cast<std::size_t>(first + 52 + 32), Failure(Failure::Kind::InventoryCorrupted)},
+        {"cut inside the first entry", static_cast<std::size_t>(first + 95), Failure(Failure::Kind::InventoryCorrupted)},
+        {"cut after two of three entries", static_cast<std::size_t>(first + 2 * 96), Failure(Failure::Kind::InventoryCorrupted)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(load(full).rows.size(), 3u);
         LoadOutcome outcome = load(SaveBuilder(full).fileSize(kHeaderEnd + c.windowLength), "/other/save.dat");
         EXPECT_EQ(save.WindowLength(), c.windowLength);
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.failure, c.message);
         EXPECT_TRUE(outcome.rows.empty());
         EXPECT_EQ(save.EntryText(first, catalog),
                   c.windowLength >= static_cast<std::size_t>(first + 96) ? "Rope (6)" : "");
@@ -454,7 +454,7 @@ TEST_F(SaveGameTest, AFullWindowIsListedToItsEnd)
     for (int i = 0; i < 102; ++i)
         builder.add(rope(i));
     files.addFile(kSavePath, builder.build());
-    ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).message, kInventoryCorrupted);
+    ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).failure, Failure(Failure::Kind::InventoryCorrupted));
     builder.countByte(102);
     files.addFile(kSavePath, builder.build());
     ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).rows.size(), 102u);

@@ -4,6 +4,7 @@
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/FakeFileSystem.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"
@@ -40,18 +41,18 @@ TEST_F(RealSaves, EveryFallout2SaveListsItsWholeInventory)
         ASSERT_TRUE(outcome.opened);
         EXPECT_FALSE(outcome.name.empty());
         if (real.fallout1) {
-            EXPECT_EQ(outcome.message, kCannotLocateInventory);
+            EXPECT_EQ(outcome.failure, Failure(Failure::Kind::NoInventory));
             EXPECT_TRUE(outcome.rows.empty());
             continue;
         }
         // The walk from the player's record meets the item it has no length for; the window's search would pass
         // over it and list what lies after the inventory.
         if (real.modItem) {
-            EXPECT_EQ(outcome.message, kInventoryCorrupted);
+            EXPECT_EQ(outcome.failure, Failure(Failure::Kind::InventoryCorrupted));
             EXPECT_TRUE(outcome.rows.empty());
             continue;
         }
-        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.failure, Failure{});
         const int count = inventoryCountByte(bytes);
         ASSERT_GT(count, 0);
         EXPECT_EQ(static_cast<int>(outcome.rows.size()), count);
@@ -104,7 +105,7 @@ ItemCatalog catalogWithFactProtos()
 }
 
 struct Listing {
-    std::string message;
+    Failure failure;
     std::vector<std::string> rows;
     std::vector<int> table;
     int player = 0;
@@ -113,7 +114,7 @@ struct Listing {
 Listing listed(SaveBytes& bytes, const LocateResult& located, const ItemCatalog& catalog)
 {
     Listing listing;
-    listing.message = bytes.ListInventory(located, catalog, listing.rows);
+    listing.failure = bytes.ListInventory(located, catalog, listing.rows);
     for (int r = 0; r < bytes.listedCount(); ++r)
         listing.table.push_back(bytes.EntryTable(r));
     listing.player = located.player;
@@ -122,7 +123,7 @@ Listing listed(SaveBytes& bytes, const LocateResult& located, const ItemCatalog&
 
 bool operator==(const Listing& a, const Listing& b)
 {
-    return a.message == b.message && a.rows == b.rows && a.table == b.table && a.player == b.player;
+    return a.failure == b.failure && a.rows == b.rows && a.table == b.table && a.player == b.player;
 }
 
 // The player's record found from the save's structure is the one the window's search finds, row for row.
@@ -147,11 +148,11 @@ TEST_F(RealSaves, StructureAndWindowSearchAgree)
         const Listing window = listed(bytes, byWindow, catalog);
         if (real.modItem) {
             // The search passes over the first entry it has no item for and lists past the inventory's end.
-            EXPECT_EQ(structure.message, kInventoryCorrupted);
+            EXPECT_EQ(structure.failure, Failure(Failure::Kind::InventoryCorrupted));
             EXPECT_NE(byWindow.first, byStructure.first);
             continue;
         }
-        EXPECT_EQ(structure.message, "");
+        EXPECT_EQ(structure.failure, Failure{});
         EXPECT_FALSE(structure.rows.empty());
         EXPECT_TRUE(structure == window);
     }
@@ -190,7 +191,7 @@ TEST_F(RealSaves, PlayerPastTheWindowIsListed)
         SaveGame after(files);
         const LoadOutcome expected = before.LoadSaveFile("a.dat", catalog);
         const LoadOutcome outcome = after.LoadSaveFile("b.dat", catalog);
-        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.failure, Failure{});
         EXPECT_EQ(outcome.rows, expected.rows);
 
         // A change there is written where it lies, and nothing else.
@@ -212,7 +213,7 @@ TEST_F(RealSaves, InventoryPastTheWindowIsListed)
     files.addFile("a.dat", file);
     SaveGame original(files);
     const LoadOutcome before = original.LoadSaveFile("a.dat", catalog);
-    ASSERT_EQ(before.message, "");
+    ASSERT_EQ(before.failure, Failure{});
 
     const std::size_t player = FindRealPlayer(file).offset;
     const auto had = static_cast<std::int32_t>(before.rows.size());
@@ -233,7 +234,7 @@ TEST_F(RealSaves, InventoryPastTheWindowIsListed)
     files.addFile("b.dat", file);
     SaveGame save(files);
     const LoadOutcome outcome = save.LoadSaveFile("b.dat", catalog);
-    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.failure, Failure{});
     ASSERT_EQ(outcome.rows.size(), 96u);
     EXPECT_TRUE(std::equal(before.rows.begin(), before.rows.end(), outcome.rows.begin()));
     EXPECT_EQ(outcome.rows.back(), "10mm Pistol (8)");
@@ -277,7 +278,7 @@ TEST_F(RealSaves, EveryRealSaveTakesAnAddARemoveAndAnExchange)
             bytes.assignFile(original);
             std::vector<std::string> rows;
             const LocateResult located = bytes.LocateInventory(game);
-            EXPECT_EQ(bytes.ListInventory(located, game, rows), "");
+            EXPECT_EQ(bytes.ListInventory(located, game, rows), Failure{});
             return located.player;
         };
         SaveBytes start;
@@ -295,31 +296,31 @@ TEST_F(RealSaves, EveryRealSaveTakesAnAddARemoveAndAnExchange)
             while (game.item(item).Category != category)
                 ++item;
             int row = -1;
-            ASSERT_EQ(bytes.Add(item, 1, game, row), "");
+            ASSERT_EQ(bytes.Add(item, 1, game, row), Failure{});
             EXPECT_GE(bytes.listedCount(), count);
             expectOnlyTheInventoryChanged(original, end, bytes.bytes(), bytes.inventoryEnd(), player);
         }
 
         SaveBytes removed;
         fresh(removed);
-        std::string message = "none removed";
-        for (int row = 0; row < count && !message.empty(); ++row)
-            message = removed.Remove(row, game);
-        EXPECT_EQ(message, "");
+        Failure failure = Failure::Kind::NoSuchRow; // none removed
+        for (int row = 0; row < count && failure; ++row)
+            failure = removed.Remove(row, game);
+        EXPECT_EQ(failure, Failure{});
         EXPECT_EQ(removed.listedCount(), count - 1);
         expectOnlyTheInventoryChanged(original, end, removed.bytes(), removed.inventoryEnd(), player);
 
         SaveBytes exchanged;
         fresh(exchanged);
-        message = "none exchanged";
-        for (int row = 0; row < count && !message.empty(); ++row) {
+        failure = Failure::Kind::NoSuchRow; // none exchanged
+        for (int row = 0; row < count && failure; ++row) {
             const ItemCategory category =
                 game.item(exchanged.read32(exchanged.EntryTable(row) + kItemNumberOffset)).Category;
             const ExchangeList* list = game.exchangeList(category);
             if (list != nullptr && !list->ItemNumbers.empty())
-                message = exchanged.Exchange(row, list->ItemNumbers.back(), game);
+                failure = exchanged.Exchange(row, list->ItemNumbers.back(), game);
         }
-        EXPECT_EQ(message, "");
+        EXPECT_EQ(failure, Failure{});
         EXPECT_EQ(exchanged.bytes().size(), original.size());
         EXPECT_EQ(exchanged.inventoryEnd(), end);
         expectOnlyTheInventoryChanged(original, end, exchanged.bytes(), exchanged.inventoryEnd(), player);

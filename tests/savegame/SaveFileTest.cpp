@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "savegame/SaveFile.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/FakeFileSystem.h"
 #include "testkit/Fixtures.h"
 #include "testkit/TempFolder.h"
@@ -41,8 +42,8 @@ protected:
     void open(const std::vector<std::uint8_t>& bytes = loadedBytes())
     {
         files.addFile(kPath, bytes);
-        std::string message;
-        ASSERT_TRUE(file.open(kPath, message)) << message;
+        Failure failure;
+        ASSERT_TRUE(file.open(kPath, failure)) << failure;
     }
 
     // Every path but the save's and the backup's: new files left behind.
@@ -223,9 +224,9 @@ TEST_F(SaveFileTest, NothingOpenNothingWritten)
 {
     EXPECT_EQ(file.write(editedBytes()), WriteResult::Failed);
     EXPECT_EQ(file.backupPath(), "");
-    std::string message;
-    EXPECT_FALSE(file.open(kPath, message));
-    EXPECT_EQ(message, "Cannot open file " + kPath);
+    Failure failure;
+    EXPECT_FALSE(file.open(kPath, failure));
+    EXPECT_EQ(failure, Failure(Failure::Kind::CannotOpenFile, kPath));
     EXPECT_FALSE(file.isOpen());
     EXPECT_TRUE(files.writes().empty());
 }
@@ -251,8 +252,8 @@ TEST(NativeSaveFile, ReplacesTheSaveAndLeavesOnlyItAndTheBackup)
     TempFolder folder;
     const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
     SaveFile file(NativeFileSystem());
-    std::string message;
-    ASSERT_TRUE(file.open(path, message)) << message;
+    Failure failure;
+    ASSERT_TRUE(file.open(path, failure)) << failure;
     ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
     ASSERT_EQ(file.write(loadedBytes(50000)), WriteResult::Written); // and again, through the file opened anew
     EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(loadedBytes(50000)));
@@ -271,8 +272,8 @@ TEST(NativeSaveFile, KeepsTheFileMode)
         const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
         fs::permissions(fsPath(path), mode);
         SaveFile file(NativeFileSystem());
-        std::string message;
-        ASSERT_TRUE(file.open(path, message)) << message;
+        Failure failure;
+        ASSERT_TRUE(file.open(path, failure)) << failure;
         ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
         EXPECT_EQ(fs::status(fsPath(path)).permissions(), mode);
         EXPECT_EQ(fs::status(fsPath(path + ".bak")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -287,8 +288,8 @@ TEST(NativeSaveFile, ReplacesTheFileAsTheFolderSpellsIt)
     TempFolder folder;
     folder.write("SLOT01/SAVE.DAT", text(loadedBytes()));
     SaveFile file(NativeFileSystem());
-    std::string message;
-    ASSERT_TRUE(file.open(folder.path("slot01/save.dat"), message)) << message;
+    Failure failure;
+    ASSERT_TRUE(file.open(folder.path("slot01/save.dat"), failure)) << failure;
     ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
     EXPECT_EQ(namesIn(folder.path("SLOT01")), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
     EXPECT_EQ(folder.read("SLOT01/SAVE.DAT"), text(editedBytes()));
@@ -300,8 +301,8 @@ TEST(NativeSaveFile, SeesAFileRenamedOverItAfterItsOwnWrite)
     TempFolder folder;
     const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
     SaveFile file(NativeFileSystem());
-    std::string message;
-    ASSERT_TRUE(file.open(path, message)) << message;
+    Failure failure;
+    ASSERT_TRUE(file.open(path, failure)) << failure;
     ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
     fs::rename(fsPath(folder.write("slot01/game.tmp", text(editedBytes()))), fsPath(path));
     EXPECT_EQ(file.write(loadedBytes()), WriteResult::ChangedOnDisk);

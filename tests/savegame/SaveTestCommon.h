@@ -7,6 +7,7 @@
 
 #include "catalog/ItemCatalog.h"
 #include "savegame/SaveGame.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/FakeFileSystem.h"
 #include "testkit/Fixtures.h"
 #include "testkit/SaveBuilder.h"

@@ -1,0 +1,52 @@
+#include "editing/Messages.h"
+
+namespace vrok {
+
+std::string MessageText(const Failure& failure)
+{
+    const std::string& s = failure.subject;
+    switch (failure.kind) {
+    case Failure::Kind::None: break;
+    case Failure::Kind::CannotOpenFile: return "Cannot open file " + s;
+    case Failure::Kind::CannotReadFile: return "Cannot read file " + s;
+    case Failure::Kind::ItemInfoLine: return "Item info file parse error on line #" + s;
+    case Failure::Kind::NoGameFolder: return "No game folder at " + s;
+    case Failure::Kind::NoGameFound: return "No game folder found";
+    case Failure::Kind::NoItemData: return "No item data in the game folder " + s;
+    case Failure::Kind::GameItemData: return "Cannot read the game's item data: " + s;
+    case Failure::Kind::NoInventory: return "Cannot locate inventory data";
+    case Failure::Kind::InventoryCorrupted: return "Inventory data corrupted";
+    case Failure::Kind::NeedsItemData: return "Adding items needs the game's own item data";
+    case Failure::Kind::BadAddCount: return "The count to add is a whole number from 1 to 2147483647";
+    case Failure::Kind::CountTooLarge: return "That count is too large";
+    case Failure::Kind::SameCategory: return "Exchange takes an item of the same category";
+    case Failure::Kind::InUse:
+        return "This item is in use in the game (switched on, lit or armed); change it in the game first";
+    case Failure::Kind::Scripted:
+        return "This item belongs to a script of the game; drop or use it in the game instead";
+    case Failure::Kind::NotReadWhole: return "The save file could not be read whole; load it again";
+    case Failure::Kind::CannotWalk:
+        return "After this change the inventory could not be read again; make it in the game";
+    case Failure::Kind::TakeArmorOff: return "Take the armor off in the game before changing it";
+    case Failure::Kind::NoSuchRow: return "No row " + s + " in the listing";
+    case Failure::Kind::NoSuchItem: return "No item " + s + " in the catalog";
+    case Failure::Kind::BadCount: return "The count is a whole number from 0 to 2147483647";
+    case Failure::Kind::CannotWriteOutput: return "Cannot write the output: " + s;
+    }
+    return {};
+}
+
+std::string WriteMessage(WriteResult result, const SaveGame& save)
+{
+    switch (result) {
+    case WriteResult::Written: break;
+    // Every write goes to a new file renamed over the save, so a failed one leaves the save as it was.
+    case WriteResult::Failed:
+        return "Cannot write file " + save.path() + "\nThe save is unchanged and the edits are kept.";
+    case WriteResult::ChangedOnDisk: return "Save file was changed by another program; load it again";
+    case WriteResult::BackupFailed: return "Cannot write backup file " + save.backupPath();
+    }
+    return {};
+}
+
+} // namespace vrok

@@ -1,0 +1,17 @@
+#pragma once
+
+// GoogleTest shows a failure as the text the user would read, so a wrong kind or subject reads plainly.
+
+#include <ostream>
+
+#include "editing/Messages.h"
+#include "platform/Failure.h"
+
+namespace vrok {
+
+inline std::ostream& operator<<(std::ostream& os, const Failure& failure)
+{
+    return os << (failure ? '"' + MessageText(failure) + '"' : std::string("no failure"));
+}
+
+} // namespace vrok
