@@ -120,7 +120,7 @@ bool genericRealSave(std::vector<std::uint8_t>& file, const ItemCatalog& real)
     save.setWindow(file.data() + kWindowOffset, file.size() - kWindowOffset);
     const LocateResult located = save.LocateInventory(real);
     std::vector<std::string> rows;
-    if (located.status != LocateStatus::Found || !save.ListInventory(located.count, located.first, real, rows).empty())
+    if (located.status != LocateStatus::Found || save.ListInventory(located.count, located.first, real, rows))
         return false;
 
     std::uint8_t* w = file.data() + kWindowOffset;
