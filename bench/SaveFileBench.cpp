@@ -215,8 +215,8 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         ++bag;
     int row = -1;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
-    if (game.LoadSaveFile(savePath, protoItems()).failure ||
-        !game.bytes().Add(bag, 1, protoItems(), row).empty() || game.WriteSaveWindow() != vrok::WriteResult::Written)
+    if (game.LoadSaveFile(savePath, protoItems()).failure || !game.bytes().Add(bag, 1, protoItems(), row).empty() ||
+        game.WriteSaveWindow() != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     bool added = true;
     std::vector<double> plain;

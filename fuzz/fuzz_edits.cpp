@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LocateResult located = save.LocateInventory(catalog());
     std::vector<std::string> rows;
     // Only a save found by its structure may change size; that is the save the edits are about.
-    if (!located.structural || located.status != LocateStatus::Found ||
-        save.ListInventory(located, catalog(), rows) || !save.walked()) {
+    if (!located.structural || located.status != LocateStatus::Found || save.ListInventory(located, catalog(), rows) ||
+        !save.walked()) {
         return 0;
     }
     const Shape loaded = shapeOf(save);

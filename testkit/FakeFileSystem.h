@@ -17,17 +17,17 @@ namespace vrok::test {
 class FakeFileSystem : public MemoryFileSystem {
 public:
     struct Faults {
-        bool failOpen = false;                       // openExisting fails as for a missing file
-        bool failReads = false;                      // every readAt gives 0 bytes
-        std::optional<std::uint64_t> readsEndAt;     // reads give nothing at or past this offset (a read error)
-        std::size_t readChunk = 0;                   // each readAt gives at most this many bytes; 0: no limit
-        bool failWrites = false;                     // writeAt writes nothing and fails
-        std::optional<std::size_t> shortWrite;       // writeAt writes only this many bytes and fails
-        bool failReadWhole = false;                  // readWhole fails after the open (CannotReadFile)
-        std::size_t readWholeKeeps = 0;              // with failReadWhole: the bytes read before the failure
-        std::optional<Failure> readWholeFailure;     // with failReadWhole: this failure instead
-        bool failCreate = false;                     // createBeside makes no file, as in a folder without the right
-        bool failNewWrites = false;                  // NewFile::write writes nothing and fails
+        bool failOpen = false;                   // openExisting fails as for a missing file
+        bool failReads = false;                  // every readAt gives 0 bytes
+        std::optional<std::uint64_t> readsEndAt; // reads give nothing at or past this offset (a read error)
+        std::size_t readChunk = 0;               // each readAt gives at most this many bytes; 0: no limit
+        bool failWrites = false;                 // writeAt writes nothing and fails
+        std::optional<std::size_t> shortWrite;   // writeAt writes only this many bytes and fails
+        bool failReadWhole = false;              // readWhole fails after the open (CannotReadFile)
+        std::size_t readWholeKeeps = 0;          // with failReadWhole: the bytes read before the failure
+        std::optional<Failure> readWholeFailure; // with failReadWhole: this failure instead
+        bool failCreate = false;                 // createBeside makes no file, as in a folder without the right
+        bool failNewWrites = false;              // NewFile::write writes nothing and fails
         // A disk failing part-way (an I/O error, or no space left): a new file takes this many bytes in all, then
         // its writes fail.
         std::optional<std::size_t> newFileFailsAfter;

@@ -15,7 +15,6 @@ constexpr std::array<std::string_view, kCategoryCount> kCategoryWords = {
     "ARMOR", "CONTAINER", "DRUG", "WEAPON", "AMMO", "MISC", "KEY",
 };
 
-
 enum class LineResult { Item, EndOfCatalog, ParseError };
 
 bool isSeparator(char c)

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editing/CountText.h"
-#include "editing/Messages.h"
 #include "editing/MainView.h"
+#include "editing/Messages.h"
 #include "editing/SaveName.h"
 
 namespace vrok {

@@ -46,7 +46,7 @@ GameItemsResult ReadGameItems(const std::string& gameFolder);
 struct GameCatalogResult {
     GameItemsResult::Outcome outcome = GameItemsResult::Outcome::NoItemData;
     Failure failure;    // GameItemData when unusable
-    std::string source;  // where the items came from, when read
+    std::string source; // where the items came from, when read
 };
 
 // Builds `catalog` from the game when it has item data, with the items' protos; leaves `catalog` alone otherwise.

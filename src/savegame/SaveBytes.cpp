@@ -244,7 +244,7 @@ int SaveBytes::bound() const
 }
 
 Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog& catalog,
-                                     std::vector<std::string>& rows)
+                                 std::vector<std::string>& rows)
 {
     m_located = located;
     m_entries.clear();

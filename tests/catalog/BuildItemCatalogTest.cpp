@@ -41,8 +41,13 @@ const LoadCase kLoadCases[] = {
     {"fails inside a line", kThreeLines, kThreeLines.size() - 3, kCannotRead, kCannotRead, 2, true},
     {"fails between CR and LF", kThreeLines, kTwoLinesLength - 1, kCannotRead, kCannotRead, 2, true},
     {"read lines hold a parse error", "ARMOR \"\" 0 0\r\nKEY \"Key\" 0 0\r\n", 20, kCannotRead, kCannotRead, 0, true},
-    {"parse error", "ARMOR \"Coat\" 0 0\r\nCLOTH \"Shirt\" 0 0\r\n", std::nullopt, {},
-     {Failure::Kind::ItemInfoLine, "2"}, 0, false},
+    {"parse error",
+     "ARMOR \"Coat\" 0 0\r\nCLOTH \"Shirt\" 0 0\r\n",
+     std::nullopt,
+     {},
+     {Failure::Kind::ItemInfoLine, "2"},
+     0,
+     false},
 };
 
 class BuildItemCatalogCase : public testing::TestWithParam<LoadCase> {};

@@ -57,7 +57,8 @@ TEST(WriteMessage, NamesTheFileAndSaysTheSaveIsWhole)
     EXPECT_EQ(WriteMessage(WriteResult::Written, save), "");
     EXPECT_EQ(WriteMessage(WriteResult::Failed, save),
               "Cannot write file /games/SLOT01/SAVE.DAT\nThe save is unchanged and the edits are kept.");
-    EXPECT_EQ(WriteMessage(WriteResult::ChangedOnDisk, save), "Save file was changed by another program; load it again");
+    EXPECT_EQ(WriteMessage(WriteResult::ChangedOnDisk, save),
+              "Save file was changed by another program; load it again");
     EXPECT_EQ(WriteMessage(WriteResult::BackupFailed, save), "Cannot write backup file /games/SLOT01/SAVE.DAT.bak");
 }
 

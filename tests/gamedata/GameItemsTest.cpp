@@ -349,7 +349,8 @@ TEST_F(GameItems, ProtosHoldTheirTypesFieldsOrAreTooShort)
             ItemCatalog catalog;
             const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
             if (size < c.fieldsEnd) {
-                EXPECT_NE(result.failure.subject.find("the proto of item 1 is too short"), std::string::npos) << result.failure.subject;
+                EXPECT_NE(result.failure.subject.find("the proto of item 1 is too short"), std::string::npos)
+                    << result.failure.subject;
                 EXPECT_FALSE(catalog.hasProtos());
                 continue;
             }

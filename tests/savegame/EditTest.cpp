@@ -160,8 +160,7 @@ void wearCombat(WholeSaveBuilder& s)
         s.bonusStat(kDT + t, 4 + t).bonusStat(kDR + t, 20 + t);
 }
 
-std::function<Failure(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count,
-                                                               int expectedRow = -2)
+std::function<Failure(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count, int expectedRow = -2)
 {
     return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
         int row = -1;
@@ -344,8 +343,7 @@ TEST(EditInTheWindow, AnEntryPastTheWindowIsTakenBack)
     ASSERT_FALSE(located.structural);
     ASSERT_EQ(bytes.ListInventory(located, catalog, rows), Failure{});
     int row = -1;
-    EXPECT_EQ(bytes.Add(kStimpak, 1, catalog, row),
-              Failure::Kind::CannotWalk);
+    EXPECT_EQ(bytes.Add(kStimpak, 1, catalog, row), Failure::Kind::CannotWalk);
     EXPECT_EQ(bytes.bytes(), file);
     ASSERT_EQ(bytes.listedCount(), 1);
     EXPECT_EQ(bytes.EntryTable(0), 9700 + kGameEntryGap);
