@@ -105,7 +105,7 @@ void LoadItemCatalog(benchmark::State& state)
     vrok::MemoryFileSystem files;
     files.addFile("vrok2.inf", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     parseNewCatalogs(state, bytes,
-                     [&](ItemCatalog& catalog) { return vrok::LoadItemCatalog("vrok2.inf", files, catalog).empty(); });
+                     [&](ItemCatalog& catalog) { return !vrok::LoadItemCatalog("vrok2.inf", files, catalog); });
 }
 
 // The same catalog parsed again: the records of the parse before are let go first.

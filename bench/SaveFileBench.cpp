@@ -181,8 +181,8 @@ void LoadAgainstRead(benchmark::State& state)
     std::vector<double> ratio;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        std::string message;
-        const std::unique_ptr<vrok::OpenFile> file = vrok::NativeFileSystem().openExisting(path, message);
+        vrok::Failure failure;
+        const std::unique_ptr<vrok::OpenFile> file = vrok::NativeFileSystem().openExisting(path, failure);
         const bool wasRead = file && file->readAll(bytes, vrok::kMaxSaveSize);
         const Clock::time_point between = Clock::now();
         const vrok::LoadOutcome outcome = game.LoadSaveFile(path, protoItems());
@@ -215,7 +215,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         ++bag;
     int row = -1;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
-    if (game.LoadSaveFile(savePath, protoItems()).failure || !game.bytes().Add(bag, 1, protoItems(), row).empty() ||
+    if (game.LoadSaveFile(savePath, protoItems()).failure || game.bytes().Add(bag, 1, protoItems(), row) ||
         game.WriteSaveWindow() != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     bool added = true;
@@ -223,7 +223,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
     std::vector<double> save;
     std::vector<double> ratio;
     for (auto _ : state) {
-        const std::string refused =
+        const vrok::Failure refused =
             added ? game.bytes().Remove(row, protoItems()) : game.bytes().Add(bag, 1, protoItems(), row);
         added = !added;
         const Clock::time_point start = Clock::now();
@@ -231,7 +231,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         const Clock::time_point between = Clock::now();
         const bool saved = game.WriteSaveWindow() == vrok::WriteResult::Written;
         const Clock::time_point end = Clock::now();
-        if (!refused.empty() || !plainDone || !saved)
+        if (refused || !plainDone || !saved)
             state.SkipWithError("an edit or a write failed");
         plain.push_back(std::chrono::duration<double, std::micro>(between - start).count());
         save.push_back(std::chrono::duration<double, std::micro>(end - between).count());

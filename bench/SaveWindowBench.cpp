@@ -43,8 +43,8 @@ void LocateAndList(benchmark::State& state)
         const vrok::LocateResult located = game.LocateInventory(shippedItems());
         if (located.status != vrok::LocateStatus::Found)
             state.SkipWithError("inventory not found");
-        const std::string message = game.ListInventory(located.count, located.first, shippedItems(), rows);
-        benchmark::DoNotOptimize(message);
+        const vrok::Failure failure = game.ListInventory(located.count, located.first, shippedItems(), rows);
+        benchmark::DoNotOptimize(failure);
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["entries"] = full.entries;
