@@ -55,6 +55,10 @@ public:
         return memory.createBeside(path);
     }
 
+    FileStatus status(const std::string& path) override { return memory.status(path); }
+    bool list(const std::string& path, std::vector<std::string>& names) override { return memory.list(path, names); }
+    std::unique_ptr<ByteSource> map(const std::string& path) override { return memory.map(path); }
+
 private:
     class File : public OpenFile {
     public:

@@ -1,9 +1,37 @@
 #include "testkit/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace vrok {
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// The name right under the folder `folder` that `path` runs through ("b" for "a/b/c" under "a"); empty when `path`
+// is not inside that folder.
+std::string_view nameUnder(std::string_view folder, std::string_view path)
+{
+    if (folder.empty() || path.size() <= folder.size() || !path.starts_with(folder)) {
+        return {};
+    }
+    std::string_view rest = path.substr(folder.size());
+    if (!isSeparator(folder.back())) {
+        if (!isSeparator(rest.front())) {
+            return {};
+        }
+        rest.remove_prefix(1);
+    }
+    return rest.substr(0, std::min(rest.find('/'), rest.find('\\')));
+}
+
+} // namespace
 
 class MemoryFileSystem::File final : public OpenFile {
 public:
@@ -198,6 +226,42 @@ bool MemoryFileSystem::readWhole(const std::string& path, std::string& bytes, Fa
     }
     bytes.assign(it->second->begin(), it->second->end());
     return true;
+}
+
+FileStatus MemoryFileSystem::status(const std::string& path)
+{
+    if (const auto file = m_files.find(path); file != m_files.end()) {
+        return {FileKind::PlainFile, file->second->size()};
+    }
+    // Every path inside the folder starts with its path, and so sorts from there on.
+    for (auto it = m_files.lower_bound(path); it != m_files.end() && it->first.starts_with(path); ++it) {
+        if (!nameUnder(path, it->first).empty()) {
+            return {FileKind::Folder, 0};
+        }
+    }
+    return {};
+}
+
+bool MemoryFileSystem::list(const std::string& path, std::vector<std::string>& names)
+{
+    names.clear();
+    std::set<std::string_view> found;
+    for (auto it = m_files.lower_bound(path); it != m_files.end() && it->first.starts_with(path); ++it) {
+        if (const std::string_view name = nameUnder(path, it->first); !name.empty()) {
+            found.insert(name);
+        }
+    }
+    names.assign(found.begin(), found.end());
+    return !names.empty();
+}
+
+std::unique_ptr<ByteSource> MemoryFileSystem::map(const std::string& path)
+{
+    const auto file = m_files.find(path);
+    if (file == m_files.end()) {
+        return nullptr;
+    }
+    return std::make_unique<MemoryBytes>(std::string(file->second->begin(), file->second->end()));
 }
 
 std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string& path)

@@ -38,6 +38,11 @@ public:
     std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
     bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+    // A folder is every path that some file's path runs through, up to a '/' or '\\' ("a" and "a/b" for "a/b/c").
+    // A mapped file keeps the bytes it had when it was mapped, in one piece.
+    FileStatus status(const std::string& path) override;
+    bool list(const std::string& path, std::vector<std::string>& names) override;
+    std::unique_ptr<ByteSource> map(const std::string& path) override;
 
 private:
     class File;

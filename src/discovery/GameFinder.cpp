@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "formats/StoreFiles.h"
+#include "platform/CaseBlindLookup.h"
 #include "platform/Exception.h"
 #include "text/Ascii.h"
-#include "text/CaseFolding.h"
 
 #ifndef _WIN32
 #include "formats/WineRegistry.h"
@@ -97,22 +97,12 @@ std::string join(const std::string& folder, std::string_view name)
     return utf8(fsPath(folder) / fsPath(std::string(name)));
 }
 
-// `folder`/`name` with the name in whatever case the folder has it (the exact name first; of several, the first
-// in byte order). When there is none, the name as given.
+// `folder`/`name` with the name in whatever case the folder has it (FindNameIgnoringCase's rule). When there is
+// none, the name as given.
 std::string childIgnoringCase(const std::string& folder, std::string_view name)
 {
-    std::string exact = join(folder, name);
-    std::error_code error;
-    if (fs::exists(fsPath(exact), error)) {
-        return exact;
-    }
-    std::string best;
-    for (const std::string& candidate : folderNames(folder)) {
-        if (SameNameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
-            best = candidate;
-        }
-    }
-    return best.empty() ? exact : join(folder, best);
+    const std::string found = FindNameIgnoringCase(NativeFileSystem(), folder, name);
+    return join(folder, found.empty() ? name : std::string_view(found));
 }
 
 bool isWindowsAbsolute(std::string_view path)

@@ -5,87 +5,13 @@
 
 #include <zlib.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace vrok {
 
 namespace {
-
-class FileBytes final : public ByteSource {
-public:
-    FileBytes(std::ifstream stream, std::uint64_t size) : m_stream(std::move(stream)), m_size(size) {}
-    std::uint64_t size() const override { return m_size; }
-    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
-    {
-        if (offset > m_size || count > m_size - offset) {
-            return false;
-        }
-        m_stream.clear();
-        m_stream.seekg(static_cast<std::streamoff>(offset));
-        m_stream.read(buffer, static_cast<std::streamsize>(count));
-        return static_cast<std::size_t>(m_stream.gcount()) == count;
-    }
-
-private:
-    std::ifstream m_stream;
-    std::uint64_t m_size;
-};
-
-#ifndef _WIN32
-// A plain file mapped for reading. A file the system cannot map (an empty one, a pipe) is left to FileBytes.
-class MappedFileBytes final : public ByteSource {
-public:
-    static std::unique_ptr<ByteSource> open(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            return nullptr;
-        }
-        struct stat st {};
-        void* map = MAP_FAILED;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        }
-        ::close(fd);
-        if (map == MAP_FAILED) {
-            return nullptr;
-        }
-        return std::unique_ptr<ByteSource>(
-            new MappedFileBytes(static_cast<const char*>(map), static_cast<std::uint64_t>(st.st_size)));
-    }
-    ~MappedFileBytes() override { ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size)); }
-    MappedFileBytes(const MappedFileBytes&) = delete;
-    MappedFileBytes& operator=(const MappedFileBytes&) = delete;
-
-    std::uint64_t size() const override { return m_size; }
-    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
-    {
-        if (offset > m_size || count > m_size - offset) {
-            return false;
-        }
-        std::memcpy(buffer, m_data + offset, count);
-        return true;
-    }
-    const char* contiguous() const override { return m_data; }
-
-private:
-    MappedFileBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
-    const char* m_data;
-    std::uint64_t m_size;
-};
-#endif
 
 std::uint32_t littleEndian32(const char* p)
 {
@@ -135,36 +61,6 @@ bool sameName(std::string_view a, std::string_view b)
 constexpr std::size_t kEntryFixedSize = 4 + 1 + 4 + 4 + 4;
 
 } // namespace
-
-std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path)
-{
-#ifndef _WIN32
-    // Mapped: the game's archives are read at a few hundred places, and their directories run to a megabyte.
-    if (std::unique_ptr<ByteSource> mapped = MappedFileBytes::open(path)) {
-        return mapped;
-    }
-#endif
-    const std::filesystem::path native(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-    std::ifstream stream(native, std::ios::binary);
-    if (!stream) {
-        return nullptr;
-    }
-    stream.seekg(0, std::ios::end);
-    const std::streamoff size = stream.tellg();
-    if (size < 0) {
-        return nullptr;
-    }
-    return std::make_unique<FileBytes>(std::move(stream), static_cast<std::uint64_t>(size));
-}
-
-bool MemoryBytes::readAt(std::uint64_t offset, char* buffer, std::size_t count)
-{
-    if (offset > m_bytes.size() || count > m_bytes.size() - offset) {
-        return false;
-    }
-    std::memcpy(buffer, m_bytes.data() + offset, count);
-    return true;
-}
 
 std::string NormalGameName(std::string_view name)
 {

@@ -1,96 +1,18 @@
 #include "gamedata/GameData.h"
 
+#include "platform/CaseBlindLookup.h"
 #include "text/Ascii.h"
 #include "text/CaseFolding.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace vrok {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-fs::path nativePath(const std::string& utf8)
+bool GameData::isPlainFile(const std::string& path)
 {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string utf8Name(const fs::path& path)
-{
-    const std::u8string name = path.filename().u8string();
-    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
-}
-
-std::string join(const std::string& folder, std::string_view name)
-{
-    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') {
-        return folder + std::string(name);
-    }
-    return folder + kSeparator + std::string(name);
-}
-
-bool isDirectory(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_directory(nativePath(path), error);
-}
-
-// A loose file's name as the folders' maps hold it: '/' between its parts, each letter in Wine's upper case.
-std::string folderKey(std::string_view name)
-{
-    return FoldedName(NormalGameName(name));
-}
-
-bool isPlainFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(nativePath(path), error);
-}
-
-} // namespace
-
-std::string FindCaseBlind(const std::string& folder, std::string_view relative)
-{
-    std::string path = folder;
-    while (!relative.empty()) {
-        const std::size_t end = relative.find_first_of("/\\");
-        const std::string_view part = relative.substr(0, end);
-        relative = end == std::string_view::npos ? std::string_view{} : relative.substr(end + 1);
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        std::error_code error;
-        const std::string exact = join(path, part);
-        if (fs::exists(nativePath(exact), error)) {
-            path = exact;
-            continue;
-        }
-        std::string found;
-        for (fs::directory_iterator it(nativePath(path), error), end; !error && it != end; it.increment(error)) {
-            const std::string name = utf8Name(it->path());
-            if (SameNameIgnoringCase(name, part)) {
-                found = join(path, name);
-                break;
-            }
-        }
-        if (found.empty()) {
-            return {};
-        }
-        path = found;
-    }
-    return path;
+    return m_files->status(path).kind == FileKind::PlainFile;
 }
 
 bool GameData::open(const FoundGame& game, std::string& error)
@@ -101,13 +23,14 @@ bool GameData::open(const FoundGame& game, std::string& error)
     std::string text;
     Failure failure;
 
-    if (!game.patchFolder.empty() && isDirectory(game.patchFolder)) {
+    if (m_files->status(game.patchFolder).kind == FileKind::Folder) {
         addFolder(game.patchFolder);
     }
 
     // sfall's mods: a later line of mods_order.txt wins over an earlier one.
-    const std::string modsFolder = FindCaseBlind(gameFolder, "mods");
-    const std::string order = modsFolder.empty() ? std::string() : FindCaseBlind(modsFolder, "mods_order.txt");
+    const std::string modsFolder = FindCaseBlind(*m_files, gameFolder, "mods");
+    const std::string order =
+        modsFolder.empty() ? std::string() : FindCaseBlind(*m_files, modsFolder, "mods_order.txt");
     if (!order.empty() && m_files->readWhole(order, text, failure)) {
         std::vector<std::string> mods;
         for (std::string_view line : SplitLines(text)) {
@@ -115,15 +38,16 @@ bool GameData::open(const FoundGame& game, std::string& error)
             if (line.empty() || line.find_first_of(";#") != std::string_view::npos) {
                 continue;
             }
-            const std::string mod = FindCaseBlind(modsFolder, line);
+            const std::string mod = FindCaseBlind(*m_files, modsFolder, line);
             if (!mod.empty()) {
                 mods.push_back(mod);
             }
         }
         for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
-            if (isDirectory(*mod)) {
+            const FileKind kind = m_files->status(*mod).kind;
+            if (kind == FileKind::Folder) {
                 addFolder(*mod);
-            } else if (isPlainFile(*mod) && !addArchive(*mod, error)) {
+            } else if (kind == FileKind::PlainFile && !addArchive(*mod, error)) {
                 return false;
             }
         }
@@ -131,15 +55,14 @@ bool GameData::open(const FoundGame& game, std::string& error)
 
     // patchNNN.dat: a higher number wins.
     std::vector<std::pair<std::string, std::string>> patchArchives;
-    std::error_code listError;
-    for (fs::directory_iterator it(nativePath(gameFolder), listError), end; !listError && it != end;
-         it.increment(listError)) {
-        const std::string name = utf8Name(it->path());
+    std::vector<std::string> names;
+    m_files->list(gameFolder, names);
+    for (const std::string& name : names) {
         const std::string normal = NormalGameName(name);
         if (normal.size() == 12 && normal.starts_with("patch") && normal.ends_with(".dat") &&
             std::all_of(normal.begin() + 5, normal.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
-            isPlainFile(join(gameFolder, name))) {
-            patchArchives.emplace_back(normal, join(gameFolder, name));
+            isPlainFile(JoinPath(gameFolder, name))) {
+            patchArchives.emplace_back(normal, JoinPath(gameFolder, name));
         }
     }
     std::sort(patchArchives.rbegin(), patchArchives.rend());
@@ -156,7 +79,7 @@ bool GameData::open(const FoundGame& game, std::string& error)
 bool GameData::addArchive(const std::string& path, std::string& error)
 {
     auto archive = std::make_unique<Dat2Archive>();
-    std::unique_ptr<ByteSource> bytes = OpenFileBytes(path);
+    std::unique_ptr<ByteSource> bytes = m_files->map(path);
     if (bytes == nullptr) {
         error = "cannot open the archive " + path;
         return false;
@@ -180,37 +103,46 @@ void GameData::addFolder(const std::string& path)
     m_places.push_back(std::move(place));
 }
 
-// A folder's files are listed once per folder: a name is then found in any case without a look at the disk.
+// Each folder is listed once: a name is then found in any case without a look at the disk.
+const GameData::Listing& GameData::listing(Place& place, const std::string& folder)
+{
+    const auto known = place.listings.find(folder);
+    if (known != place.listings.end()) {
+        return known->second;
+    }
+    Listing& listing = place.listings[folder];
+    std::vector<std::string> names;
+    m_files->list(folder, names);
+    for (std::string& name : names) {
+        auto [smallest, added] = listing.byFoldedName.try_emplace(FoldedName(name), name);
+        if (!added && name < smallest->second) {
+            smallest->second = name;
+        }
+        listing.names.insert(std::move(name));
+    }
+    return listing;
+}
+
+// FindCaseBlind's rule over the listings: the exact spelling first, else the smallest name the same in any case.
 std::string GameData::findInFolder(Place& place, std::string_view name)
 {
-    const std::string normal = folderKey(name);
-    std::string folder;
-    std::size_t from = 0;
+    std::string path = place.path;
     while (true) {
-        if (!place.listedFolders.contains(folder)) {
-            place.listedFolders.emplace(folder, true);
-            std::string real = place.path;
-            if (!folder.empty()) {
-                const auto found = place.folderFiles.find(folder);
-                real = found == place.folderFiles.end() ? std::string() : found->second;
-            }
-            std::error_code error;
-            for (fs::directory_iterator it(nativePath(real), error), end; !real.empty() && !error && it != end;
-                 it.increment(error)) {
-                const std::string fileName = utf8Name(it->path());
-                place.folderFiles.emplace((folder.empty() ? "" : folder + "/") + folderKey(fileName),
-                                          join(real, fileName));
-            }
+        const std::size_t end = name.find_first_of("/\\");
+        const std::string part(name.substr(0, end));
+        const Listing& names = listing(place, path);
+        if (names.names.contains(part)) {
+            path = JoinPath(path, part);
+        } else if (const auto found = names.byFoldedName.find(FoldedName(part)); found != names.byFoldedName.end()) {
+            path = JoinPath(path, found->second);
+        } else {
+            return {};
         }
-        const std::size_t slash = normal.find('/', from);
-        if (slash == std::string::npos) {
-            break;
+        if (end == std::string_view::npos) {
+            return path;
         }
-        folder = normal.substr(0, slash);
-        from = slash + 1;
+        name.remove_prefix(end + 1);
     }
-    const auto found = place.folderFiles.find(normal);
-    return found == place.folderFiles.end() ? std::string() : found->second;
 }
 
 std::string GameData::whereIs(std::string_view name)
@@ -244,11 +176,11 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
         }
         // Plain files only: a folder or a pipe of that name is no file of the game's.
         const std::string path = findInFolder(place, name);
-        if (!isPlainFile(path)) {
+        const FileStatus file = m_files->status(path);
+        if (file.kind != FileKind::PlainFile) {
             continue;
         }
-        std::error_code sizeError;
-        if (fs::file_size(nativePath(path), sizeError) > kLargestGameFile && !sizeError) {
+        if (file.size > kLargestGameFile) {
             error = path + " is larger than any file the editor reads (" + std::to_string(kLargestGameFile >> 20) +
                     " MB at most)";
             return false;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "discovery/GameFinder.h"
@@ -19,15 +21,12 @@ struct GameConfig {
     std::string language = "english";
 };
 
-// The path of `relative` (parts split by '/' or '\') under `folder`, each part matched in any case as the
-// game's own file names are; empty when nothing of that name exists.
-std::string FindCaseBlind(const std::string& folder, std::string_view relative);
-
 // The game's data in its load order: the patch folder, sfall's mods in mods/mods_order.txt, patchNNN.dat
 // (the highest number first), then the master archive. A file is taken from the first place that has it.
 class GameData {
 public:
-    // Reads the loose files through `files`: plain files only, found by its case rule.
+    // Looks at the disk through `files` alone: lists the folders, maps the archives and reads the loose files
+    // (plain files only), each name found by FindCaseBlind's rule.
     explicit GameData(FileSystem& files = NativeFileSystem()) : m_files(&files) {}
 
     // Opens every archive of the game where the lookup's reading of its configuration puts them. False when one of
@@ -48,16 +47,21 @@ public:
     bool read(std::string_view name, std::string& contents, std::string& error);
 
 private:
+    // A folder's names, for FindCaseBlind's rule without a look at the disk per name.
+    struct Listing {
+        std::unordered_set<std::string> names;                     // as they stand in the folder
+        std::unordered_map<std::string, std::string> byFoldedName; // the smallest name of each folded name
+    };
     struct Place {
-        std::string path;                     // the folder or the archive
-        std::unique_ptr<Dat2Archive> archive; // null for a folder
-        // A folder's files by their normal names, listed when first needed.
-        std::map<std::string, std::string> folderFiles;
-        std::map<std::string, bool> listedFolders;
+        std::string path;                        // the folder or the archive
+        std::unique_ptr<Dat2Archive> archive;    // null for a folder
+        std::map<std::string, Listing> listings; // the folder's folders by their paths, listed when first needed
     };
 
+    bool isPlainFile(const std::string& path);
     bool addArchive(const std::string& path, std::string& error);
     void addFolder(const std::string& path);
+    const Listing& listing(Place& place, const std::string& folder);
     std::string findInFolder(Place& place, std::string_view name);
 
     FileSystem* m_files;

@@ -43,6 +43,21 @@ std::unique_ptr<NewFile> FilesWithoutWrites::createBeside(const std::string& /*p
     return nullptr;
 }
 
+FileStatus FilesWithoutWrites::status(const std::string& path)
+{
+    return m_files.status(path);
+}
+
+bool FilesWithoutWrites::list(const std::string& path, std::vector<std::string>& names)
+{
+    return m_files.list(path, names);
+}
+
+std::unique_ptr<ByteSource> FilesWithoutWrites::map(const std::string& path)
+{
+    return m_files.map(path);
+}
+
 std::unique_ptr<OpenFile> ReadOnlyFiles::openExisting(const std::string& path, Failure& failure)
 {
     return m_files.openForReading(path, failure);

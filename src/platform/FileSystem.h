@@ -1,12 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ByteSource.h"
 #include "platform/Failure.h"
 #include "platform/OpenFile.h"
 
 namespace vrok {
+
+enum class FileKind {
+    None,      // nothing there, or nothing this user may look at
+    PlainFile, // a file of bytes
+    Folder,
+    Other, // a pipe, a device, a socket: nothing to read as a file
+};
+
+struct FileStatus {
+    FileKind kind = FileKind::None;
+    std::uint64_t size = 0; // a plain file's bytes; 0 for anything else
+};
 
 // The thin layer between the editor and the files it touches.
 class FileSystem {
@@ -29,6 +44,20 @@ public:
     // `path` (on Posix readable and writable by the user alone until it replaces a file); null when no file can be
     // created there.
     virtual std::unique_ptr<NewFile> createBeside(const std::string& path) = 0;
+
+    // The next three take `path` as it is spelled, without a case lookup of its own (FindCaseBlind is that).
+
+    // What is at `path`, a link followed to what it names (a link to nothing is nothing). Never blocks.
+    virtual FileStatus status(const std::string& path) = 0;
+
+    // The names in the folder `path` (UTF-8, as they stand there; no "." or ".."), in no particular order. False,
+    // `names` empty, when `path` is no folder or cannot be listed.
+    virtual bool list(const std::string& path, std::vector<std::string>& names) = 0;
+
+    // The plain file at `path` opened for reading, its bytes mapped into memory where the system can; an empty
+    // file gives an empty source. Null when it cannot be opened or is no plain file: a pipe or a folder is refused
+    // at once, without waiting for a writer.
+    virtual std::unique_ptr<ByteSource> map(const std::string& path) = 0;
 };
 
 // The system's own files.

@@ -1,13 +1,17 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "platform/PosixPaths.h"
 
@@ -279,6 +283,64 @@ std::unique_ptr<OpenFile> openFile(const std::string& path, int access, Failure&
     return std::make_unique<PosixOpenFile>(fd, nameOf(resolved));
 }
 
+// A plain file mapped for reading: the game's archives are read at a few hundred places, and their directories run
+// to a megabyte.
+class MappedBytes final : public ByteSource {
+public:
+    MappedBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
+    ~MappedBytes() override { ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size)); }
+    MappedBytes(const MappedBytes&) = delete;
+    MappedBytes& operator=(const MappedBytes&) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        std::memcpy(buffer, m_data + offset, count);
+        return true;
+    }
+    const char* contiguous() const override { return m_data; }
+
+private:
+    const char* m_data;
+    std::uint64_t m_size;
+};
+
+// A plain file the system would not map, read where asked instead.
+class ReadBytes final : public ByteSource {
+public:
+    ReadBytes(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~ReadBytes() override { ::close(m_fd); }
+    ReadBytes(const ReadBytes&) = delete;
+    ReadBytes& operator=(const ReadBytes&) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(m_fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override
@@ -345,6 +407,57 @@ public:
             }
         }
         return nullptr;
+    }
+
+    FileStatus status(const std::string& path) override
+    {
+        struct stat st {};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+            return {};
+        }
+        if (S_ISREG(st.st_mode)) {
+            return {FileKind::PlainFile, static_cast<std::uint64_t>(st.st_size)};
+        }
+        return {S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other, 0};
+    }
+
+    bool list(const std::string& path, std::vector<std::string>& names) override
+    {
+        names.clear();
+        DIR* dir = path.empty() ? nullptr : ::opendir(path.c_str());
+        if (dir == nullptr) {
+            return false;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.emplace_back(name);
+            }
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> map(const std::string& path) override
+    {
+        struct stat st {};
+        const int fd = path.empty() ? -1 : openPlainFile(path, O_RDONLY, st);
+        if (fd < 0) {
+            return nullptr;
+        }
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        if (size == 0) {
+            ::close(fd);
+            return std::make_unique<MemoryBytes>(std::string());
+        }
+        void* bytes = size <= std::numeric_limits<std::size_t>::max()
+                          ? ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
+                          : MAP_FAILED;
+        if (bytes == MAP_FAILED) {
+            return std::make_unique<ReadBytes>(fd, size);
+        }
+        ::close(fd);
+        return std::make_unique<MappedBytes>(static_cast<const char*>(bytes), size);
     }
 };
 

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "platform/WindowsText.h"
 
@@ -255,6 +257,78 @@ private:
     bool m_kept = false;
 };
 
+// A plain file mapped for reading: the game's archives are read at a few hundred places, and their directories run
+// to a megabyte. The view keeps the file open.
+class MappedBytes final : public ByteSource {
+public:
+    MappedBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
+    ~MappedBytes() override { UnmapViewOfFile(m_data); }
+    MappedBytes(const MappedBytes&) = delete;
+    MappedBytes& operator=(const MappedBytes&) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        std::memcpy(buffer, m_data + offset, count);
+        return true;
+    }
+    const char* contiguous() const override { return m_data; }
+
+private:
+    const char* m_data;
+    std::uint64_t m_size;
+};
+
+// A plain file the system does not map (an empty one cannot be), read where asked instead.
+class HandleBytes final : public ByteSource {
+public:
+    HandleBytes(HANDLE handle, std::uint64_t size) : m_handle(handle), m_size(size) {}
+
+    std::uint64_t size() const override { return m_size; }
+    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
+    {
+        if (offset > m_size || count > m_size - offset) {
+            return false;
+        }
+        std::size_t done = 0;
+        while (done < count) {
+            const std::uint64_t at = offset + done;
+            OVERLAPPED where{};
+            where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+            where.OffsetHigh = static_cast<DWORD>(at >> 32);
+            const DWORD want = count - done > kChunk ? kChunk : static_cast<DWORD>(count - done);
+            DWORD got = 0;
+            if (!ReadFile(m_handle.get(), buffer + done, want, &got, &where) || got == 0) {
+                return false;
+            }
+            done += got;
+        }
+        return true;
+    }
+
+private:
+    Handle m_handle;
+    std::uint64_t m_size;
+};
+
+// A file's status from its attributes alone, for one the system would not open even without access (in use by
+// the system). A link is not followed there, so one is taken for nothing.
+FileStatus statusFromAttributes(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return {};
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {FileKind::Folder, 0};
+    }
+    return {FileKind::PlainFile, std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow};
+}
+
 // Only a file on a disk, and not one marked read-only (Wine run as root would open that for writing).
 bool isWritableDiskFile(HANDLE handle)
 {
@@ -329,6 +403,83 @@ public:
             }
         }
         return nullptr;
+    }
+    FileStatus status(const std::string& path) override
+    {
+        if (path.empty()) {
+            return {};
+        }
+        const std::wstring wide = systemPath(path);
+        // No access asked, so no sharing mode stands in the way; a link is followed to what it names.
+        Handle handle(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle.valid()) {
+            const DWORD error = GetLastError();
+            return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? statusFromAttributes(wide)
+                                                                                    : FileStatus{};
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(handle.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle.get(), &info)) {
+            return {FileKind::Other, 0};
+        }
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return {FileKind::Folder, 0};
+        }
+        return {FileKind::PlainFile, std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow};
+    }
+
+    bool list(const std::string& path, std::vector<std::string>& names) override
+    {
+        names.clear();
+        if (path.empty()) {
+            return false;
+        }
+        const bool separated = path.back() == '\\' || path.back() == '/';
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileExW(systemPath(path + (separated ? "*" : "\\*")).c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search == INVALID_HANDLE_VALUE) {
+            // A folder without even "." and "..": the root of an empty drive.
+            return GetLastError() == ERROR_FILE_NOT_FOUND && status(path).kind == FileKind::Folder;
+        }
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name != L"." && name != L"..") {
+                names.push_back(Utf8FromWide(name.data(), name.size()));
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return true;
+    }
+
+    std::unique_ptr<ByteSource> map(const std::string& path) override
+    {
+        if (path.empty()) {
+            return nullptr;
+        }
+        // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a pipe opens but is no file on a disk.
+        Handle handle(CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size;
+        if (!handle.valid() || GetFileType(handle.get()) != FILE_TYPE_DISK || !GetFileSizeEx(handle.get(), &size) ||
+            size.QuadPart < 0) {
+            return nullptr;
+        }
+        const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
+        const void* view = nullptr;
+        if (bytes > 0 && bytes <= std::numeric_limits<SIZE_T>::max()) {
+            // The view keeps the mapping and the file open once their handles are closed.
+            HANDLE mapping = CreateFileMappingW(handle.get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
+            if (mapping != nullptr) {
+                view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+                CloseHandle(mapping);
+            }
+        }
+        if (view == nullptr) {
+            return std::make_unique<HandleBytes>(handle.release(), bytes);
+        }
+        return std::make_unique<MappedBytes>(static_cast<const char*>(view), bytes);
     }
 };
 

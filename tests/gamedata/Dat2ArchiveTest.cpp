@@ -1,5 +1,7 @@
 #include "gamedata/Dat2Archive.h"
 
+#include "platform/FileSystem.h"
+
 #include "testkit/GameFiles.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +86,7 @@ TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
     if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "no real archive at " << path;
     }
-    std::unique_ptr<ByteSource> bytes = OpenFileBytes(path.string());
+    std::unique_ptr<ByteSource> bytes = NativeFileSystem().map(path.string());
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->size(), 653447u);
     Dat2Archive archive;

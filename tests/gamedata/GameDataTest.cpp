@@ -1,12 +1,14 @@
 #include "gamedata/GameData.h"
 #include "gamedata/GameItems.h"
 
+#include "testkit/FileTrees.h"
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
 #include "testkit/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #ifndef _WIN32
@@ -17,8 +19,11 @@ namespace vrok {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileTree;
 using test::TempDir;
+using test::TreeKind;
 using testing_files::Dat2Bytes;
+using testing_files::ProtoBytes;
 using testing_files::WriteFileBytes;
 
 class GameFolder : public testing::Test {
@@ -146,6 +151,155 @@ TEST_F(GameFolder, DefaultsStandWhereTheKeysAreMissingOrEmpty)
     EXPECT_EQ(data.config().masterPatches, (m_game / "data").string());
     EXPECT_EQ(data.config().language, "english");
 }
+
+// The game as the lookup names it when its configuration says nothing: data and master.dat in the game folder.
+FoundGame gameIn(const FileTree& tree)
+{
+    FoundGame game;
+    game.gameFolder = tree.root();
+    game.patchFolder = tree.path("data");
+    game.masterDat = tree.path("master.dat");
+    return game;
+}
+
+// A path in the tree as the tests write it: from the tree's folder on, '/' between the parts.
+std::string inTree(const FileTree& tree, std::string path)
+{
+    const std::string root = tree.root();
+    if (path.starts_with(root)) {
+        path.erase(0, root.size() + 1);
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// A game with each of its places winning for one item: master.dat holds all five with the list and the names,
+// patch000.dat item 2, sfall's folder mod item 3, its later archive mod item 4 and the names, the patch folder
+// item 5. The loose files and the mods stand in other cases than the names they are asked for by.
+void writeWholeGame(FileTree& tree)
+{
+    std::vector<testing_files::ArchiveFile> master = {
+        {"proto\\items\\items.lst", "00000001.pro\r\n00000002.pro\r\n00000003.pro\r\n00000004.pro\r\n00000005.pro\r\n"},
+        {"text\\english\\game\\pro_item.msg",
+         "{100}{}{Leather}\n{200}{}{Pipe}\n{300}{}{Rocks}\n{400}{}{Jet}\n{500}{}{Key}\n"},
+    };
+    for (int k = 1; k <= 5; ++k) {
+        master.push_back({"proto\\items\\0000000" + std::to_string(k) + ".pro", ProtoBytes(k, k == 1 ? 0 : 5)});
+    }
+    tree.write("master.dat", Dat2Bytes(master));
+    tree.write("patch000.dat", Dat2Bytes({{"proto\\items\\00000002.pro", ProtoBytes(2, 3, 6, 4)},
+                                          {"proto\\items\\00000003.pro", ProtoBytes(3, 1)}}));
+    tree.write("mods/mods_order.txt", "folder mod\r\nLate.dat\r\n");
+    tree.write("mods/Folder Mod/PROTO/Items/00000003.PRO", ProtoBytes(3, 4));
+    tree.write("mods/Folder Mod/PROTO/Items/00000004.pro", ProtoBytes(4, 6));
+    tree.write("mods/LATE.DAT",
+               Dat2Bytes({{"PROTO\\ITEMS\\00000004.PRO", ProtoBytes(4, 2)},
+                          {"proto\\items\\00000005.pro", ProtoBytes(5, 1)},
+                          {"Text\\English\\Game\\Pro_Item.msg", "{100}{}{Leather Jacket}\n{200}{}{Zip Gun}\n"
+                                                                "{300}{}{Rock}\n{400}{}{Jet}\n{500}{}{Door Key}\n"}}));
+    tree.write("data/Proto/ITEMS/00000005.Pro", ProtoBytes(5, 6));
+}
+
+// Where the item list and the names came from, then each item as read: its category, name and numbers, and where
+// its proto came from ('/' between the parts of a name in an archive too).
+std::vector<std::string> itemsOf(FileTree& tree)
+{
+    GameData data(tree.files());
+    std::string error;
+    EXPECT_TRUE(data.open(gameIn(tree), error)) << error;
+    const GameItemsResult result = ReadGameItems(data);
+    EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.problem;
+    std::vector<std::string> items = {inTree(tree, result.itemList), inTree(tree, result.names)};
+    for (std::size_t i = 0; i < result.items.size(); ++i) {
+        const GameItem& item = result.items[i];
+        const std::string proto = "proto/items/0000000" + std::to_string(i + 1) + ".pro";
+        items.push_back(std::to_string(static_cast<int>(item.Category)) + " " + item.Name + " " +
+                        std::to_string(item.Number1) + " " + std::to_string(item.Number2) + " from " +
+                        inTree(tree, data.whereIs(proto)));
+    }
+    return items;
+}
+
+// Nothing of this game is on the disk: what GameData reads comes through the file system it is given alone.
+TEST(WholeGame, ReadFromMemoryAsFromTheDisk)
+{
+    test::MemoryTree memory;
+    test::DiskTree disk;
+    writeWholeGame(memory);
+    writeWholeGame(disk);
+    ASSERT_FALSE(fs::exists(test::fsPath(memory.root())));
+
+    const std::vector<std::string> expected = {
+        "master.dat (proto/items/items.lst)",
+        "mods/LATE.DAT (Text/English/Game/Pro_Item.msg)",
+        "0 Leather Jacket 0 0 from master.dat (proto/items/00000001.pro)",
+        "3 Zip Gun 6 4 from patch000.dat (proto/items/00000002.pro)",
+        "4 Rock 0 0 from mods/Folder Mod/PROTO/Items/00000003.PRO",
+        "2 Jet 0 0 from mods/LATE.DAT (PROTO/ITEMS/00000004.PRO)",
+        "6 Door Key 0 0 from data/Proto/ITEMS/00000005.Pro",
+    };
+    EXPECT_EQ(itemsOf(memory), expected);
+    EXPECT_EQ(itemsOf(disk), expected);
+}
+
+class GameInTree : public testing::TestWithParam<TreeKind> {
+protected:
+    void SetUp() override { m_tree = test::MakeTree(GetParam()); }
+
+    std::string readText(std::string_view name)
+    {
+        GameData data(m_tree->files());
+        std::string error;
+        EXPECT_TRUE(data.open(gameIn(*m_tree), error)) << error;
+        std::string contents;
+        if (!data.read(name, contents, error)) {
+            EXPECT_EQ(error, "");
+            return "<none>";
+        }
+        return contents;
+    }
+
+    std::unique_ptr<FileTree> m_tree;
+};
+
+// Of names the same but for case, the one spelled as asked for, else the smallest in byte order: never the one
+// the folder happens to list first.
+TEST_P(GameInTree, OfNamesDifferingInCaseTheExactElseTheSmallestWins)
+{
+    if (!m_tree->keepsNamesApartByCase()) {
+        GTEST_SKIP() << "this file system keeps no two names apart by case";
+    }
+    for (const char* name : {"mods/mod.dat", "mods/Mod.dat", "mods/MOD.DAT"}) {
+        m_tree->write(name, Dat2Bytes({{"b.txt", name}}));
+    }
+    m_tree->write("mods/mods_order.txt", "mOD.dat\n");
+    for (const char* name : {"data/proto/x.pro", "data/Proto/x.pro", "data/PROTO/x.pro", "data/a.txt", "data/A.TXT"}) {
+        m_tree->write(name, name);
+    }
+    EXPECT_EQ(readText("b.txt"), "mods/MOD.DAT");
+    EXPECT_EQ(readText("Proto/x.pro"), "data/Proto/x.pro");
+    EXPECT_EQ(readText("pROTO/X.PRO"), "data/PROTO/x.pro");
+    EXPECT_EQ(readText("a.txt"), "data/a.txt");
+    EXPECT_EQ(readText("A.txt"), "data/A.TXT");
+}
+
+// Only plain files count, and one larger than the editor reads is refused by its size before it is read.
+TEST_P(GameInTree, ALooseFileIsReadWhenItIsAPlainFileOfAFewMegabytesAtMost)
+{
+    m_tree->write("data/sub/x.txt", "in a folder");
+    m_tree->write("data/large.msg", std::string(kLargestGameFile + 1, 'x'));
+    EXPECT_EQ(readText("sub"), "<none>");
+    EXPECT_EQ(readText("SUB/X.TXT"), "in a folder");
+    GameData data(m_tree->files());
+    std::string error;
+    ASSERT_TRUE(data.open(gameIn(*m_tree), error)) << error;
+    std::string contents;
+    EXPECT_FALSE(data.read("large.msg", contents, error));
+    EXPECT_EQ(error, m_tree->path("data/large.msg") + " is larger than any file the editor reads (4 MB at most)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, GameInTree, testing::Values(TreeKind::Disk, TreeKind::Memory),
+                         [](const testing::TestParamInfo<TreeKind>& info) { return test::TreeKindName(info.param); });
 
 TEST(Messages, ReadAsTheGameReadsThem)
 {
