@@ -186,9 +186,9 @@ TEST(FileSystemLookOnDisk, AFileHeldOpenForWritingStillMaps)
 {
     test::TempFolder folder;
     const std::string path = folder.write("master.dat", "held");
-    std::string message;
-    std::unique_ptr<OpenFile> held = NativeFileSystem().openExisting(path, message);
-    ASSERT_NE(held, nullptr) << message;
+    Failure failure;
+    std::unique_ptr<OpenFile> held = NativeFileSystem().openExisting(path, failure);
+    ASSERT_NE(held, nullptr) << failure.subject;
     std::unique_ptr<ByteSource> source = NativeFileSystem().map(path);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(std::string(source->contiguous(), 4), "held");
