@@ -1,15 +1,11 @@
 // The reader of the game's own items (items.lst, the item protos, pro_item.msg) on files made from arbitrary
-// bytes, laid out as a game's patch folder. The first byte picks the language (so each code page's decoder runs);
-// then length-prefixed parts: items.lst, pro_item.msg, and the protos of the names items.lst lists, in its order.
-// Promises held: the items are read or refused with a message of bounded length; what is read has a category,
-// a proto of that type and a name in UTF-8, and never more than 999 items.
-
-#include <unistd.h>
+// bytes, laid out as a game's patch folder in memory. The first byte picks the language (so each code page's decoder
+// runs); then length-prefixed parts: items.lst, pro_item.msg, and the protos of the names items.lst lists, in its
+// order. Promises held: the items are read or refused with a message of bounded length; what is read has a category, a
+// proto of that type and a name in UTF-8, and never more than 999 items.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +14,11 @@
 #include "discovery/GameFinder.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameItems.h"
+#include "testkit/MemoryFileSystem.h"
 #include "text/Utf8.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vrok;
 
 constexpr std::size_t kMaxProtos = 16;
@@ -75,21 +71,7 @@ std::vector<std::string> listedNames(std::string_view list)
     return names;
 }
 
-void writeFile(const fs::path& path, std::string_view bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-const fs::path& gameFolder()
-{
-    static const fs::path folder = [] {
-        const fs::path shm = "/dev/shm";
-        const fs::path base = fs::is_directory(shm) ? shm : fs::temp_directory_path();
-        return base / ("vrok-fuzz-game-" + std::to_string(getpid()));
-    }();
-    return folder;
-}
+const std::string kGame = "/game";
 
 } // namespace
 
@@ -102,28 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string language = kLanguages[data[0] % 3];
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const fs::path& game = gameFolder();
-    std::error_code ignored;
-    fs::remove_all(game, ignored);
-    const fs::path patches = game / "data";
+    // In memory: nothing of one input is left for the next, and no disk is touched.
+    MemoryFileSystem files;
+    const std::string patches = kGame + "/data";
     const std::string_view list = nextPart(rest);
     const std::string_view messages = nextPart(rest);
-    writeFile(patches / "proto" / "items" / "items.lst", list);
+    files.addTextFile(patches + "/proto/items/items.lst", std::string(list));
     if (!messages.empty()) {
-        writeFile(patches / "text" / language / "game" / "pro_item.msg", messages);
+        files.addTextFile(patches + "/text/" + language + "/game/pro_item.msg", std::string(messages));
     }
     for (const std::string& name : listedNames(list)) {
         const std::string_view proto = nextPart(rest);
         if (plainFileName(name) && !proto.empty()) {
-            writeFile(patches / "proto" / "items" / name, proto);
+            files.addTextFile(patches + "/proto/items/" + name, std::string(proto));
         }
     }
 
     FoundGame found;
-    found.gameFolder = game.string();
-    found.patchFolder = patches.string();
+    found.gameFolder = kGame;
+    found.patchFolder = patches;
     found.language = language;
-    GameData gameData;
+    GameData gameData(files);
     std::string error;
     FUZZ_CHECK(gameData.open(found, error));
     const GameItemsResult result = ReadGameItems(gameData);
@@ -139,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case GameItemsResult::Outcome::Unusable:
         // Names from the files are shown cut: the message stays short whatever the files hold.
         FUZZ_CHECK(!result.problem.empty());
-        FUZZ_CHECK(result.problem.size() <= 512 + 2 * game.string().size());
+        FUZZ_CHECK(result.problem.size() <= 512 + 2 * kGame.size());
         FUZZ_CHECK(IsValidUtf8(result.problem));
         break;
     case GameItemsResult::Outcome::NoItemData: FUZZ_CHECK(false); break; // items.lst is always there
