@@ -35,7 +35,6 @@ constexpr std::int32_t kMaxMaps = 2000;
 constexpr std::size_t kMaxMapName = 14;
 
 constexpr std::int32_t kQueuedFlag = 0x2000;
-constexpr std::int32_t kHandFlags = 0x03000000;
 constexpr std::int32_t kWornFlag = 0x04000000;
 constexpr std::int32_t kPlacedFlags = 0x07000000;
 constexpr std::int32_t kMoney = 41;
