@@ -4,12 +4,12 @@
 
 namespace vrok {
 
-bool MemoryBytes::readAt(std::uint64_t offset, char* buffer, std::size_t count)
+bool ContiguousBytes::readAt(std::uint64_t offset, char* buffer, std::size_t count)
 {
-    if (offset > m_bytes.size() || count > m_bytes.size() - offset) {
+    if (offset > m_size || count > m_size - offset) {
         return false;
     }
-    std::memcpy(buffer, m_bytes.data() + offset, count);
+    std::memcpy(buffer, m_data + offset, count);
     return true;
 }
 

@@ -18,12 +18,34 @@ public:
     virtual const char* contiguous() const { return nullptr; }
 };
 
-class MemoryBytes final : public ByteSource {
+// Bytes in one piece of memory that the source holds for as long as it lives (a mapped view, a string).
+class ContiguousBytes : public ByteSource {
 public:
-    explicit MemoryBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::uint64_t size() const override { return m_bytes.size(); }
+    std::uint64_t size() const override { return m_size; }
     bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override;
-    const char* contiguous() const override { return m_bytes.data(); }
+    const char* contiguous() const override { return m_data; }
+
+protected:
+    ContiguousBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
+    void view(const char* data, std::uint64_t size)
+    {
+        m_data = data;
+        m_size = size;
+    }
+
+private:
+    const char* m_data;
+    std::uint64_t m_size;
+};
+
+class MemoryBytes final : public ContiguousBytes {
+public:
+    explicit MemoryBytes(std::string bytes) : ContiguousBytes(nullptr, 0), m_bytes(std::move(bytes))
+    {
+        view(m_bytes.data(), m_bytes.size());
+    }
+    MemoryBytes(const MemoryBytes&) = delete;
+    MemoryBytes& operator=(const MemoryBytes&) = delete;
 
 private:
     std::string m_bytes;

@@ -285,27 +285,12 @@ std::unique_ptr<OpenFile> openFile(const std::string& path, int access, Failure&
 
 // A plain file mapped for reading: the game's archives are read at a few hundred places, and their directories run
 // to a megabyte.
-class MappedBytes final : public ByteSource {
+class MappedBytes final : public ContiguousBytes {
 public:
-    MappedBytes(const char* data, std::uint64_t size) : m_data(data), m_size(size) {}
-    ~MappedBytes() override { ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size)); }
+    MappedBytes(const char* data, std::uint64_t size) : ContiguousBytes(data, size) {}
+    ~MappedBytes() override { ::munmap(const_cast<char*>(contiguous()), static_cast<std::size_t>(size())); }
     MappedBytes(const MappedBytes&) = delete;
     MappedBytes& operator=(const MappedBytes&) = delete;
-
-    std::uint64_t size() const override { return m_size; }
-    bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
-    {
-        if (offset > m_size || count > m_size - offset) {
-            return false;
-        }
-        std::memcpy(buffer, m_data + offset, count);
-        return true;
-    }
-    const char* contiguous() const override { return m_data; }
-
-private:
-    const char* m_data;
-    std::uint64_t m_size;
 };
 
 // A plain file the system would not map, read where asked instead.
