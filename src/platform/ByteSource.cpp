@@ -6,7 +6,7 @@ namespace vrok {
 
 bool ContiguousBytes::readAt(std::uint64_t offset, char* buffer, std::size_t count)
 {
-    if (offset > m_size || count > m_size - offset) {
+    if (!holds(offset, count)) {
         return false;
     }
     std::memcpy(buffer, m_data + offset, count);

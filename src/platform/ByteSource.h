@@ -16,6 +16,10 @@ public:
     // All `size()` bytes in one piece of memory, when the source has them so (bytes in memory, a mapped file);
     // null otherwise. Readers then take their bytes from there instead of copying them.
     virtual const char* contiguous() const { return nullptr; }
+
+protected:
+    // Whether `count` bytes at `offset` lie inside the source: no read reaches past its end.
+    bool holds(std::uint64_t offset, std::size_t count) const { return offset <= size() && count <= size() - offset; }
 };
 
 // Bytes in one piece of memory that the source holds for as long as it lives (a mapped view, a string).

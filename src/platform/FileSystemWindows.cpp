@@ -275,7 +275,7 @@ public:
     std::uint64_t size() const override { return m_size; }
     bool readAt(std::uint64_t offset, char* buffer, std::size_t count) override
     {
-        if (offset > m_size || count > m_size - offset) {
+        if (!holds(offset, count)) {
             return false;
         }
         std::size_t done = 0;
