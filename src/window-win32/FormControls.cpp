@@ -88,6 +88,34 @@ std::wstring WindowTextOf(HWND window)
     return text;
 }
 
+HWND CreateFormWindow(const FormWindow& window, void* form, const char* failure)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = window.procedure;
+    windowClass.hInstance = instance;
+    if (window.withIcon) {
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    }
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = window.className;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw Exception(failure);
+    const HWND made =
+        CreateWindowExW(window.exStyle, window.className, window.caption, window.style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, window.owner, nullptr, instance, form);
+    if (!made)
+        throw Exception(failure);
+    return made;
+}
+
 std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId,
                                      int rowsDrawnByParent)
 {

@@ -50,6 +50,21 @@ std::string UserThousandsSeparator();
 // `characters` where the system's face lacks some.
 HFONT CreateFormFont(int pixels, const std::wstring& characters);
 
+// A form's top-level window: what the window class and the window are made with.
+struct FormWindow {
+    const wchar_t* className;
+    WNDPROC procedure; // FormWindowProc of the form
+    bool withIcon;     // the program's icon in the caption and the task bar
+    DWORD exStyle;
+    DWORD style;
+    const wchar_t* caption;
+    HWND owner;
+};
+
+// Registers the window class (once: a class made before is taken as it is) and makes the window, handing it
+// `form` as its creation parameter. Throws Exception `failure` when either cannot be made.
+HWND CreateFormWindow(const FormWindow& window, void* form, const char* failure);
+
 // A form's window procedure: the form named at the window's creation (lpCreateParams) takes the window and from
 // then on every message through its `handle`. Nothing may unwind through the system's code: what escapes a
 // handler goes to the error box, as a handler's own failure would.

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "editing/UpDownStep.h"
-#include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "window-win32/AddFormLayout.h"
 #include "window-win32/FormControls.h"
@@ -80,32 +79,11 @@ std::wstring formCharacters()
 
 TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(platform))
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const bool registered = [instance] {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
-        InitCommonControlsEx(&controls);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = vrok::FormWindowProc<TMainForm>;
-        windowClass.hInstance = instance;
-        windowClass.hIcon =
-            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                          GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-        windowClass.hIconSm =
-            static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kWindowClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw vrok::Exception("Cannot create the main window");
-
-    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, vrok::form::kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
-    if (!m_window)
-        throw vrok::Exception("Cannot create the main window");
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    vrok::CreateFormWindow({kWindowClass, vrok::FormWindowProc<TMainForm>, true, WS_EX_CONTROLPARENT, kWindowStyle,
+                            vrok::form::kCaption, nullptr},
+                           this, "Cannot create the main window");
     createControls();
     layOut(windowDpi(m_window));
     createHints();

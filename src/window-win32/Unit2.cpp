@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "editing/UpDownStep.h"
-#include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "window-win32/AddFormLayout.h"
 #include "window-win32/FormControls.h"
@@ -44,24 +43,9 @@ int listSelection(HWND list)
 TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int dpi)
     : m_filter(filter), m_owner(owner), m_font(font), m_dpi(dpi)
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const bool registered = [instance] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = vrok::FormWindowProc<TAddForm>;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kWindowClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    if (!registered)
-        throw vrok::Exception("Cannot create the window");
-
-    CreateWindowExW(kWindowExStyle, kWindowClass, vrok::addform::kCaption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
-    if (!m_window)
-        throw vrok::Exception("Cannot create the window");
+    vrok::CreateFormWindow({kWindowClass, vrok::FormWindowProc<TAddForm>, false, kWindowExStyle, kWindowStyle,
+                            vrok::addform::kCaption, owner},
+                           this, "Cannot create the window");
     // The list draws its rows from the filter's texts: 999 rows of their own would take the system longer than a
     // key may.
     const std::vector<HWND> made =
