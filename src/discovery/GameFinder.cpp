@@ -226,6 +226,7 @@ public:
     std::vector<FoundGame> run()
     {
         tolerant([this] { commandLine(); });
+        m_commandLineFound = !m_found.empty(); // the first source: what is found by now is its
         if (m_search.registry && (!m_firstOnly || m_found.empty())) {
             registrySources(*m_search.registry);
         }
@@ -237,6 +238,9 @@ public:
         tolerant([this] { programFolder(); });
         return std::move(m_found);
     }
+
+    // Whether the command line's path named a game, a copy of the saves or a save file; known once run() ran.
+    bool commandLineFound() const { return m_commandLineFound; }
 
 private:
     // A source that fails for any reason is skipped; the next one is looked at. None once the first game is
@@ -553,7 +557,14 @@ private:
     std::vector<FoundGame> m_found;
     std::set<std::string> m_seen;
     std::set<std::string> m_steamHomes;
+    bool m_commandLineFound = false;
 };
+
+Failure commandLineFailure(const GameSearch& search, bool found)
+{
+    return search.commandLinePath.empty() || found ? Failure{}
+                                                   : Failure{Failure::Kind::NoGameFolder, search.commandLinePath};
+}
 
 } // namespace
 
@@ -570,13 +581,14 @@ Failure CommandLineFailure(const GameSearch& search)
     GameSearch commandLine;
     commandLine.commandLinePath = search.commandLinePath;
     commandLine.separator = search.separator;
-    return FindGames(commandLine).empty() ? Failure{Failure::Kind::NoGameFolder, search.commandLinePath} : Failure{};
+    return commandLineFailure(search, !FindGames(commandLine).empty()); // the command line its only source
 }
 
 FoundGame LocateGame(const GameSearch& search)
 {
-    const Failure failure = CommandLineFailure(search);
-    std::vector<FoundGame> games = Finder(search, true).run();
+    Finder finder(search, true);
+    std::vector<FoundGame> games = finder.run();
+    const Failure failure = commandLineFailure(search, finder.commandLineFound());
     if (!games.empty()) {
         games.front().failure = failure;
         return std::move(games.front());
