@@ -209,15 +209,8 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
     }
 }
 
-// What the game's configuration says of its saves, data and texts, read once for all of them.
-struct GameConfigFacts {
-    std::string saveFolder;
-    std::string language;
-    std::string patchFolder;
-    std::string masterDat;
-};
-
-GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string& winePrefix, char separator);
+// Sets the game's saveFolder, language, patchFolder and masterDat from the configuration in its gameFolder.
+void readGameConfig(FoundGame& game, const std::string& winePrefix, char separator);
 
 class Finder {
 public:
@@ -277,12 +270,7 @@ private:
         FoundGame game;
         game.how = how;
         game.gameFolder = folder;
-        const GameConfigFacts facts =
-            gameConfigFacts(folder, winePrefix.empty() ? prefixAround(folder) : winePrefix, m_search.separator);
-        game.saveFolder = facts.saveFolder;
-        game.language = facts.language;
-        game.patchFolder = facts.patchFolder;
-        game.masterDat = facts.masterDat;
+        readGameConfig(game, winePrefix.empty() ? prefixAround(folder) : winePrefix, m_search.separator);
         game.virtualStoreFolder = virtualStoreOf(game.saveFolder, m_search);
         m_found.push_back(std::move(game));
     }
@@ -628,25 +616,25 @@ bool IsGameFolder(const std::string& folder)
 
 std::string SaveFolderOf(const std::string& gameFolder, const std::string& winePrefix, char separator)
 {
-    return gameConfigFacts(gameFolder, winePrefix, separator).saveFolder;
+    FoundGame game;
+    game.gameFolder = gameFolder;
+    readGameConfig(game, winePrefix, separator);
+    return game.saveFolder;
 }
 
 FoundGame GameInFolder(const std::string& folder, char separator)
 {
-    const GameConfigFacts facts = gameConfigFacts(folder, prefixAround(folder), separator);
     FoundGame game;
     game.gameFolder = folder;
-    game.saveFolder = facts.saveFolder;
-    game.language = facts.language;
-    game.patchFolder = facts.patchFolder;
-    game.masterDat = facts.masterDat;
+    readGameConfig(game, prefixAround(folder), separator);
     return game;
 }
 
 namespace {
 
-GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string& winePrefix, char separator)
+void readGameConfig(FoundGame& game, const std::string& winePrefix, char separator)
 {
+    const std::string& gameFolder = game.gameFolder;
     const auto inGame = [&](const std::string& relative) {
         return resolvedCase(gameFolder + separator + withSeparators(relative, separator));
     };
@@ -663,21 +651,18 @@ GameConfigFacts gameConfigFacts(const std::string& gameFolder, const std::string
     }
 
     const std::string configText = readStoreFile(config);
-    GameConfigFacts facts;
-    facts.language = ReadIniValue(configText, "system", "language").value_or(std::string());
+    game.language = ReadIniValue(configText, "system", "language").value_or(std::string());
     std::string patches = ReadIniValue(configText, "system", "master_patches").value_or(std::string());
     while (patches.size() > 1 && (patches.back() == '\\' || patches.back() == '/')) {
         patches.pop_back();
     }
-    std::optional<std::string> data = patches.empty() ? std::nullopt : place(patches);
-    if (!data) {
-        data = gameFolder + separator + "data"; // as the game does without a configuration
-    }
-    facts.saveFolder = resolvedCase(*data + separator + "savegame");
-    facts.patchFolder = resolvedCase(*data);
+    const std::optional<std::string> placed = patches.empty() ? std::nullopt : place(patches);
+    // The data folder when none is named or it cannot be mapped, as the game does without a configuration.
+    const std::string data = placed.value_or(gameFolder + separator + "data");
+    game.saveFolder = resolvedCase(data + separator + "savegame");
+    game.patchFolder = resolvedCase(data);
     const std::string master = ReadIniValue(configText, "system", "master_dat").value_or(std::string());
-    facts.masterDat = place(master.empty() ? std::string("master.dat") : master).value_or(std::string());
-    return facts;
+    game.masterDat = place(master.empty() ? std::string("master.dat") : master).value_or(std::string());
 }
 
 } // namespace
