@@ -47,7 +47,8 @@ void SaveLocation::LocateSaveGames(const FoundGame& game, char separator)
     m_slotBasePath = game.saveFolder + separator + "slot";
     m_virtualStoreBasePath =
         game.virtualStoreFolder.empty() ? std::string() : game.virtualStoreFolder + separator + "slot";
-    m_extraSlots = ExtraSlotTexts(game);
+    // A save given alone is the one slot; no others are listed beside it.
+    m_extraSlots = game.saveFile.empty() ? ExtraSlotTexts(game) : std::vector<std::string>();
     m_loneSlot.clear();
     if (!game.saveFile.empty()) {
         const char* separators = separator == '\\' ? "\\/" : "/";
@@ -55,7 +56,6 @@ void SaveLocation::LocateSaveGames(const FoundGame& game, char separator)
         const std::string folder = end == std::string::npos ? std::string() : game.saveFile.substr(0, end);
         const std::size_t start = folder.find_last_of(separators);
         m_loneSlot = start == std::string::npos ? folder : folder.substr(start + 1);
-        m_extraSlots.clear();
     }
 }
 
