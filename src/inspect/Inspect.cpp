@@ -62,19 +62,21 @@ struct CatalogChoice {
     bool gameGiven = false;
 };
 
-bool loadGameCatalog(const std::string& game, ItemCatalog& catalog, std::ostream& err)
+// The game a --game folder names, read once for its items and the code page of its texts; none without it.
+FoundGame namedGame(const CatalogChoice& choice)
 {
-    const Failure failure = NamedGameCatalog(game, FoundGame{}, catalog);
-    if (failure)
-        err << MessageText(failure) << '\n';
-    return !failure;
+    if (!choice.gameGiven)
+        return {};
+    FoundGame game = GameInFolder(choice.game);
+    game.how = "--game";
+    return game;
 }
 
-bool loadCatalog(const CatalogChoice& choice, FileSystem& files, ItemCatalog& catalog, std::ostream& err)
+bool loadCatalog(const CatalogChoice& choice, const FoundGame& game, FileSystem& files, ItemCatalog& catalog,
+                 std::ostream& err)
 {
-    if (choice.gameGiven)
-        return loadGameCatalog(choice.game, catalog, err);
-    const Failure failure = LoadItemCatalog(choice.file, files, catalog);
+    const Failure failure =
+        choice.gameGiven ? NamedGameCatalog(choice.game, game, catalog) : LoadItemCatalog(choice.file, files, catalog);
     if (failure)
         err << MessageText(failure) << '\n';
     return !failure;
@@ -107,7 +109,7 @@ int makeCatalog(const std::string& game, std::ostream& out, std::ostream& err)
 int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& out, std::ostream& err)
 {
     ItemCatalog catalog;
-    if (!loadCatalog(choice, files, catalog, err))
+    if (!loadCatalog(choice, namedGame(choice), files, catalog, err))
         return 1;
     for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const ItemInfo& info = catalog.item(k);
@@ -126,29 +128,18 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
     return 0;
 }
 
-// The game a --game folder names, for the code page of its texts; none without it.
-FoundGame gameOf(const CatalogChoice& choice)
-{
-    if (!choice.gameGiven)
-        return {};
-    GameSearch search;
-    search.commandLinePath = choice.game;
-    search.separator = kPathSeparator;
-    const std::vector<FoundGame> games = FindGames(search);
-    return games.empty() ? FoundGame{} : games.front();
-}
-
 int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
              std::ostream& err)
 {
+    const FoundGame game = namedGame(choice);
     ItemCatalog catalog;
-    if (!loadCatalog(choice, files, catalog, err))
+    if (!loadCatalog(choice, game, files, catalog, err))
         return 1;
     ReadOnlyFiles readOnly(files);
     SaveGame save(readOnly);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
-        out << "name\t" << SaveNameToUtf8(outcome.name, gameOf(choice)) << '\n';
+        out << "name\t" << SaveNameToUtf8(outcome.name, game) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
         out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
     if (!outcome.failure)
