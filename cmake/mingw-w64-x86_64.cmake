@@ -26,12 +26,3 @@ endif()
 
 # zlib from libz.a, not its DLL's import library.
 set(ZLIB_USE_STATIC_LIBS ON)
-
-# Rebuilds of the same sources come from ccache's folder (~/.cache/ccache), shared by every clone: paths are
-# hashed relative to the clone.
-find_program(VROK_CCACHE ccache)
-if(VROK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    set(vrok_launcher env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true ${VROK_CCACHE})
-    set(CMAKE_C_COMPILER_LAUNCHER ${vrok_launcher})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${vrok_launcher})
-endif()
