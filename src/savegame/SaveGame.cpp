@@ -11,7 +11,6 @@ SaveGame::~SaveGame() = default;
 LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& catalog)
 {
     LoadOutcome outcome;
-    m_bytes.assignFile({});
     if (!OpenSaveFile(path, outcome.failure))
         return outcome;
     outcome.opened = true;
