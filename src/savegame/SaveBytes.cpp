@@ -252,6 +252,8 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
     rows.clear();
     if (located.status == LocateStatus::NotFound)
         return {};
+    if (located.count < 0)
+        return Failure::Kind::InventoryCorrupted;
     const int length = bound();
 
     // The end of the contents an entry carries, or -1 when they cannot be walked.
@@ -273,9 +275,9 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
     };
 
     int position = located.first;
-    for (int i = 0; i < located.count || located.count < 0; ++i) {
+    for (int i = 0; i < located.count; ++i) {
         const std::size_t innerBegin = m_inner.size();
-        std::string text = located.count < 0 ? std::string() : EntryText(position, catalog);
+        std::string text = EntryText(position, catalog);
         const int end =
             text.empty()
                 ? -1
