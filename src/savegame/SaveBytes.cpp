@@ -254,7 +254,6 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
         return {};
     if (located.count < 0)
         return Failure::Kind::InventoryCorrupted;
-    const int length = bound();
 
     // The end of the contents an entry carries, or -1 when they cannot be walked.
     auto contents = [&](auto& self, int position, int end, int depth) -> int {
@@ -263,13 +262,11 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
             return -1;
         for (std::int32_t i = 0; i < carried && end >= 0; ++i) {
             const int inner = end;
-            if (inner < 0 || inner + kItemNumberOffset + 4 > length)
-                return -1;
-            const std::int32_t item = read32(inner + kItemNumberOffset);
-            if (!catalog.isValidItem(item) || inner + EntrySize(catalog.item(item).Category) > length)
+            const std::optional<int> innerEnd = entryEnd(inner, catalog);
+            if (!innerEnd)
                 return -1;
             m_inner.push_back(inner);
-            end = self(self, inner, inner + EntrySize(catalog.item(item).Category), depth + 1);
+            end = self(self, inner, *innerEnd, depth + 1);
         }
         return end;
     };
@@ -278,11 +275,8 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
     for (int i = 0; i < located.count; ++i) {
         const std::size_t innerBegin = m_inner.size();
         std::string text = EntryText(position, catalog);
-        const int end =
-            text.empty()
-                ? -1
-                : contents(contents, position,
-                           position + EntrySize(catalog.item(read32(position + kItemNumberOffset)).Category), 0);
+        // Text means the entry passed entryEnd's check.
+        const int end = text.empty() ? -1 : contents(contents, position, *entryEnd(position, catalog), 0);
         if (end < 0) {
             rows.clear();
             m_entries.clear();
@@ -298,18 +292,28 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
     return {};
 }
 
-std::string SaveBytes::EntryText(int position, const ItemCatalog& catalog) const
+std::optional<int> SaveBytes::entryEnd(int position, const ItemCatalog& catalog) const
 {
     const int length = bound();
     if (position < -static_cast<int>(m_windowStart) || position + kItemNumberOffset + 4 > length)
+        return std::nullopt;
+    const std::int32_t item = read32(position + kItemNumberOffset);
+    if (!catalog.isValidItem(item))
+        return std::nullopt;
+    const int end = position + EntrySize(catalog.item(item).Category);
+    if (end > length)
+        return std::nullopt;
+    return end;
+}
+
+std::string SaveBytes::EntryText(int position, const ItemCatalog& catalog) const
+{
+    if (!entryEnd(position, catalog))
         return {};
     const std::int32_t count = read32(position + kCountOffset);
-    const std::int32_t item = read32(position + kItemNumberOffset);
-    if (count < 0 || !catalog.isValidItem(item))
+    if (count < 0)
         return {};
-    const ItemInfo& info = catalog.item(item);
-    if (position + EntrySize(info.Category) > length)
-        return {};
+    const ItemInfo& info = catalog.item(read32(position + kItemNumberOffset));
 
     // The game marks hands and body by the low three flag bits; the high ones vary and say nothing here.
     std::string text;

@@ -115,6 +115,9 @@ private:
         std::size_t innerEnd = 0;
     };
     int bound() const;
+    // The entry's end (before its contents) when its item is valid and it lies inside the bytes the walk may
+    // read; its count is not checked. An end may be negative: positions before the window are allowed.
+    std::optional<int> entryEnd(int position, const ItemCatalog& catalog) const;
     std::size_t at(int position) const
     {
         return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_windowStart) + position);
