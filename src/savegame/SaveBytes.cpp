@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "savegame/PerkEffects.h"
 
@@ -331,31 +332,17 @@ std::string SaveBytes::EntryText(int position, const ItemCatalog& catalog) const
     return text;
 }
 
-bool SaveBytes::relist(const ItemCatalog& catalog)
+Failure SaveBytes::relisted(const ItemCatalog& catalog, SaveBytes&& before)
 {
     LocateResult located = m_located;
     located.count = read32(located.player + kInventoryLengthOffset);
     located.status = located.count == 0 ? LocateStatus::Empty : LocateStatus::Found;
     std::vector<std::string> rows;
-    return !ListInventory(located, catalog, rows);
-}
-
-Failure SaveBytes::relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before)
-{
-    std::vector<Walked> entries = m_entries;
-    std::vector<int> inner = m_inner;
-    const LocateResult located = m_located;
-    const int end = m_inventoryEnd;
-    if (relist(catalog))
+    if (!ListInventory(located, catalog, rows))
         return {};
     // Found by the window's search, the record's length may not be what its one byte said, or the entries may now
     // run past the window: the change is taken back, and the walk before it stands.
-    m_bytes = before;
-    m_entries = std::move(entries);
-    m_inner = std::move(inner);
-    m_located = located;
-    m_inventoryEnd = end;
-    m_walked = true;
+    *this = std::move(before);
     return Failure::Kind::CannotWalk;
 }
 
@@ -453,7 +440,7 @@ Failure SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const ItemCa
     }
 
     // item.cc itemAdd: appended after the last entry; the game grows a full inventory by ten places.
-    const std::vector<std::uint8_t> before = m_bytes;
+    SaveBytes before = *this;
     m_bytes.insert(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(m_inventoryEnd)), record.begin(), record.end());
     const std::int32_t length = read32(m_located.player + kInventoryLengthOffset) + 1;
     write32(m_located.player + kInventoryLengthOffset, length);
@@ -461,7 +448,7 @@ Failure SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const ItemCa
     if (length > capacity)
         write32(m_located.player + kInventoryCapacityOffset, capacity + kCapacityStep);
     row = listedCount();
-    return relisted(catalog, before);
+    return relisted(catalog, std::move(before));
 }
 
 Failure SaveBytes::refusal(std::size_t row, bool withContents) const
@@ -543,7 +530,7 @@ Failure SaveBytes::Remove(int row, const ItemCatalog& catalog)
     if (Failure failure = refusal(static_cast<std::size_t>(row), true); failure)
         return failure;
     const std::int32_t flags = read32(entry.position + kFlagsOffset);
-    const std::vector<std::uint8_t> before = m_bytes;
+    SaveBytes before = *this;
     if ((flags & kWornFlag) != 0) {
         if (!catalog.hasProtos())
             return Failure::Kind::TakeArmorOff;
@@ -558,7 +545,7 @@ Failure SaveBytes::Remove(int row, const ItemCatalog& catalog)
     m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(entry.position)),
                   m_bytes.begin() + static_cast<std::ptrdiff_t>(at(entry.end)));
     write32(m_located.player + kInventoryLengthOffset, read32(m_located.player + kInventoryLengthOffset) - 1);
-    return relisted(catalog, before);
+    return relisted(catalog, std::move(before));
 }
 
 Failure SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog)

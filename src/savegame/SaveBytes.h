@@ -122,8 +122,8 @@ private:
     {
         return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m_windowStart) + position);
     }
-    bool relist(const ItemCatalog& catalog);
-    Failure relisted(const ItemCatalog& catalog, const std::vector<std::uint8_t>& before);
+    // Walks the changed inventory again; when that fails, the state `before` the change comes back.
+    Failure relisted(const ItemCatalog& catalog, SaveBytes&& before);
     std::vector<std::uint8_t> newRecord(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog,
                                         std::int32_t id) const;
     Failure refusal(std::size_t row, bool withContents) const;
