@@ -192,6 +192,17 @@ std::string Editor::AddRefusal() const
     return m_catalog.hasProtos() ? std::string() : MessageText(Failure::Kind::NeedsItemData);
 }
 
+const ItemFilter* Editor::StartAdd()
+{
+    if (const std::string refused = AddRefusal(); !refused.empty()) {
+        m_view.showMessage(refused);
+        return nullptr;
+    }
+    if (!m_itemFilter)
+        m_itemFilter = std::make_unique<ItemFilter>(m_catalog);
+    return m_itemFilter.get();
+}
+
 void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
 {
     if (const std::string refused = AddRefusal(); !refused.empty()) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
 #include "discovery/SaveLocation.h"
+#include "editing/ItemFilter.h"
 #include "savegame/SaveGame.h"
 
 namespace vrok {
@@ -56,6 +58,9 @@ public:
     // Whether Add can work: the message to show instead of the add dialog ("Adding items needs the game's own item
     // data"), empty when it can.
     std::string AddRefusal() const;
+    // "Přidat…" before its dialog: the filter the dialog lists from, made at the first Add (the catalog is fixed by
+    // then); null after the refusal was shown as a message.
+    const ItemFilter* StartAdd();
     // Adds `count` of `itemNumber` (the add dialog's choice; the count text read as Change reads the count box).
     // Shows a refusal or a bad count as a message and changes nothing. After an Add the inventory list is rebuilt
     // and the new or grown row is selected (MainView::selectInventoryRow) and followed as a click would (exchange
@@ -103,6 +108,7 @@ private:
     bool m_slotChanged = false;
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;
     std::int32_t m_shownQuantity = 0;
+    std::unique_ptr<ItemFilter> m_itemFilter;
 };
 
 } // namespace vrok

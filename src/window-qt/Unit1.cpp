@@ -148,14 +148,10 @@ void TMainForm::Button3Click()
 
 void TMainForm::Button6Click()
 {
-    const std::string refusal = m_editor.AddRefusal();
-    if (!refusal.empty()) {
-        showMessage(refusal);
+    const vrok::ItemFilter* filter = m_editor.StartAdd();
+    if (!filter)
         return;
-    }
-    if (!m_itemFilter)
-        m_itemFilter = std::make_unique<vrok::ItemFilter>(m_editor.catalog());
-    TAddForm dialog(*m_itemFilter, this);
+    TAddForm dialog(*filter, this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosenItem())
         m_editor.AddItem(*dialog.chosenItem(), dialog.countText());
 }

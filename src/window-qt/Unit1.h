@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "editing/Editor.h"
-#include "editing/ItemFilter.h"
 #include "editing/MainView.h"
 
 namespace Ui {
@@ -64,7 +63,6 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui;
     vrok::Editor m_editor;
-    std::unique_ptr<vrok::ItemFilter> m_itemFilter; // made at the first Add, the catalog being fixed by then
     double m_scale = 1.0;
     bool m_terminateRequested = false;
     bool m_centred = false;

@@ -333,14 +333,10 @@ void TMainForm::Button3Click()
 
 void TMainForm::Button6Click()
 {
-    const std::string refusal = m_editor.AddRefusal();
-    if (!refusal.empty()) {
-        showMessage(refusal);
+    const vrok::ItemFilter* filter = m_editor.StartAdd();
+    if (!filter)
         return;
-    }
-    if (!m_itemFilter)
-        m_itemFilter = std::make_unique<vrok::ItemFilter>(m_editor.catalog());
-    TAddForm dialog(*m_itemFilter, m_window, m_font, m_dpi);
+    TAddForm dialog(*filter, m_window, m_font, m_dpi);
     if (dialog.showModal() && dialog.chosenItem())
         m_editor.AddItem(*dialog.chosenItem(), dialog.countText());
 }

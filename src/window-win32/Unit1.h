@@ -3,12 +3,10 @@
 #include <windows.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "editing/Editor.h"
-#include "editing/ItemFilter.h"
 #include "editing/MainView.h"
 #include "window-win32/FormControls.h"
 
@@ -97,7 +95,6 @@ private:
     void guarded(Handler handler);
 
     vrok::Editor m_editor;
-    std::unique_ptr<vrok::ItemFilter> m_itemFilter; // made at the first Add, the catalog being fixed by then
     HWND m_window = nullptr;
     std::array<HWND, ControlCount> m_controls{};
     HWND m_hints = nullptr;

@@ -127,6 +127,34 @@ TEST_F(AddRemoveTest, AddNeedsTheGamesItemData)
     EXPECT_FALSE(editor->Modified());
 }
 
+// Before the add dialog: the refusal shown instead of a filter.
+TEST_F(AddRemoveTest, StartAddShowsTheRefusal)
+{
+    EXPECT_EQ(editor->StartAdd(), nullptr);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Adding items needs the game's own item data"});
+}
+
+// With the game's item data: one filter over the catalog, made at the first Add and the same at the next.
+TEST(StartAdd, MakesTheFilterOnce)
+{
+    FakeView view;
+    FakeFileSystem files;
+    EditorPlatform platform = StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\');
+    platform.loadCatalog = [](const FoundGame&, ItemCatalog& catalog) {
+        EXPECT_EQ(catalog.parse(kTestCatalog), 0);
+        EXPECT_TRUE(catalog.setProtos(std::vector<ItemProto>(static_cast<std::size_t>(catalog.ItemCount()))));
+        return CatalogStart{"test", {}, true};
+    };
+    Editor editor(view, std::move(platform));
+    editor.FormCreate();
+    const ItemFilter* filter = editor.StartAdd();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->ItemCount(), 11);
+    EXPECT_EQ(filter->displayText(3), "Rusty Sword (3)");
+    EXPECT_EQ(editor.StartAdd(), filter);
+    EXPECT_TRUE(view.messages.empty());
+}
+
 // A refused edit shows its message and changes neither the bytes nor the list.
 TEST(EditRefusals, QueuedAndScriptedEntriesStay)
 {
