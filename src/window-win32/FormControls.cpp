@@ -67,10 +67,8 @@ bool hasClientEdge(std::string_view uiClass)
 RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
 {
     RECT rect{0, 0, clientWidth, clientHeight};
-    // Looked up, so the program still starts on systems without it.
     using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    static const auto adjustForDpi = SystemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
     if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi)))
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     return rect;

@@ -19,6 +19,13 @@ namespace vrok {
 // A design length at `dpi`.
 int ScaledForDpi(int value, int dpi);
 
+// A function of newer systems, looked up so the program still starts where it is missing (null there).
+template <typename Function>
+Function SystemFunction(const wchar_t* module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
+}
+
 // The window's text.
 std::wstring WindowTextOf(HWND window);
 

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <span>
 #include <string_view>
@@ -37,17 +36,10 @@ std::string utf8(const std::wstring& text)
     return vrok::Utf8FromWide(text.data(), text.size());
 }
 
-// Functions of newer systems, looked up so the program still starts where they are missing.
-template <typename Function>
-Function systemFunction(const wchar_t* module, const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name)));
-}
-
 int windowDpi(HWND window)
 {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = systemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+    static const auto getDpiForWindow = vrok::SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
     if (getDpiForWindow && window) {
         if (const UINT dpi = getDpiForWindow(window))
             return static_cast<int>(dpi);
@@ -163,9 +155,7 @@ void TMainForm::createHints()
 void TMainForm::layOut(int dpi)
 {
     m_dpi = dpi;
-    const auto scaled = [dpi](int value) {
-        return static_cast<int>(std::lround(value * static_cast<double>(dpi) / vrok::form::kDesignDpi));
-    };
+    const auto scaled = [dpi](int value) { return vrok::ScaledForDpi(value, dpi); };
 
     const HFONT font = vrok::CreateFormFont(scaled(kDesignFontPixels), formCharacters());
     vrok::LayOutControls(vrok::form::kControls, m_controls, font, dpi, vrok::form::kComboVisibleItems);
