@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing/UpDownStep.h"
 #include "platform/Exception.h"
 #include "platform/WindowsText.h"
 
@@ -227,6 +228,16 @@ std::string UserThousandsSeparator()
     wchar_t separator[8] = {};
     const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, std::size(separator));
     return length > 1 ? Utf8FromWide(separator, static_cast<std::size_t>(length - 1)) : std::string();
+}
+
+void StepUpDownControl(HWND upDown, HWND edit, int delta, std::optional<std::int32_t> entryCount)
+{
+    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
+    const std::wstring text = WindowTextOf(edit);
+    const UpDownStep step = StepUpDown(Utf8FromWide(text.data(), text.size()), UserThousandsSeparator(), position,
+                                       delta > 0 ? 1 : -1, entryCount);
+    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
+    SetWindowTextW(edit, WideFromUtf8(step.text).c_str());
 }
 
 // The design's "MS Sans Serif" where the system has it with every letter of the window's Czech texts; else the

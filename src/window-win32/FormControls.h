@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +54,10 @@ void SizeLabelToText(HWND label, const form::Control& description, HFONT font, i
 
 // The user's thousands separator, as the up-downs write it ("" when the user groups nothing).
 std::string UserThousandsSeparator();
+
+// One click on the up-down's arrows (`delta` from UDN_DELTAPOS) or the Up or Down key in its box `edit`: the box's
+// text stepped as StepUpDown steps it, the up-down's position kept with it.
+void StepUpDownControl(HWND upDown, HWND edit, int delta, std::optional<std::int32_t> entryCount);
 
 // The form's font: "MS Sans Serif" 8 points at `pixels`, or the first stand-in that draws every character of
 // `characters` where the system's face lacks some.

@@ -232,7 +232,8 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
         if (notice->hwndFrom == m_controls[UpDown1] && notice->code == UDN_DELTAPOS) {
-            stepUpDown(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+            vrok::StepUpDownControl(m_controls[UpDown1], m_controls[Edit1],
+                                    reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta, m_editor.SelectedEntryCount());
             return TRUE; // the control's own step is not taken
         }
         return 0;
@@ -293,16 +294,6 @@ void TMainForm::onCommand(int id, int code)
         default: break;
         }
     }
-}
-
-void TMainForm::stepUpDown(int delta)
-{
-    const HWND upDown = m_controls[UpDown1];
-    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
-    const vrok::UpDownStep step = vrok::StepUpDown(countText(), thousandsSeparator(), position, delta > 0 ? 1 : -1,
-                                                   m_editor.SelectedEntryCount());
-    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
-    setCountText(step.text);
 }
 
 template <typename Handler>

@@ -85,8 +85,6 @@ private:
     void layOut(int dpi);
     void sizeLabel(Control label);
     void onCommand(int id, int code);
-    // One click on the up-down's arrows or the Up or Down key in the count box.
-    void stepUpDown(int delta);
     void Button3Click();
     // "Přidat…": the dialog "Přidat věc", or the core's refusal instead; its choice goes to the Editor's Add.
     void Button6Click();

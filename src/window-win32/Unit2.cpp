@@ -158,7 +158,8 @@ LRESULT TAddForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
         if (notice->hwndFrom == m_controls[UpDown1] && notice->code == UDN_DELTAPOS) {
-            stepUpDown(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+            vrok::StepUpDownControl(m_controls[UpDown1], m_controls[Edit2],
+                                    reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta, std::nullopt);
             return TRUE; // the control's own step is not taken
         }
         return 0;
@@ -258,17 +259,6 @@ void TAddForm::moveSelection(int rows)
         return;
     const int row = std::clamp(listSelection(list) + rows, 0, count - 1);
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0); // scrolls it into view
-}
-
-void TAddForm::stepUpDown(int delta)
-{
-    const HWND upDown = m_controls[UpDown1];
-    const auto position = static_cast<std::int32_t>(SendMessageW(upDown, UDM_GETPOS32, 0, 0));
-    const vrok::UpDownStep step =
-        vrok::StepUpDown(utf8(vrok::WindowTextOf(m_controls[Edit2])), vrok::UserThousandsSeparator(), position,
-                         delta > 0 ? 1 : -1, std::nullopt);
-    SendMessageW(upDown, UDM_SETPOS32, 0, step.position);
-    SetWindowTextW(m_controls[Edit2], wide(step.text).c_str());
 }
 
 void TAddForm::Button1Click()

@@ -58,7 +58,6 @@ private:
     // Fills the list with the items that match the text box and the category box, the first row selected.
     void filterList();
     void moveSelection(int rows);
-    void stepUpDown(int delta);
     void drawRow(const DRAWITEMSTRUCT& row) const;
     // "Přidat": the selected item with the count; nothing without a selected row.
     void Button1Click();
