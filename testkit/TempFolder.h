@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 namespace vrok::test {
@@ -18,6 +19,15 @@ inline std::string utf8(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+// The names of the files and folders directly in `folder`, in UTF-8.
+inline std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        names.insert(utf8(entry.path().filename()));
+    return names;
 }
 
 // A fresh folder for one test, removed with everything in it afterwards.

@@ -10,6 +10,7 @@
 #include "EditorFixture.h"
 #include "platform/FileSystem.h"
 #include "testkit/Fixtures.h"
+#include "testkit/TempFolder.h"
 
 namespace vrok::test {
 namespace {
@@ -143,14 +144,6 @@ protected:
         ASSERT_TRUE(view.messages.empty()) << view.messages.front();
         ASSERT_FALSE(editor->Modified());
     }
-
-    std::set<std::string> folderNames() const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
 };
 
 TEST_P(RealBackupTest, HoldsTheFileAsLoadedUntilTheNextLoad)
@@ -160,7 +153,7 @@ TEST_P(RealBackupTest, HoldsTheFileAsLoadedUntilTheNextLoad)
     editAndSave();
     EXPECT_EQ(readFile(backup), original);
     EXPECT_NE(readFile(save), original);
-    EXPECT_EQ(folderNames(), (std::set<std::string>{GetParam().file, backup.filename().string()}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{GetParam().file, backup.filename().string()}));
 
     editAndSave();
     EXPECT_EQ(readFile(backup), original);
@@ -170,7 +163,7 @@ TEST_P(RealBackupTest, HoldsTheFileAsLoadedUntilTheNextLoad)
     EXPECT_EQ(readFile(backup), original); // a load alone writes nothing
     editAndSave();
     EXPECT_EQ(readFile(backup), reloaded);
-    EXPECT_EQ(folderNames(), (std::set<std::string>{GetParam().file, backup.filename().string()}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{GetParam().file, backup.filename().string()}));
 }
 
 // The backup takes the save's own name: SAVE.DAT.bak beside the game's SAVE.DAT.

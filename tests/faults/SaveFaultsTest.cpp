@@ -3,14 +3,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "FaultsFixture.h"
 #include "testkit/FakeFileSystem.h"
+#include "testkit/TempFolder.h"
 
 namespace vrok::test {
 namespace {
@@ -211,11 +212,7 @@ TEST_P(StoppedPartWayTest, LeavesTheSaveWhole)
     EXPECT_EQ(readFile(savePath() + ".bak"), file);
     EXPECT_EQ(view.inventory.front(), "Rope (5) x 9");
     EXPECT_EQ(view.inventory.back(), "Rusty Sword (3) x 2");
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(savePath()).parent_path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_EQ(namesIn(fs::path(savePath()).parent_path()), (std::set<std::string>{"save.dat", "save.dat.bak"}));
 
     view.messages.clear();
     if (!retry) {
@@ -352,15 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyTest,
                                          ReadOnlyCase{"Immutable", "chattr +i %s", "chattr -i %s"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class BackupFaultsTest : public RealFilesTest {
 protected:
     // After a Save whose backup could not be made: the save as it was, the edit kept, no copy left behind.
@@ -372,7 +360,7 @@ protected:
         EXPECT_TRUE(editor->Modified());
         EXPECT_EQ(view.inventory.at(0), "Rope (5) x 4");
         EXPECT_EQ(readFile(savePath()), file);
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"save.dat"});
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"save.dat"});
 
         allow();
         view.messages.clear();
@@ -381,7 +369,7 @@ protected:
         EXPECT_FALSE(editor->Modified());
         EXPECT_EQ(readFile(savePath() + ".bak"), file);
         EXPECT_EQ(readFile(savePath())[kHeaderEnd + 326 + 3], 4);
-        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
     }
 };
 
@@ -494,7 +482,7 @@ TEST_F(RealFilesTest, SaveOnAFullDiskLeavesTheSaveWhole)
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(readFile(savePath()), file);
     EXPECT_EQ(readFile(savePath() + ".bak"), file);
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
 
     ASSERT_TRUE(disk.resize("1m"));
     view.messages.clear();
@@ -506,7 +494,7 @@ TEST_F(RealFilesTest, SaveOnAFullDiskLeavesTheSaveWhole)
     expected[kHeaderEnd + static_cast<std::size_t>(at.front()) + 3] = 9;
     expected[kHeaderEnd + static_cast<std::size_t>(at.back()) + 3] = 2;
     EXPECT_EQ(readFile(savePath()), expected);
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
 }
 
 // Reads that fail: the name and the window hold what came before the failure.

@@ -239,14 +239,6 @@ std::string text(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
-std::set<std::string> namesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fsPath(folder)))
-        names.insert(utf8(entry.path().filename()));
-    return names;
-}
-
 TEST(NativeSaveFile, ReplacesTheSaveAndLeavesOnlyItAndTheBackup)
 {
     TempFolder folder;
@@ -258,7 +250,7 @@ TEST(NativeSaveFile, ReplacesTheSaveAndLeavesOnlyItAndTheBackup)
     ASSERT_EQ(file.write(loadedBytes(50000)), WriteResult::Written); // and again, through the file opened anew
     EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(loadedBytes(50000)));
     EXPECT_EQ(folder.read("slot01/SAVE.DAT.bak"), text(loadedBytes()));
-    EXPECT_EQ(namesIn(folder.path("slot01")), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
+    EXPECT_EQ(namesIn(fsPath(folder.path("slot01"))), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
 }
 
 #ifndef _WIN32
@@ -291,7 +283,7 @@ TEST(NativeSaveFile, ReplacesTheFileAsTheFolderSpellsIt)
     Failure failure;
     ASSERT_TRUE(file.open(folder.path("slot01/save.dat"), failure)) << failure;
     ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
-    EXPECT_EQ(namesIn(folder.path("SLOT01")), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
+    EXPECT_EQ(namesIn(fsPath(folder.path("SLOT01"))), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
     EXPECT_EQ(folder.read("SLOT01/SAVE.DAT"), text(editedBytes()));
 }
 
