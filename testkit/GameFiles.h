@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,21 @@ inline void WriteFileBytes(const std::filesystem::path& path, std::string_view b
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A game of three items as loose files in `game`: 1 an armor, 2 a weapon whose magazine holds 8 of item 3, 3 its
+// ammo; protos 00000001.pro to 00000003.pro, fallout2.cfg naming `language` and that language's pro_item.msg with
+// `names` (UTF-8) as the items' names.
+inline void WriteThreeItemGame(const std::filesystem::path& game, const std::string& language,
+                               const std::array<std::string, 3>& names)
+{
+    WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=" + language + "\n");
+    WriteFileBytes(game / "data/proto/items/items.lst", "00000001.pro\n00000002.pro\n00000003.pro\n");
+    WriteFileBytes(game / "data/proto/items/00000001.pro", ProtoBytes(1, 0));
+    WriteFileBytes(game / "data/proto/items/00000002.pro", ProtoBytes(2, 3, 8, 3));
+    WriteFileBytes(game / "data/proto/items/00000003.pro", ProtoBytes(3, 4));
+    WriteFileBytes(game / "data/text" / language / "game/pro_item.msg",
+                   "{100}{}{" + names[0] + "}\n{200}{}{" + names[1] + "}\n{300}{}{" + names[2] + "}\n");
 }
 
 struct UnmoddedItem {

@@ -8,24 +8,14 @@ namespace vrok::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::Dat2Bytes;
-using testing_files::ProtoBytes;
 using testing_files::WriteFileBytes;
+using testing_files::WriteThreeItemGame;
 
 // Start-up with a game folder: its items when it has item data, else the item info file as before.
 class GameCatalogStart : public EditorTest {
 protected:
     // A Czech game of three items, its names in UTF-8.
-    void layGame()
-    {
-        WriteFileBytes(m_game / "fallout2.cfg", "[system]\nlanguage=czech\n");
-        WriteFileBytes(m_game / "data/proto/items/items.lst", "00000001.pro\n00000002.pro\n00000003.pro\n");
-        WriteFileBytes(m_game / "data/proto/items/00000001.pro", ProtoBytes(1, 0));
-        WriteFileBytes(m_game / "data/proto/items/00000002.pro", ProtoBytes(2, 3, 8, 3));
-        WriteFileBytes(m_game / "data/proto/items/00000003.pro", ProtoBytes(3, 4));
-        WriteFileBytes(m_game / "data/text/czech/game/pro_item.msg",
-                       "{100}{}{Ko\u017Een\u00E1 zbroj}\n{200}{}{N\u016F\u017E}\n{300}{}{N\u00E1boje}\n");
-    }
+    void layGame() { WriteThreeItemGame(m_game, "czech", {"Ko\u017Een\u00E1 zbroj", "N\u016F\u017E", "N\u00E1boje"}); }
 
     void startWithGame(bool withItemInfoFile = true)
     {

@@ -141,16 +141,9 @@ TEST_F(EditProgramTest, RefusedEditLeavesTheFileUntouched)
 // Without --catalog or --game the items come from the game folder the save lies in, protos and all, so Add works.
 TEST(EditInAGame, ItemsFromTheGameTheFileLiesIn)
 {
-    using testing_files::ProtoBytes;
-    using testing_files::WriteFileBytes;
     const TempDir dir;
     const fs::path game = dir / "Fallout2";
-    WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=english\n");
-    WriteFileBytes(game / "data/proto/items/items.lst", "00000001.pro\n00000002.pro\n00000003.pro\n");
-    WriteFileBytes(game / "data/proto/items/00000001.pro", ProtoBytes(1, 0));
-    WriteFileBytes(game / "data/proto/items/00000002.pro", ProtoBytes(2, 3, 8, 3));
-    WriteFileBytes(game / "data/proto/items/00000003.pro", ProtoBytes(3, 4));
-    WriteFileBytes(game / "data/text/english/game/pro_item.msg", "{100}{}{Robe}\n{200}{}{Gun}\n{300}{}{Bullets}\n");
+    testing_files::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
     WholeSaveBuilder save;
     save.add(Entry::of(ItemCategory::WEAPON, 2).word(4, 7).weapon(8, 3));
     const fs::path path = game / "data/SAVEGAME/SLOT01/SAVE.DAT";

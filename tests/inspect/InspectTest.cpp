@@ -254,16 +254,8 @@ TEST_F(InspectTest, SaveOfAHugeFileReadsOnlyWhatASaveCouldBe)
 // A small game of three items: Czech names in UTF-8, one of them in letters code page 1250 lacks.
 fs::path writeGame(const TempDir& dir)
 {
-    using testing_files::ProtoBytes;
-    using testing_files::WriteFileBytes;
     const fs::path game = dir / "game";
-    WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=czech\n");
-    WriteFileBytes(game / "data/proto/items/items.lst", "1.pro\n2.pro\n3.pro\n");
-    WriteFileBytes(game / "data/proto/items/1.pro", ProtoBytes(1, 0));
-    WriteFileBytes(game / "data/proto/items/2.pro", ProtoBytes(2, 3, 8, 3));
-    WriteFileBytes(game / "data/proto/items/3.pro", ProtoBytes(3, 4));
-    WriteFileBytes(game / "data/text/czech/game/pro_item.msg",
-                   "{100}{}{Kožená zbroj}\n{200}{}{Nůž}\n{300}{}{Патрон}\n");
+    testing_files::WriteThreeItemGame(game, "czech", {"Kožená zbroj", "Nůž", "Патрон"});
     return game;
 }
 
