@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -257,6 +258,22 @@ inline std::vector<ArchiveFile> UnmoddedItemFiles(const std::vector<UnmoddedItem
     files.push_back({"proto\\items\\items.lst", list});
     files.push_back({"text\\english\\game\\pro_item.msg", messages});
     return files;
+}
+
+// The unmodded game's items as loose files under `data`, the game's data folder: UnmoddedItemFiles with the protos
+// named as the game names its own, 00000001.pro for item 1 on.
+inline void WriteUnmoddedItemsAsLooseFiles(const std::filesystem::path& data, const std::vector<UnmoddedItem>& items)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        names.push_back(std::string(8 - number.size(), '0') + number + ".pro");
+    }
+    for (const ArchiveFile& file : UnmoddedItemFiles(items, names)) {
+        std::string path = file.name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        WriteFileBytes(data / path, file.bytes);
+    }
 }
 
 } // namespace vrok::testing_files

@@ -89,17 +89,8 @@ void TestAddRemove::initTestCase()
         QSKIP("no real saves and item facts (VROK_SHARED_DIR)");
     // The game's item data as loose files of its data folder, and a real save in slot 01.
     const fs::path game = m_game.path().toStdString();
-    const auto items = vrok::testing_files::ReadUnmoddedItems(vrok::test::itemsTsv());
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string number = std::to_string(i + 1);
-        names.push_back(std::string(8 - number.size(), '0') + number + ".pro");
-    }
-    for (const auto& file : vrok::testing_files::UnmoddedItemFiles(items, names)) {
-        std::string path = file.name;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        vrok::testing_files::WriteFileBytes(game / "data" / path, file.bytes);
-    }
+    vrok::testing_files::WriteUnmoddedItemsAsLooseFiles(game / "data",
+                                                        vrok::testing_files::ReadUnmoddedItems(vrok::test::itemsTsv()));
     // A save of the unmodded game, whose items are all in the item facts.
     const fs::path save = vrok::test::sharedDir() / "saves/jnovax/SLOT01_1d50d8f8.DAT";
     QVERIFY(fs::exists(save));

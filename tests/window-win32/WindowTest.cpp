@@ -807,17 +807,8 @@ protected:
     void layGame() override
     {
         using namespace vrok::testing_files;
-        const auto items = ReadUnmoddedItems(std::filesystem::path(sharedFolder()) / "items/fallout2-items.tsv");
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string number = std::to_string(i + 1);
-            names.push_back(std::string(8 - number.size(), '0') + number + ".pro");
-        }
-        for (const ArchiveFile& file : UnmoddedItemFiles(items, names)) {
-            std::string path = file.name;
-            std::replace(path.begin(), path.end(), '\\', '/');
-            WriteFileBytes(game / "data" / path, file.bytes);
-        }
+        WriteUnmoddedItemsAsLooseFiles(
+            game / "data", ReadUnmoddedItems(std::filesystem::path(sharedFolder()) / "items/fallout2-items.tsv"));
     }
 };
 
