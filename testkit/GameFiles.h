@@ -276,4 +276,34 @@ inline void WriteUnmoddedItemsAsLooseFiles(const std::filesystem::path& data, co
     }
 }
 
+// The lines of a list file such as items.lst, without their line ends.
+inline std::vector<std::string> ListLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(ReadFileBytes(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        names.push_back(line);
+    }
+    return names;
+}
+
+// A mod's data folder (`mod`/data, the Unofficial Patch's for one) copied into `game` over a master.dat of `items`,
+// their protos named as the mod's items.lst names its first ones.
+inline void WriteModOverUnmoddedGame(const std::filesystem::path& game, const std::filesystem::path& mod,
+                                     const std::vector<UnmoddedItem>& items)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names = ListLines(mod / "data/proto/items/items.lst");
+    names.resize(items.size());
+    WriteFileBytes(game / "master.dat", Dat2Bytes(UnmoddedItemFiles(items, names)));
+    fs::copy(mod / "data", game / "data", fs::copy_options::recursive);
+    // The shared data may be read-only; Windows then refuses to remove the copies.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game / "data")) {
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 } // namespace vrok::testing_files

@@ -3,25 +3,12 @@
 #include "testkit/GameFiles.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace vrok::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_files;
-
-std::vector<std::string> listLines(const fs::path& path)
-{
-    std::vector<std::string> names;
-    std::istringstream in(ReadFileBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        names.push_back(line);
-    }
-    return names;
-}
 
 std::int32_t big32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -38,12 +25,7 @@ protected:
         const fs::path patch = sharedDir() / "gamedata" / "unofficial-patch";
         if (!hasSharedData() || !fs::exists(patch))
             GTEST_SKIP() << "no real game data in " << sharedDir();
-        std::vector<std::string> names = listLines(patch / "data/proto/items/items.lst");
-        names.resize(531);
-        WriteFileBytes(m_game / "master.dat", Dat2Bytes(UnmoddedItemFiles(ReadUnmoddedItems(itemsTsv()), names)));
-        fs::copy(patch / "data", m_game / "data", fs::copy_options::recursive);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_game / "data"))
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        WriteModOverUnmoddedGame(m_game, patch, ReadUnmoddedItems(itemsTsv()));
 
         m_original = readFile(sharedDir() / "saves" / "jnovax" / "SLOT01_1d50d8f8.DAT");
         files.addFile(slotPath("01"), m_original);

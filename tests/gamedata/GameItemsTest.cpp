@@ -29,19 +29,6 @@ std::int32_t big32(const std::string& bytes, std::size_t at)
                                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])));
 }
 
-std::vector<std::string> listLines(const fs::path& itemsLst)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(ReadFileBytes(itemsLst));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        names.push_back(line);
-    }
-    return names;
-}
-
 class GameItems : public testing::Test {
 protected:
     void SetUp() override
@@ -61,14 +48,7 @@ protected:
         }
         m_unmodded = ReadUnmoddedItems(kItemFacts);
         ASSERT_EQ(m_unmodded.size(), 531u);
-        std::vector<std::string> names = listLines(kPatch / "data/proto/items/items.lst");
-        names.resize(531);
-        WriteFileBytes(m_game / "master.dat", Dat2Bytes(UnmoddedItemFiles(m_unmodded, names)));
-        fs::copy(kPatch / "data", m_game / "data", fs::copy_options::recursive);
-        // The shared data may be read-only; Windows then refuses to remove the copies.
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_game / "data")) {
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
-        }
+        WriteModOverUnmoddedGame(m_game, kPatch, m_unmodded);
         if (!config.empty()) {
             WriteFileBytes(m_game / "fallout2.cfg", config);
         }
@@ -90,7 +70,7 @@ TEST_F(GameItems, OlympusIsReadAsACompleteLooseGame)
     EXPECT_NE(result.source.find("items.lst"), std::string::npos) << result.source;
 
     // Every item against its own proto file, read here byte by byte.
-    const std::vector<std::string> protoNames = listLines(kOlympus / "data/proto/items/items.lst");
+    const std::vector<std::string> protoNames = ListLines(kOlympus / "data/proto/items/items.lst");
     ASSERT_EQ(protoNames.size(), 603u);
     const std::vector<UnmoddedItem> unmodded =
         fs::exists(kItemFacts) ? ReadUnmoddedItems(kItemFacts) : std::vector<UnmoddedItem>{};
@@ -137,7 +117,7 @@ TEST_F(GameItems, UnofficialPatchFolderWinsOverTheMasterArchive)
     ASSERT_EQ(catalog.ItemCount(), 533);
 
     // An item whose proto the patch changes comes from the patch's proto; any other from the archive's.
-    const std::vector<std::string> protoNames = listLines(kPatch / "data/proto/items/items.lst");
+    const std::vector<std::string> protoNames = ListLines(kPatch / "data/proto/items/items.lst");
     int fromPatch = 0;
     for (int k = 1; k <= 533; ++k) {
         SCOPED_TRACE(k);
