@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,6 +50,19 @@ std::string itemInfoTextFromTsv(const fs::path& tsv)
 ItemCatalog catalogFromTsv(const fs::path& tsv)
 {
     return catalogFromText(itemInfoTextFromTsv(tsv));
+}
+
+bool assignLargestCatalog(ItemCatalog& catalog)
+{
+    static const char* const names[] = {"Kožená zbroj",   "Power Armor", "Příliš žluťoučký kůň", "Stimpak",
+                                        "Klíč od Vaultu", "10mm JHP",    "Laserová puška",       "Šroub"};
+    std::vector<std::string> texts;
+    for (int i = 0; i < kMaxItemCount; ++i)
+        texts.push_back(std::string(names[i % std::size(names)]) + " " + std::to_string(i));
+    std::vector<NamedItem> items;
+    for (int i = 0; i < kMaxItemCount; ++i)
+        items.push_back({static_cast<ItemCategory>(i % kCategoryCount), texts[static_cast<std::size_t>(i)]});
+    return catalog.assign(items);
 }
 
 fs::path sharedDir()

@@ -17,6 +17,26 @@ namespace vrok::test {
 // Parses item info file text; throws std::runtime_error naming the line on a parse error.
 ItemCatalog catalogFromText(std::string_view itemInfoText);
 
+// The catalog the Add dialog's tests open it on, in code page 1250 as the item info file is: "Kožená zbroj",
+// "Klíč od Vaultu", "Kozí roh".
+inline const char* const kAddDialogCatalog = "ARMOR \"Ko\x9E"
+                                             "en\xE1 zbroj\" 0 0\r\n"               // 1
+                                             "CONTAINER \"Batoh\" 0 0\r\n"          // 2
+                                             "WEAPON \"Pistole\" 0 0\r\n"           // 3
+                                             "DRUG \"Stimpak\" 0 0\r\n"             // 4
+                                             "ARMOR \"Power Armor\" 0 0\r\n"        // 5
+                                             "KEY \"Kl\xED\xE8 od Vaultu\" 0 0\r\n" // 6
+                                             "AMMO \"10mm JHP\" 0 0\r\n"            // 7
+                                             "MISC \"Kozel\" 0 0\r\n"               // 8
+                                             "WEAPON \"Koz\xED roh\" 0 0\r\n"       // 9
+                                             "MISC \"Rope\" 0 0\r\n";               // 10
+
+// The largest catalog, kMaxItemCount items, which the Add dialog and its filter have to keep up with: eight names,
+// Czech and English, in turn, each with the item's index from 0 after it, and the seven categories in turn. So
+// "kozena" matches every eighth item (125) and a category every seventh (143 armors). False when the catalog
+// refuses the list.
+bool assignLargestCatalog(ItemCatalog& catalog);
+
 // The item info file text for the item table /work/shared/items/fallout2-items.tsv (pid, category, name,
 // number1, number2): line pid is `CATEGORY "name" number1 number2`. Throws when the table cannot be read.
 std::string itemInfoTextFromTsv(const std::filesystem::path& tsv);

@@ -124,16 +124,8 @@ TEST(ItemFilter, CategoryBoxRows)
 // The dialog filters at each key: on the largest catalog a step has to stay well inside a frame (16 ms).
 TEST(ItemFilter, StepsOnTheLargestCatalogWithinAFrame)
 {
-    static const char* const names[] = {"Kožená zbroj",   "Power Armor", "Příliš žluťoučký kůň", "Stimpak",
-                                        "Klíč od Vaultu", "10mm JHP",    "Laserová puška",       "Šroub"};
-    std::vector<std::string> texts;
-    std::vector<NamedItem> items;
-    for (int i = 0; i < kMaxItemCount; ++i)
-        texts.push_back(std::string(names[i % std::size(names)]) + " " + std::to_string(i));
-    for (int i = 0; i < kMaxItemCount; ++i)
-        items.push_back({static_cast<ItemCategory>(i % kCategoryCount), texts[static_cast<std::size_t>(i)]});
     ItemCatalog catalog;
-    ASSERT_TRUE(catalog.assign(items));
+    ASSERT_TRUE(assignLargestCatalog(catalog));
 
     using Clock = std::chrono::steady_clock;
     const auto madeFrom = Clock::now();

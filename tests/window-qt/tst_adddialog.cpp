@@ -37,19 +37,6 @@ QRect scaled(const QRect& r)
     return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
 }
 
-// Code page 1250, as the item info file is: "Kožená zbroj", "Klíč od Vaultu", "Kozí roh".
-const char* const kCatalog = "ARMOR \"Ko\x9E"
-                             "en\xE1 zbroj\" 0 0\r\n"               // 1
-                             "CONTAINER \"Batoh\" 0 0\r\n"          // 2
-                             "WEAPON \"Pistole\" 0 0\r\n"           // 3
-                             "DRUG \"Stimpak\" 0 0\r\n"             // 4
-                             "ARMOR \"Power Armor\" 0 0\r\n"        // 5
-                             "KEY \"Kl\xED\xE8 od Vaultu\" 0 0\r\n" // 6
-                             "AMMO \"10mm JHP\" 0 0\r\n"            // 7
-                             "MISC \"Kozel\" 0 0\r\n"               // 8
-                             "WEAPON \"Koz\xED roh\" 0 0\r\n"       // 9
-                             "MISC \"Rope\" 0 0\r\n";               // 10
-
 QStringList rowsOf(const QListWidget& list)
 {
     QStringList rows;
@@ -109,7 +96,7 @@ void TestAddDialog::initTestCase()
     const qreal dpi = QApplication::primaryScreen()->logicalDotsPerInchY();
     QVERIFY2(dpi == 120 || dpi == 144, "run with QT_ENABLE_HIGHDPI_SCALING=0 and QT_FONT_DPI=120 or 144");
     gScale = dpi / 120.0;
-    m_catalog = vrok::test::catalogFromText(kCatalog);
+    m_catalog = vrok::test::catalogFromText(vrok::test::kAddDialogCatalog);
     m_filter = std::make_unique<vrok::ItemFilter>(m_catalog);
 }
 
@@ -374,17 +361,8 @@ void TestAddDialog::addWithNothingListedStaysOpen()
 // Filling the list and each step of the filter under a frame (16 ms) on a catalog of 999 items.
 void TestAddDialog::quickOnTheLargestCatalog()
 {
-    static const char* const names[] = {"Kožená zbroj",   "Power Armor", "Příliš žluťoučký kůň", "Stimpak",
-                                        "Klíč od Vaultu", "10mm JHP",    "Laserová puška",       "Šroub"};
-    std::vector<std::string> texts;
-    for (int i = 0; i < vrok::kMaxItemCount; ++i)
-        texts.push_back(std::string(names[i % std::size(names)]) + " " + std::to_string(i));
-    std::vector<vrok::NamedItem> items;
-    for (int i = 0; i < vrok::kMaxItemCount; ++i)
-        items.push_back(
-            {static_cast<vrok::ItemCategory>(i % vrok::kCategoryCount), texts[static_cast<std::size_t>(i)]});
     vrok::ItemCatalog catalog;
-    QVERIFY(catalog.assign(items));
+    QVERIFY(vrok::test::assignLargestCatalog(catalog));
     const vrok::ItemFilter filter(catalog);
 
     m_form.reset();

@@ -67,19 +67,6 @@ int selectedRow(HWND list)
     return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
 }
 
-// Code page 1250, as the item info file is: "Kožená zbroj", "Klíč od Vaultu", "Kozí roh".
-const char* const kCatalog = "ARMOR \"Ko\x9E"
-                             "en\xE1 zbroj\" 0 0\r\n"               // 1
-                             "CONTAINER \"Batoh\" 0 0\r\n"          // 2
-                             "WEAPON \"Pistole\" 0 0\r\n"           // 3
-                             "DRUG \"Stimpak\" 0 0\r\n"             // 4
-                             "ARMOR \"Power Armor\" 0 0\r\n"        // 5
-                             "KEY \"Kl\xED\xE8 od Vaultu\" 0 0\r\n" // 6
-                             "AMMO \"10mm JHP\" 0 0\r\n"            // 7
-                             "MISC \"Kozel\" 0 0\r\n"               // 8
-                             "WEAPON \"Koz\xED roh\" 0 0\r\n"       // 9
-                             "MISC \"Rope\" 0 0\r\n";               // 10
-
 // A plain window for the dialog to stand over, in the form's font at the screen's resolution.
 class AddFormTest : public ::testing::Test {
 protected:
@@ -92,7 +79,7 @@ protected:
         font =
             CreateFontW(-scaled(13, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-        catalog = vrok::test::catalogFromText(kCatalog);
+        catalog = vrok::test::catalogFromText(vrok::test::kAddDialogCatalog);
         filter = std::make_unique<vrok::ItemFilter>(catalog);
         dialog = std::make_unique<TAddForm>(*filter, owner, font, dpi);
     }
@@ -373,17 +360,8 @@ TEST_F(AddFormTest, ShowModalRunsUntilClosed)
 // Filling the list and each step of the filter under a frame (16 ms) on a catalog of 999 items.
 TEST_F(AddFormTest, QuickOnTheLargestCatalog)
 {
-    static const char* const names[] = {"Kožená zbroj",   "Power Armor", "Příliš žluťoučký kůň", "Stimpak",
-                                        "Klíč od Vaultu", "10mm JHP",    "Laserová puška",       "Šroub"};
-    std::vector<std::string> texts;
-    for (int i = 0; i < vrok::kMaxItemCount; ++i)
-        texts.push_back(std::string(names[i % std::size(names)]) + " " + std::to_string(i));
-    std::vector<vrok::NamedItem> items;
-    for (int i = 0; i < vrok::kMaxItemCount; ++i)
-        items.push_back(
-            {static_cast<vrok::ItemCategory>(i % vrok::kCategoryCount), texts[static_cast<std::size_t>(i)]});
     vrok::ItemCatalog large;
-    ASSERT_TRUE(large.assign(items));
+    ASSERT_TRUE(vrok::test::assignLargestCatalog(large));
     const vrok::ItemFilter largeFilter(large);
 
     using Clock = std::chrono::steady_clock;
