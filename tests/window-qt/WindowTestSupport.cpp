@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/StartUp.h"
 #include "platform/FileSystem.h"
@@ -102,6 +105,35 @@ bool showAndActivate(QWidget& window)
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+int scaled(int value)
+{
+    const double scale = QApplication::primaryScreen()->logicalDotsPerInchY() / 120.0;
+    return static_cast<int>(std::lround(value * scale));
+}
+
+QRect scaled(const QRect& r)
+{
+    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+}
+
+QSize scaled(const QSize& s)
+{
+    return QSize(scaled(s.width()), scaled(s.height()));
+}
+
+QPoint scaled(const QPoint& p)
+{
+    return QPoint(scaled(p.x()), scaled(p.y()));
+}
+
+QStringList rowsOf(const QListWidget& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i)
+        rows.append(list.item(i)->text());
+    return rows;
 }
 
 } // namespace vrok::test

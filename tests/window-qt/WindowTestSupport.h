@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 #include "discovery/GameFinder.h"
 #include "editing/Editor.h"
 
+class QListWidget;
 class TMainForm;
 
 namespace vrok::test {
@@ -58,5 +60,15 @@ std::unique_ptr<TMainForm> makeForm();
 
 // Shows the window and waits until it has the focus.
 bool showAndActivate(QWidget& window);
+
+// The form and the dialog are designed at 120 dpi; at the screen's resolution every length, rectangle and the font
+// grow with it (× 1.2 at 144).
+int scaled(int value);
+QRect scaled(const QRect& r);
+QSize scaled(const QSize& s);
+QPoint scaled(const QPoint& p);
+
+// The texts of a list's rows, top to bottom.
+QStringList rowsOf(const QListWidget& list);
 
 } // namespace vrok::test

@@ -10,12 +10,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "catalog/ItemCatalog.h"
 #include "editing/ItemFilter.h"
 #include "testkit/Fixtures.h"
@@ -23,27 +23,10 @@
 #include "window-qt/Unit2.h"
 #include "window-qt/UpDown.h"
 
+using vrok::test::rowsOf;
+using vrok::test::scaled;
+
 namespace {
-
-double gScale = 1.0;
-
-int scaled(int value)
-{
-    return static_cast<int>(std::lround(value * gScale));
-}
-
-QRect scaled(const QRect& r)
-{
-    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-}
-
-QStringList rowsOf(const QListWidget& list)
-{
-    QStringList rows;
-    for (int i = 0; i < list.count(); ++i)
-        rows.append(list.item(i)->text());
-    return rows;
-}
 
 // Types the text key by key, letters with diacritics too (QTest::keyClicks takes Latin-1 only).
 void typeText(QWidget* widget, const QString& text)
@@ -95,7 +78,6 @@ void TestAddDialog::initTestCase()
 {
     const qreal dpi = QApplication::primaryScreen()->logicalDotsPerInchY();
     QVERIFY2(dpi == 120 || dpi == 144, "run with QT_ENABLE_HIGHDPI_SCALING=0 and QT_FONT_DPI=120 or 144");
-    gScale = dpi / 120.0;
     m_catalog = vrok::test::catalogFromText(vrok::test::kAddDialogCatalog);
     m_filter = std::make_unique<vrok::ItemFilter>(m_catalog);
 }

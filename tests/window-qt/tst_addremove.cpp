@@ -24,18 +24,11 @@
 #include "window-qt/Unit2.h"
 
 using vrok::test::BoxSeen;
+using vrok::test::rowsOf;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-QStringList rowsOf(const QListWidget& list)
-{
-    QStringList rows;
-    for (int i = 0; i < list.count(); ++i)
-        rows.append(list.item(i)->text());
-    return rows;
-}
 
 // Once the dialog is open (its exec() holds the test), `act` drives it.
 void whenDialogOpens(std::function<void(TAddForm&)> act)

@@ -26,35 +26,13 @@
 #include "window-qt/UpDown.h"
 
 using vrok::test::BoxSeen;
+using vrok::test::scaled;
 
 namespace {
 
 const QString kCaption = QStringLiteral("Vrok v1.01 CZ, překlad: Bretovan");
 const QString kInventoryHint = QStringLiteral("Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. "
                                               "Lze vyměnit věci jen stejného druhu (např. zbraň za zbraň).");
-// The form is designed at 120 dpi; at another resolution every rectangle and the font grow with it (× 1.2 at 144).
-double gScale = 1.0;
-
-int scaled(int value)
-{
-    return static_cast<int>(std::lround(value * gScale));
-}
-
-QRect scaled(const QRect& r)
-{
-    return QRect(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-}
-
-QSize scaled(const QSize& s)
-{
-    return QSize(scaled(s.width()), scaled(s.height()));
-}
-
-QPoint scaled(const QPoint& p)
-{
-    return QPoint(scaled(p.x()), scaled(p.y()));
-}
-
 const QString kExchangeHint = QStringLiteral("Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři.");
 
 } // namespace
@@ -106,7 +84,6 @@ void TestMainWindow::initTestCase()
     // The layout checks are exact at the design's resolution and at 144 dpi, where nothing rounds away.
     const qreal dpi = QApplication::primaryScreen()->logicalDotsPerInchY();
     QVERIFY2(dpi == 120 || dpi == 144, "run with QT_ENABLE_HIGHDPI_SCALING=0 and QT_FONT_DPI=120 or 144");
-    gScale = dpi / 120.0;
 }
 
 void TestMainWindow::init()

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "catalog/ItemCatalog.h"
 #include "editing/ItemFilter.h"
 #include "platform/WindowsText.h"
@@ -24,25 +23,9 @@
 namespace {
 
 using vrok::WideFromUtf8;
-
-std::wstring textOf(HWND window)
-{
-    wchar_t buffer[512] = {};
-    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
-    return buffer;
-}
-
-std::wstring classOf(HWND window)
-{
-    wchar_t buffer[64] = {};
-    GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
-    return buffer;
-}
-
-int scaled(int value, int dpi)
-{
-    return static_cast<int>(std::lround(value * dpi / 120.0));
-}
+using vrok::test::classOf;
+using vrok::test::scaled;
+using vrok::test::textOf;
 
 int screenDpi()
 {

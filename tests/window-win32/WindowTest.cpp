@@ -8,21 +8,21 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "app/NativePlatform.h"
 #include "editing/BoxTexts.h"
 #include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FakeRegistry.h"
+#include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
 #include "window-win32/MessageBoxes.h"
 #include "window-win32/Unit1.h"
@@ -31,20 +31,10 @@
 namespace {
 
 using vrok::WideFromUtf8;
-
-std::wstring textOf(HWND window)
-{
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, static_cast<int>(std::size(buffer)));
-    return buffer;
-}
-
-std::wstring classOf(HWND window)
-{
-    wchar_t buffer[64] = {};
-    GetClassNameW(window, buffer, static_cast<int>(std::size(buffer)));
-    return buffer;
-}
+using vrok::test::classOf;
+using vrok::test::readFile;
+using vrok::test::scaled;
+using vrok::test::textOf;
 
 // Runs the window's messages for a moment, as the event loop would.
 void pump(int milliseconds = 50)
@@ -178,11 +168,6 @@ vrok::EditorPlatform platformWithoutGame()
     vrok::EditorPlatform platform = vrok::NativePlatform();
     platform.locateGame = [] { return vrok::LocateGame(vrok::GameSearch{}); }; // a lookup with no source
     return platform;
-}
-
-int scaled(int value, int dpi)
-{
-    return static_cast<int>(std::lround(value * dpi / 120.0));
 }
 
 RECT rectInClient(HWND control, HWND window)
@@ -539,22 +524,11 @@ TEST(WindowStart, ApplicationTitleAndErrorText)
 
 // --- A real save, found through the game's registry entry as the program finds it.
 
-std::string sharedFolder()
-{
-    const char* shared = std::getenv("VROK_SHARED_DIR");
-    return shared ? shared : VROK_SHARED_DIR;
-}
-
-std::vector<char> readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBigEndian32(std::vector<char>& bytes, std::size_t at, std::int32_t value)
+void writeBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value)
 {
     for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint32_t>(value) >> (24 - 8 * i));
+        bytes[at + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (24 - 8 * i));
 }
 
 const wchar_t kAppPathsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
@@ -566,8 +540,7 @@ protected:
         const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
         if (!ntdll || !GetProcAddress(ntdll, "wine_get_version"))
             GTEST_SKIP() << "writes the game's registry entry; runs only under Wine";
-        const std::filesystem::path realSave =
-            std::filesystem::path(sharedFolder()) / "saves/jnovax/SLOT01_1d50d8f8.DAT";
+        const std::filesystem::path realSave = vrok::test::sharedDir() / "saves/jnovax/SLOT01_1d50d8f8.DAT";
         if (!std::filesystem::exists(realSave))
             GTEST_SKIP() << "no real save at " << realSave.string();
 
@@ -578,7 +551,7 @@ protected:
         std::filesystem::create_directories(save.parent_path());
         std::filesystem::copy_file(realSave, save, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(save, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-        original = readAll(save);
+        original = readFile(save);
         layGame();
 
         HKEY key = nullptr;
@@ -678,7 +651,7 @@ protected:
                      reinterpret_cast<LPARAM>(shown));
         EXPECT_NE(std::wstring(shown).find(L" x " + std::to_wstring(count + 2)), std::wstring::npos) << "the row";
         EXPECT_EQ(SendMessageW(control(TMainForm::ListBox1), LB_GETCURSEL, 0, 0), row) << "stays selected";
-        EXPECT_EQ(readAll(save), original) << "nothing is written before Save";
+        EXPECT_EQ(readFile(save), original) << "nothing is written before Save";
 
         edited = original;
         const std::size_t at = vrok::kWindowOffset + static_cast<std::size_t>(entry);
@@ -691,8 +664,8 @@ protected:
 
     std::filesystem::path game;
     std::filesystem::path save;
-    std::vector<char> original;
-    std::vector<char> edited;
+    std::vector<std::uint8_t> original;
+    std::vector<std::uint8_t> edited;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -700,13 +673,13 @@ TEST_F(RealSaveTest, LoadExchangeChangeSaveWritesExactlyTheEdits)
 {
     loadAndEdit();
     press(TMainForm::Button2);
-    EXPECT_EQ(readAll(save), edited);
+    EXPECT_EQ(readFile(save), edited);
 
     // Nothing is left unsaved: closing asks nothing.
     BoxAnswerer none(IDNO, form->handle());
     SendMessageW(form->handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(none.seen().shown);
-    EXPECT_EQ(readAll(save), edited);
+    EXPECT_EQ(readFile(save), edited);
 }
 
 TEST_F(RealSaveTest, ClosingWithEditsAsksAndNoLeavesTheFile)
@@ -721,7 +694,7 @@ TEST_F(RealSaveTest, ClosingWithEditsAsksAndNoLeavesTheFile)
     EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"&Yes", L"&No"}));
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_QUESTION));
     EXPECT_FALSE(IsWindow(form->handle())) << "the window closes whatever the answer";
-    EXPECT_EQ(readAll(save), original);
+    EXPECT_EQ(readFile(save), original);
 }
 
 TEST_F(RealSaveTest, LoadingAnotherSlotAsksAndYesWritesTheFirst)
@@ -733,7 +706,7 @@ TEST_F(RealSaveTest, LoadingAnotherSlotAsksAndYesWritesTheFirst)
     const std::vector<BoxSeen> seen = answers.all();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, L"Save changes?");
-    EXPECT_EQ(readAll(save), edited) << "Yes writes into the save loaded before";
+    EXPECT_EQ(readFile(save), edited) << "Yes writes into the save loaded before";
 
     const std::wstring missing = (game / "data" / "savegame" / "slot02" / "save.dat").wstring();
     EXPECT_EQ(seen[1].text, L"Cannot open file " + missing);
@@ -772,7 +745,7 @@ TEST_F(RealSaveTest, UpDownWithNoNumberStepsFromTheEntrysCount)
     }
     EXPECT_EQ(saveGame.entryCount(saveGame.EntryTable(row)), count);
     EXPECT_FALSE(form->editor().Modified());
-    EXPECT_EQ(readAll(save), original);
+    EXPECT_EQ(readFile(save), original);
 }
 
 } // namespace
@@ -807,8 +780,7 @@ protected:
     void layGame() override
     {
         using namespace vrok::testing_files;
-        WriteUnmoddedItemsAsLooseFiles(
-            game / "data", ReadUnmoddedItems(std::filesystem::path(sharedFolder()) / "items/fallout2-items.tsv"));
+        WriteUnmoddedItemsAsLooseFiles(game / "data", ReadUnmoddedItems(vrok::test::itemsTsv()));
     }
 };
 
@@ -873,5 +845,5 @@ TEST_F(RealGameTest, AddByInsertRemoveByDeleteAndOdebratThenTheQuestion)
     const BoxSeen seen = answer.seen();
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kSaveChangesText)));
-    EXPECT_EQ(readAll(save), original);
+    EXPECT_EQ(readFile(save), original);
 }
