@@ -29,14 +29,7 @@ protected:
 
         m_original = readFile(sharedDir() / "saves" / "jnovax" / "SLOT01_1d50d8f8.DAT");
         files.addFile(slotPath("01"), m_original);
-        const auto locateGame = [this] {
-            FoundGame game = GameInFolder(m_game.string());
-            game.how = "test";
-            game.saveFolder = kInstallPath + "\\data\\savegame";
-            return game;
-        };
-        editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
-        editor->FormCreate();
+        start(nullptr, gameDataIn(m_game));
         ASSERT_TRUE(editor->catalog().hasProtos());
         load("01");
         ASSERT_TRUE(view.messages.empty()) << view.messages.front();

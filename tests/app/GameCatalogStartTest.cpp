@@ -19,18 +19,7 @@ protected:
 
     void startWithGame(bool withItemInfoFile = true)
     {
-        if (withItemInfoFile) {
-            files.addTextFile(kCatalogPath, kTestCatalog);
-        }
-        // The game's data on the disk, its saves in the test's files.
-        const auto locateGame = [this] {
-            FoundGame game = GameInFolder(m_game.string());
-            game.how = "test";
-            game.saveFolder = kInstallPath + "\\data\\savegame";
-            return game;
-        };
-        editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
-        editor->FormCreate();
+        start(withItemInfoFile ? kTestCatalog : nullptr, gameDataIn(m_game));
     }
 
     TempDir m_folder;
@@ -83,15 +72,12 @@ TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
         SCOPED_TRACE(std::string(c.how) + " " + c.language);
         view = FakeView();
         files = FakeFileSystem();
-        files.addTextFile(kCatalogPath, kTestCatalog);
         addSave("01", SaveBuilder().name(c.name).add(Entry::of(ItemCategory::MISC, 8)));
         FoundGame game = InstalledGame(c.how[0] == '\0' ? "" : kInstallPath, '\\');
         game.how = c.how;
         game.saveFolder = kInstallPath + "\\data\\savegame";
         game.language = c.language;
-        editor = std::make_unique<Editor>(view, StartUpPlatform(
-                                                    files, [game] { return game; }, kCatalogPath, '\\'));
-        editor->FormCreate();
+        start(kTestCatalog, [game] { return game; });
         load("01");
         EXPECT_EQ(view.nameLabel, c.shown);
     }
@@ -100,16 +86,13 @@ TEST_F(EditorTest, SaveNameInTheCodePageOfTheGamesLanguage)
 // What the lookup has to say comes first, in the window's message box; the start-up then goes on as ever.
 TEST_F(EditorTest, TheLookupsMessageIsShownFirst)
 {
-    files.addTextFile(kCatalogPath, kTestCatalog);
     addSave("01", standardSave());
-    const auto locateGame = [] {
+    start(kTestCatalog, [] {
         FoundGame game = InstalledGame(kInstallPath, '\\');
         game.how = "App Paths";
         game.failure = {Failure::Kind::NoGameFolder, "D:\\Fallout2-typo"};
         return game;
-    };
-    editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
-    editor->FormCreate();
+    });
     EXPECT_EQ(view.messages, std::vector<std::string>{"No game folder at D:\\Fallout2-typo"});
     EXPECT_FALSE(view.terminateRequested);
     EXPECT_EQ(editor->catalog().ItemCount(), 11);
@@ -122,17 +105,14 @@ TEST_F(EditorTest, TheLookupsMessageIsShownFirst)
 TEST_F(EditorTest, ALoneSaveIsTheOneSlot)
 {
     const std::string file = "C:\\Users\\me\\Desktop\\backup of slot 3\\SAVE.DAT";
-    files.addTextFile(kCatalogPath, kTestCatalog);
     files.addFile(file, standardSave().build());
-    const auto locateGame = [file] {
+    start(kTestCatalog, [file] {
         FoundGame game;
         game.how = "command line";
         game.saveFolder = "C:\\Users\\me\\Desktop\\backup of slot 3";
         game.saveFile = file;
         return game;
-    };
-    editor = std::make_unique<Editor>(view, StartUpPlatform(files, locateGame, kCatalogPath, '\\'));
-    editor->FormCreate();
+    });
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(editor->location().SlotTexts(), std::vector<std::string>{"backup of slot 3"});
     EXPECT_EQ(editor->InfoLines(), "Items: 11 from " + kCatalogPath + "\nSave file: " + file);

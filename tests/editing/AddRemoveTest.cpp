@@ -93,26 +93,21 @@ TEST_F(AddRemoveTest, RemovingEveryRowLeavesAnEmptyListThatSaves)
 
 // A load that could read only the first part of the file lists it, but takes no entry out: the file's rest is not
 // known, so it could not be written whole.
-TEST(RemoveAfterAShortRead, IsRefusedAndTheFileStays)
+class RemoveAfterAShortRead : public EditorTest {};
+
+TEST_F(RemoveAfterAShortRead, IsRefusedAndTheFileStays)
 {
-    FakeView view;
-    FakeFileSystem files;
-    files.addTextFile(kCatalogPath, kTestCatalog);
     const std::vector<std::uint8_t> file = standardSave().build();
     files.addFile(slotPath("01"), file);
     files.faults.readsEndAt = kHeaderEnd + 9000;
-    Editor editor(view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
-    editor.FormCreate();
-    view.pickSlot("01");
-    editor.ComboBox1Change();
-    editor.Button1Click();
+    start();
+    load("01");
     ASSERT_EQ(view.inventory.size(), 5u);
-    view.inventorySelection = 0;
-    editor.ListBox1Click();
-    editor.Button7Click();
+    select(0);
+    editor->Button7Click();
     EXPECT_EQ(view.messages, std::vector<std::string>{"The save file could not be read whole; load it again"});
     EXPECT_EQ(view.inventory.size(), 5u);
-    EXPECT_FALSE(editor.Modified());
+    EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(files.bytes(slotPath("01")), file);
 }
 
@@ -156,7 +151,9 @@ TEST(StartAdd, MakesTheFilterOnce)
 }
 
 // A refused edit shows its message and changes neither the bytes nor the list.
-TEST(EditRefusals, QueuedAndScriptedEntriesStay)
+class EditRefusals : public EditorTest {};
+
+TEST_F(EditRefusals, QueuedAndScriptedEntriesStay)
 {
     struct Case {
         const char* what;
@@ -174,28 +171,22 @@ TEST(EditRefusals, QueuedAndScriptedEntriesStay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeView view;
-        FakeFileSystem files;
-        files.addTextFile(kCatalogPath, kTestCatalog);
-        files.addFile(slotPath("01"), c.save.build());
-        Editor editor(view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
-        editor.FormCreate();
-        view.pickSlot("01");
-        editor.ComboBox1Change();
-        editor.Button1Click();
+        editor.reset();
+        view = FakeView();
+        files = FakeFileSystem();
+        addSave("01", c.save);
+        start();
+        load("01");
         ASSERT_EQ(view.inventory.size(), 5u);
-        const SaveGame& game = editor.saveGame();
-        const std::vector<std::uint8_t> before(game.window(), game.window() + game.WindowLength());
+        const std::vector<std::uint8_t> before = window();
 
-        view.inventorySelection = 4;
-        editor.ListBox1Click();
-        view.exchangeSelection = 0;
-        editor.Button4Click();
-        editor.Button7Click();
+        select(4);
+        exchangeFor(0);
+        editor->Button7Click();
         EXPECT_EQ(view.messages, (std::vector<std::string>{c.message, c.message}));
-        EXPECT_EQ(std::vector<std::uint8_t>(game.window(), game.window() + game.WindowLength()), before);
+        EXPECT_EQ(window(), before);
         EXPECT_EQ(view.inventory.size(), 5u);
-        EXPECT_FALSE(editor.Modified());
+        EXPECT_FALSE(editor->Modified());
     }
 }
 

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeView.h"
 #include "app/StartUp.h"
+#include "discovery/GameFinder.h"
 #include "editing/Editor.h"
 #include "testkit/FakeFileSystem.h"
 #include "testkit/FakeRegistry.h"
@@ -41,6 +45,17 @@ inline std::string slotPath(const std::string& slot)
     return kInstallPath + "\\data\\savegame\\slot" + slot + "\\save.dat";
 }
 
+// The game whose data lies in `folder` on the disk, its saves in the test's files under kInstallPath.
+inline std::function<FoundGame()> gameDataIn(const std::filesystem::path& folder)
+{
+    return [folder] {
+        FoundGame game = GameInFolder(folder.string());
+        game.how = "test";
+        game.saveFolder = kInstallPath + "\\data\\savegame";
+        return game;
+    };
+}
+
 // The inventory most tests load: rows "[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5",
 // "Old Crate (2)", "Rope (8) x 3".
 inline SaveBuilder standardSave()
@@ -61,11 +76,14 @@ protected:
     FakeFileSystem files;
     std::unique_ptr<Editor> editor;
 
-    void start(const std::string& catalogText = kTestCatalog)
+    // The editor made on `files` and started: the item info file `catalogText` laid at kCatalogPath first (none when
+    // null), the game where `locateGame` finds it (by default the App Paths entry naming kInstallPath).
+    void start(const char* catalogText = kTestCatalog,
+               std::function<FoundGame()> locateGame = AppPathsLookup(kInstallPath, '\\'))
     {
-        files.addTextFile(kCatalogPath, catalogText);
-        editor = std::make_unique<Editor>(
-            view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
+        if (catalogText != nullptr)
+            files.addTextFile(kCatalogPath, catalogText);
+        editor = std::make_unique<Editor>(view, StartUpPlatform(files, std::move(locateGame), kCatalogPath, '\\'));
         editor->FormCreate();
     }
 

@@ -358,11 +358,7 @@ class StartFailureTest : public EditorTest, public testing::WithParamInterface<S
 TEST_P(StartFailureTest, ShowsTheMessageAndEndsTheProgram)
 {
     const StartFailureCase& c = GetParam();
-    if (c.catalogText != nullptr)
-        files.addTextFile(kCatalogPath, c.catalogText);
-    editor =
-        std::make_unique<Editor>(view, StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\'));
-    editor->FormCreate();
+    start(c.catalogText);
     EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(view.terminateRequested);
     EXPECT_EQ(editor->catalog().ItemCount(), 0);
