@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "testkit/SaveBuilder.h"
+
 namespace vrok::test {
 
 namespace fs = std::filesystem;
@@ -90,7 +92,7 @@ std::vector<RealSave> realSaves()
 
 int inventoryCountByte(const std::vector<std::uint8_t>& file)
 {
-    constexpr std::size_t start = 0x8B00;
+    constexpr std::size_t start = savewriter::kHeaderEnd;
     if (file.size() <= start)
         return -1;
     const std::size_t end = std::min(file.size(), start + 10000);

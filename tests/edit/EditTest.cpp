@@ -52,7 +52,7 @@ protected:
         std::string text = "name\tWhole save\n";
         const std::vector<std::size_t> offsets = expected.entryOffsets();
         for (std::size_t r = 0; r < rows.size(); ++r)
-            text += std::to_string(offsets[r] - 0x8B00) + "\t" + rows[r] + "\n";
+            text += std::to_string(offsets[r] - kHeaderEnd) + "\t" + rows[r] + "\n";
         return text;
     }
 
@@ -154,7 +154,7 @@ TEST(EditInAGame, ItemsFromTheGameTheFileLiesIn)
     const ProgramRun r = edit(dir, {path.string(), "add", "3", "2"});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitCode, 0);
-    const std::size_t first = save.entryOffsets()[0] - 0x8B00;
+    const std::size_t first = save.entryOffsets()[0] - kHeaderEnd;
     EXPECT_EQ(r.out, "name\tWhole save\n" + std::to_string(first) + "\tGun (2)\n" + std::to_string(first + 100) +
                          "\tBullets (3) x 2\n");
     EXPECT_EQ(readFile(path).size(), original.size() + 96);
