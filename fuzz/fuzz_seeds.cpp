@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,13 +27,6 @@ using namespace vrok::savewriter;
 namespace {
 
 constexpr std::size_t kMaxInput = 20000;
-
-// Every save file under <shared>/saves ($VROK_SHARED_DIR, else the build's), sorted by path.
-std::vector<RealSave> realSaves()
-{
-    const char* env = std::getenv("VROK_SHARED_DIR");
-    return RealSaves(fs::path(env != nullptr && *env != '\0' ? env : VROK_SHARED_DIR) / "saves");
-}
 
 // The shipped item info file, whose items are the game's.
 ItemCatalog shippedCatalog()
@@ -153,12 +145,6 @@ std::string gameItemsInput(std::uint8_t language, const std::vector<std::string>
     return input;
 }
 
-std::string fileText(const fs::path& path)
-{
-    const std::vector<std::uint8_t> bytes = readFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 // The first items of a real mod's patch folder: its items.lst cut to them, the start of its names, their protos.
 void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint8_t language, const char* lang,
                          const std::string& seedName)
@@ -170,7 +156,7 @@ void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint
     }
     std::string list;
     std::vector<std::string> protos;
-    std::string text = fileText(items / "items.lst");
+    std::string text = testing_files::ReadFileBytes(items / "items.lst");
     for (std::size_t start = 0; protos.size() < 12 && start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         std::string name = text.substr(start, end - start);
@@ -179,9 +165,9 @@ void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint
         if (!name.empty() && name.back() == '\r') {
             name.pop_back();
         }
-        protos.push_back(fs::exists(items / name) ? fileText(items / name) : std::string());
+        protos.push_back(fs::exists(items / name) ? testing_files::ReadFileBytes(items / name) : std::string());
     }
-    std::vector<std::string> parts{list, fileText(msg).substr(0, 6000)};
+    std::vector<std::string> parts{list, testing_files::ReadFileBytes(msg).substr(0, 6000)};
     parts.insert(parts.end(), protos.begin(), protos.end());
     const std::string input = gameItemsInput(language, parts);
     testing_files::WriteFileBytes(folder / seedName, input);
@@ -216,7 +202,7 @@ int main(int argc, char** argv)
 
     int real = 0;
     const ItemCatalog catalog = shippedCatalog();
-    for (const RealSave& save : realSaves()) {
+    for (const RealSave& save : vrok::test::realSaves()) {
         std::vector<std::uint8_t> file = readFile(save.path);
         if (save.fallout1 || genericRealSave(file, catalog)) {
             write(saves / name("real"), saveInput(file, 7));
@@ -239,7 +225,7 @@ int main(int argc, char** argv)
     fs::create_directories(edits);
     const std::vector<std::uint8_t> script = {4, 1, 0, 4, 2, 0, 0, 1, 0, 3, 0, 0, 2, 2, 1, 200, 3};
     int editSeeds = 0;
-    for (const RealSave& save : realSaves()) {
+    for (const RealSave& save : vrok::test::realSaves()) {
         if (save.fallout1 || editSeeds == 6) {
             continue;
         }

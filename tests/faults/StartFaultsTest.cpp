@@ -2,12 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "FaultsFixture.h"
 #include "testkit/FakeFileSystem.h"
 #include "testkit/FakeRegistry.h"
+#include "testkit/ScopedEnv.h"
 
 namespace vrok::test {
 namespace {
@@ -66,23 +64,6 @@ TEST(UnreadableCatalog, ReadFailureAfterTheOpenIsReported)
     expectEmptyCatalogWithLists(editor.catalog());
 }
 
-// Sets WINEPREFIX for one test and puts the old value back.
-class WinePrefixScope {
-public:
-    explicit WinePrefixScope(const std::string& prefix)
-    {
-        if (const char* old = std::getenv("WINEPREFIX"))
-            m_old = old;
-        ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    }
-    ~WinePrefixScope() { m_old ? ::setenv("WINEPREFIX", m_old->c_str(), 1) : ::unsetenv("WINEPREFIX"); }
-    WinePrefixScope(const WinePrefixScope&) = delete;
-    WinePrefixScope& operator=(const WinePrefixScope&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
-
 const std::string kKey =
     "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1797370283\n";
 const std::string kGood = "WINE REGISTRY Version 2\n\n" + kKey + "\"Path\"=\"C:\\\\Games\\\\Fallout2\"\n";
@@ -121,7 +102,7 @@ TEST_P(BrokenRegistryTest, GivesNoInstallPath)
 {
     const TempDir prefix;
     writeTextFile(prefix / "system.reg", GetParam().text);
-    const WinePrefixScope scope(prefix.path().string());
+    const ScopedEnv scope("WINEPREFIX", prefix.path().string().c_str());
     EXPECT_EQ(NativeRegistryLookup('/')().gameFolder, "");
 }
 
@@ -141,7 +122,7 @@ TEST(BrokenRegistry, GarbageAfterTheValueKeepsIt)
 {
     const TempDir prefix;
     writeTextFile(prefix / "system.reg", kGood + everyByte());
-    const WinePrefixScope scope(prefix.path().string());
+    const ScopedEnv scope("WINEPREFIX", prefix.path().string().c_str());
     EXPECT_EQ(NativeRegistryLookup('/')().gameFolder, (prefix / "drive_c/Games/Fallout2").string());
 }
 
