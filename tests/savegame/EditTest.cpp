@@ -110,7 +110,10 @@ WholeSaveBuilder base()
     return save;
 }
 
-// A new item's record as EDITING.md §3 has it.
+// A new item's record as the game makes one: its count and id, no tile (8: -1), the proto's picture (36), `flags`
+// (40), the player's elevation (44: 2), the item number (48), no cid (52: -1), no light (56 and 60: 0; a lit item's
+// the caller adds), no script (68 and 72: -1); `data` at 92 for ammo (the box's rounds), misc items (charges) and
+// keys (the key's code).
 Entry fresh(ItemCategory category, std::int32_t item, std::int32_t count, std::int32_t id, std::int32_t flags,
             std::int32_t data = 0)
 {
@@ -149,6 +152,10 @@ struct EditCase {
 void PrintTo(const EditCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+std::string caseName(const testing::TestParamInfo<EditCase>& info)
+{
+    return info.param.name;
 }
 
 // The combat armor worn instead of the leather one, its values in the bonus stats.
@@ -257,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Add, EditBytesTest, testing::Values(
              [](WholeSaveBuilder& s) { s.entry(4).word(0, 4).word(92, 24); }, {}},
     EditCase{"CountPastTheLargestRefused", [](WholeSaveBuilder& s) { s.entry(2).word(0, 2147483640); }, add(kRope, 8), nullptr,
              Failure::Kind::CountTooLarge}
-));
+), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Remove, EditBytesTest, testing::Values(
     EditCase{"TakesTheEntryAndItsContentsOut", nullptr, removeRow(3), [](WholeSaveBuilder& s) { s.remove(3).capacity(10); }, {}},
@@ -289,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Remove, EditBytesTest, testing::Values(
     EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, removeRow(2), nullptr, kInUse},
     EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, removeRow(2), nullptr, kScripted},
     EditCase{"QueuedInsideRefused", [](WholeSaveBuilder& s) { s.entry(3).contents[0].word(40, kQueued); }, removeRow(3), nullptr, kInUse}
-));
+), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
     EditCase{"WholeRecordButCountIdElevationAndHand",
@@ -327,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
     EditCase{"ToCharismaArmorRefused", nullptr, exchange(1, kCharisma), nullptr, kTakeOff},
     EditCase{"UnwornPowerArmorIsFine", [](WholeSaveBuilder& s) { s.entry(1).word(40, 0); }, exchange(1, kPower),
              [](WholeSaveBuilder& s) { s.entry(1) = fresh(ItemCategory::ARMOR, kPower, 1, 6, 0); }, {}}
-));
+), caseName);
 // clang-format on
 
 // Found by the window's search the walk stays inside the window: a new entry that would end past it is taken back.
