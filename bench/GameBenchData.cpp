@@ -1,5 +1,6 @@
 #include "GameBenchData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -19,14 +20,8 @@ bool WriteBenchGame(const std::string& folder, const std::string& shared, bool w
         return false;
     }
     const std::vector<UnmoddedItem> items = ReadUnmoddedItems(facts);
-    std::vector<std::string> names;
-    std::istringstream lines(ReadFileBytes(patch / "proto/items/items.lst"));
-    for (std::string line; std::getline(lines, line) && names.size() < items.size();) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        names.push_back(line);
-    }
+    std::vector<std::string> names = ListLines(patch / "proto/items/items.lst");
+    names.resize(std::min(names.size(), items.size()));
     std::vector<ArchiveFile> files = UnmoddedItemFiles(items, names);
     // The rest of the archive: small compressed files, their names as long as the game's.
     const char* kinds[] = {"art\\critters\\hmjmpsaa.frm", "maps\\arcaves.map", "scripts\\acklint.int",
