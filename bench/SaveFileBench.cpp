@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchData.h"
@@ -115,11 +116,42 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The times of a base and the work measured against it, iteration by iteration; the counters are the medians of
+// each and of their ratio.
+class PairedTimes {
+public:
+    PairedTimes(std::string baseName, std::string workName)
+        : m_baseName(std::move(baseName)), m_workName(std::move(workName))
+    {}
+
+    void add(Clock::time_point start, Clock::time_point between, Clock::time_point end)
+    {
+        m_base.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        m_work.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        m_ratio.push_back(m_work.back() / m_base.back());
+    }
+
+    void report(benchmark::State& state) const
+    {
+        state.counters[m_baseName] = median(m_base);
+        state.counters[m_workName] = median(m_work);
+        state.counters["ratio"] = median(m_ratio);
+    }
+
+private:
+    std::string m_baseName;
+    std::string m_workName;
+    std::vector<double> m_base;
+    std::vector<double> m_work;
+    std::vector<double> m_ratio;
+};
+
 // The two side by side, one of each per iteration, so a disk that other programs keep busy slows both alike:
 // the counters are the medians of each and of their ratio, iteration by iteration.
 void SaveAgainstPlain(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const BenchFolder folder;
     const std::vector<std::vector<std::uint8_t>> bytes = versions();
     const std::string plainPath = folder.file("PLAIN.DAT");
@@ -130,9 +162,7 @@ void SaveAgainstPlain(benchmark::State& state)
     vrok::Failure failure;
     if (!file.open(savePath, failure) || file.write(bytes[0]) != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
-    std::vector<double> plain;
-    std::vector<double> save;
-    std::vector<double> ratio;
+    PairedTimes times("plain_us", "save_us");
     std::size_t turn = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t>& next = bytes[++turn % 2];
@@ -143,13 +173,9 @@ void SaveAgainstPlain(benchmark::State& state)
         const Clock::time_point end = Clock::now();
         if (!plainDone || !saved)
             state.SkipWithError("a write failed");
-        plain.push_back(std::chrono::duration<double, std::micro>(between - start).count());
-        save.push_back(std::chrono::duration<double, std::micro>(end - between).count());
-        ratio.push_back(save.back() / plain.back());
+        times.add(start, between, end);
     }
-    state.counters["plain_us"] = median(plain);
-    state.counters["save_us"] = median(save);
-    state.counters["ratio"] = median(ratio);
+    times.report(state);
 }
 
 // The shipped items, each with a proto of its type, so Add has what it needs.
@@ -170,15 +196,12 @@ const vrok::ItemCatalog& protoItems()
 // A real save's Load (open, read whole, the structure, the listing) beside the open and read of its bytes alone.
 void LoadAgainstRead(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const BenchFolder folder;
     const std::string path = folder.file("SAVE.DAT");
     vrok::savewriter::writeFile(path, saveBytes());
     vrok::SaveGame game(vrok::NativeFileSystem());
     std::vector<std::uint8_t> bytes;
-    std::vector<double> read;
-    std::vector<double> load;
-    std::vector<double> ratio;
+    PairedTimes times("read_us", "load_us");
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         vrok::Failure failure;
@@ -190,20 +213,15 @@ void LoadAgainstRead(benchmark::State& state)
         if (!wasRead || outcome.failure || outcome.rows.empty())
             state.SkipWithError("not read or not listed");
         benchmark::DoNotOptimize(bytes.data());
-        read.push_back(std::chrono::duration<double, std::micro>(between - start).count());
-        load.push_back(std::chrono::duration<double, std::micro>(end - between).count());
-        ratio.push_back(load.back() / read.back());
+        times.add(start, between, end);
     }
-    state.counters["read_us"] = median(read);
-    state.counters["load_us"] = median(load);
-    state.counters["ratio"] = median(ratio);
+    times.report(state);
 }
 
 // A Save after an edit that changes the size (a bag added, then taken out again, in turn) beside a plain write and
 // flush of the same new bytes.
 void SaveAfterAddAgainstPlain(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const BenchFolder folder;
     const std::string plainPath = folder.file("PLAIN.DAT");
     const std::string savePath = folder.file("SAVE.DAT");
@@ -219,9 +237,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         game.WriteSaveWindow() != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     bool added = true;
-    std::vector<double> plain;
-    std::vector<double> save;
-    std::vector<double> ratio;
+    PairedTimes times("plain_us", "save_us");
     for (auto _ : state) {
         const vrok::Failure refused =
             added ? game.bytes().Remove(row, protoItems()) : game.bytes().Add(bag, 1, protoItems(), row);
@@ -233,13 +249,9 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         const Clock::time_point end = Clock::now();
         if (refused || !plainDone || !saved)
             state.SkipWithError("an edit or a write failed");
-        plain.push_back(std::chrono::duration<double, std::micro>(between - start).count());
-        save.push_back(std::chrono::duration<double, std::micro>(end - between).count());
-        ratio.push_back(save.back() / plain.back());
+        times.add(start, between, end);
     }
-    state.counters["plain_us"] = median(plain);
-    state.counters["save_us"] = median(save);
-    state.counters["ratio"] = median(ratio);
+    times.report(state);
 }
 
 } // namespace
