@@ -5,18 +5,7 @@ namespace {
 
 // The standard save's rows: "[2]Rusty Sword (3)", "Leather Coat (1)", "Red Pill (4) x 5", "Old Crate (2)",
 // "Rope (8) x 3"; the item info file only, so no protos.
-class AddRemoveTest : public EditorTest {
-protected:
-    SaveBuilder save = standardSave();
-
-    void SetUp() override
-    {
-        addSave("01", save);
-        start();
-        load("01");
-        ASSERT_EQ(view.inventory.size(), 5u);
-    }
-};
+class AddRemoveTest : public StandardSaveTest {};
 
 TEST_F(AddRemoveTest, RemoveSelectsTheRowBelowAndFollowsIt)
 {

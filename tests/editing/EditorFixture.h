@@ -136,6 +136,20 @@ protected:
     }
 };
 
+// The standard save in slot 01, loaded: its five rows listed.
+class StandardSaveTest : public EditorTest {
+protected:
+    SaveBuilder save = standardSave();
+
+    void SetUp() override
+    {
+        addSave("01", save);
+        start();
+        load("01");
+        ASSERT_EQ(view.inventory.size(), 5u);
+    }
+};
+
 // Offsets at which two byte runs differ.
 inline std::set<std::size_t> range(std::size_t from, std::size_t count)
 {

@@ -3,18 +3,8 @@
 namespace vrok::test {
 namespace {
 
-class EntryEditTest : public EditorTest {
+class EntryEditTest : public StandardSaveTest {
 protected:
-    SaveBuilder save = standardSave();
-
-    void SetUp() override
-    {
-        addSave("01", save);
-        start();
-        load("01");
-        ASSERT_EQ(view.inventory.size(), 5u);
-    }
-
     std::size_t entry(int row) const
     {
         return static_cast<std::size_t>(save.entryOffsets()[static_cast<std::size_t>(row)]);
