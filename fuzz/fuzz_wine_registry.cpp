@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "base/Exception.h"
 #include "formats/WineRegistry.h"
-#include "platform/Exception.h"
 #include "platform/WinePrefix.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
+#include "base/Failure.h"
 #include "editing/Messages.h"
-#include "platform/Failure.h"
 
 namespace vrok {
 

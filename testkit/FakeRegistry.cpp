@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 namespace vrok::test {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "catalog/ItemProto.h"
-#include "platform/Failure.h"
 
 namespace vrok {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string_view>
 
+#include "base/Exception.h"
 #include "formats/StoreFiles.h"
 #include "platform/CaseBlindLookup.h"
-#include "platform/Exception.h"
 #include "text/Ascii.h"
 
 #ifndef _WIN32

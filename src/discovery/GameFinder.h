@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/PathSeparator.h"
 
 namespace vrok {

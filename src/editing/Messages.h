@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "savegame/SaveGame.h"
 
 namespace vrok {

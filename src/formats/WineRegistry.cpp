@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 #include "text/Ascii.h"
 #include "text/Utf8.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "platform/ByteSource.h"
-#include "platform/Failure.h"
 #include "platform/OpenFile.h"
 
 namespace vrok {

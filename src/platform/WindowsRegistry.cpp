@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 #include "platform/WindowsText.h"
 
 namespace vrok {

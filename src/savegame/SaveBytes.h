@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "catalog/ItemCatalog.h"
-#include "platform/Failure.h"
 
 namespace vrok {
 

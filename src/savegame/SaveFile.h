@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 
 namespace vrok {
 

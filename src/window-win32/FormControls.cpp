@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Exception.h"
 #include "editing/UpDownStep.h"
-#include "platform/Exception.h"
 #include "platform/WindowsText.h"
 
 namespace vrok {

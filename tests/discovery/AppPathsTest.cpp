@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Exception.h"
 #include "discovery/GameFinder.h"
-#include "platform/Exception.h"
 #include "testkit/FakeRegistry.h"
 #include "testkit/TempFolder.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "discovery/SaveLocation.h"
-#include "platform/Exception.h"
 #include "testkit/TempFolder.h"
 
 namespace vrok {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <sstream>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 
 namespace vrok::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Exception.h"
+#include "base/Exception.h"
 #include "testkit/ScopedEnv.h"
 #include "testkit/TempFolder.h"
 

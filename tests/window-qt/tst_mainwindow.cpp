@@ -17,8 +17,8 @@
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
+#include "base/Exception.h"
 #include "editing/CountText.h"
-#include "platform/Exception.h"
 #include "testkit/FakeRegistry.h"
 #include "window-qt/ListBox.h"
 #include "window-qt/MessageBoxes.h"

@@ -17,8 +17,8 @@
 
 #include "WindowTestSupport.h"
 #include "app/NativePlatform.h"
+#include "base/Exception.h"
 #include "editing/BoxTexts.h"
-#include "platform/Exception.h"
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FakeRegistry.h"

@@ -1,4 +1,4 @@
-#include "edit/Edit.h"
+#include "vrok-edit/Edit.h"
 
 #include <cstdint>
 #include <optional>

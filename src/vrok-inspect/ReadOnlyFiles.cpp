@@ -1,4 +1,4 @@
-#include "inspect/ReadOnlyFiles.h"
+#include "vrok-inspect/ReadOnlyFiles.h"
 
 namespace vrok {
 

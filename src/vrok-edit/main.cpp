@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "catalog/ItemCatalog.h"
-#include "edit/Edit.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramArguments.h"
 #include "platform/ProgramFolder.h"
+#include "vrok-edit/Edit.h"
 
 int main(int argc, char** argv)
 {

@@ -1,20 +1,20 @@
-#include "inspect/Inspect.h"
+#include "vrok-inspect/Inspect.h"
 
 #include <array>
 #include <ostream>
 
 #include "app/LoadItemCatalog.h"
 #include "app/StartUp.h"
+#include "base/Exception.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
 #include "editing/Messages.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
-#include "inspect/ReadOnlyFiles.h"
-#include "platform/Exception.h"
 #include "savegame/SaveGame.h"
 #include "text/CodePages.h"
+#include "vrok-inspect/ReadOnlyFiles.h"
 
 namespace vrok {
 

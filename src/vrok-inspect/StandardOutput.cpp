@@ -1,4 +1,4 @@
-#include "inspect/StandardOutput.h"
+#include "vrok-inspect/StandardOutput.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -9,11 +9,11 @@
 
 #include "catalog/ItemCatalog.h"
 #include "editing/Messages.h"
-#include "inspect/Inspect.h"
-#include "inspect/StandardOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramArguments.h"
 #include "platform/ProgramFolder.h"
+#include "vrok-inspect/Inspect.h"
+#include "vrok-inspect/StandardOutput.h"
 
 int main(int argc, char** argv)
 {
