@@ -16,6 +16,7 @@
 #include "BenchData.h"
 #include "catalog/ItemCatalog.h"
 #include "platform/FileSystem.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveFile.h"
 #include "savegame/SaveGame.h"
 #include "testkit/Files.h"
@@ -231,16 +232,16 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
     std::int32_t bag = 1;
     while (protoItems().item(bag).Category != vrok::ItemCategory::CONTAINER)
         ++bag;
-    int row = -1;
+    vrok::EditDone done;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
-    if (game.LoadSaveFile(savePath, protoItems()).failure || game.bytes().Add(bag, 1, protoItems(), row) ||
+    if (game.LoadSaveFile(savePath, protoItems()).failure || vrok::Add(game.bytes(), bag, 1, protoItems(), done) ||
         game.WriteSaveWindow() != vrok::WriteResult::Written)
         state.SkipWithError("first save failed");
     bool added = true;
     PairedTimes times("plain_us", "save_us");
     for (auto _ : state) {
-        const vrok::Failure refused =
-            added ? game.bytes().Remove(row, protoItems()) : game.bytes().Add(bag, 1, protoItems(), row);
+        const vrok::Failure refused = added ? vrok::Remove(game.bytes(), done.row, protoItems(), done)
+                                            : vrok::Add(game.bytes(), bag, 1, protoItems(), done);
         added = !added;
         const Clock::time_point start = Clock::now();
         const bool plainDone = plainWriteAndFlush(plainPath, game.bytes().bytes());

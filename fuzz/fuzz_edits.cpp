@@ -15,6 +15,7 @@
 
 #include "FuzzCheck.h"
 #include "catalog/ItemCatalog.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveBytes.h"
 
 namespace {
@@ -120,20 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int row = rowCount > 0 ? op[1] % rowCount : 0;
         const std::int32_t item = 1 + (op[1] << 8 | op[2]) % 531;
         Failure refused;
+        EditDone done;
         switch (op[0] % 4) {
-        case 0: {
-            int shown = -1;
-            refused = save.Add(item, op[3] == 0xFF ? INT32_MAX : 1 + op[3], catalog(), shown);
-            FUZZ_CHECK(refused || (shown >= 0 && shown < save.listedCount()));
+        case 0:
+            refused = Add(save, item, op[3] == 0xFF ? INT32_MAX : 1 + op[3], catalog(), done);
+            FUZZ_CHECK(refused || (done.row >= 0 && done.row < save.listedCount()));
             break;
+        case 1: refused = Remove(save, row, catalog(), done); break;
+        case 2: refused = Exchange(save, row, item, catalog(), done); break;
+        default: refused = ChangeCount(save, row, op[3], done); break;
         }
-        case 1: refused = rowCount > 0 ? save.Remove(row, catalog()) : Failure::Kind::NoSuchRow; break;
-        case 2: refused = rowCount > 0 ? save.Exchange(row, item, catalog()) : Failure::Kind::NoSuchRow; break;
-        default:
-            if (rowCount == 0 || !save.write32(save.EntryTable(row) + kCountOffset, op[3])) {
-                refused = Failure::Kind::NoSuchRow;
-            }
-            break;
+        // The rows an edit walked are the rows of the inventory it leaves.
+        if (!refused && !done.rows.empty()) {
+            FUZZ_CHECK(static_cast<int>(done.rows.size()) == save.listedCount());
         }
         if (refused) {
             FUZZ_CHECK(save.bytes() == before);

@@ -10,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "SaveInput.h"
+#include "savegame/InventoryEdits.h"
 #include "testkit/MemoryFileSystem.h"
 
 namespace {
@@ -227,12 +228,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (save.listedCount() > 0) {
         const int first = save.EntryTable(0);
         const std::int32_t count = save.ReadBigEndian32(first + kCountOffset);
-        FUZZ_CHECK(save.WriteBigEndian32(first + kCountOffset, count == INT32_MAX ? 0 : count + 1));
+        FUZZ_CHECK(save.bytes().write32(first + kCountOffset, count == INT32_MAX ? 0 : count + 1));
         FUZZ_CHECK(!save.EntryText(first, catalog).empty());
     }
     const int offsetEnd = static_cast<int>(fileEnd);
-    FUZZ_CHECK(!save.WriteBigEndian32(-static_cast<int>(std::min(fileSize, kWindowOffset)) - 1, 0));
-    FUZZ_CHECK(!save.WriteBigEndian32(offsetEnd - 3, 0));
+    FUZZ_CHECK(!save.bytes().write32(-static_cast<int>(std::min(fileSize, kWindowOffset)) - 1, 0));
+    FUZZ_CHECK(!save.bytes().write32(offsetEnd - 3, 0));
     FUZZ_CHECK(save.ReadBigEndian32(offsetEnd - 3) == 0);
     const std::vector<std::uint8_t> edited = save.bytes().bytes();
 
@@ -257,14 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t pick = data[size - 2];
         const int row = pick % save.listedCount();
         Failure refused;
+        EditDone done;
         switch (data[size - 1] % 3) {
-        case 0: refused = bytes.Remove(row, catalog); break;
-        case 1: {
-            int added = -1;
-            refused = bytes.Add(1 + pick % catalog.ItemCount(), 1 + data[size - 3], catalog, added);
-            break;
-        }
-        default: refused = bytes.Exchange(row, 1 + pick % catalog.ItemCount(), catalog); break;
+        case 0: refused = Remove(bytes, row, catalog, done); break;
+        case 1: refused = Add(bytes, 1 + pick % catalog.ItemCount(), 1 + data[size - 3], catalog, done); break;
+        default: refused = Exchange(bytes, row, 1 + pick % catalog.ItemCount(), catalog, done); break;
         }
         if (!refused) {
             FUZZ_CHECK(bytes.walked());

@@ -210,8 +210,12 @@ std::vector<std::uint8_t> SaveBuilder::build() const
         window.assign(static_cast<std::size_t>(m_marker) + static_cast<std::size_t>(m_gap), 0);
         const std::uint8_t marker[] = {0x46, 0x50, 0x00, 0x00};
         std::memcpy(window.data() + m_marker, marker, 4);
-        window[static_cast<std::size_t>(m_marker) + 73] =
-            static_cast<std::uint8_t>(m_countByte.value_or(static_cast<int>(m_entries.size())));
+        const int count = m_countByte.value_or(static_cast<int>(m_entries.size()));
+        window[static_cast<std::size_t>(m_marker) + 73] = static_cast<std::uint8_t>(count);
+        // The capacity after the length, as the game keeps it (the length rounded up to tens), where the entries
+        // leave room for it.
+        if (m_gap >= 78)
+            put32(window, static_cast<std::size_t>(m_marker) + 74, (count + 9) / 10 * 10);
         for (const Entry& entry : m_entries)
             serialize(entry, window);
     }

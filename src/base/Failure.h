@@ -7,7 +7,7 @@ namespace vrok {
 // A failure as every layer under the editing layer reports it: what failed, and the one thing the text about it
 // names. No layer below makes a text for the user; the editing layer does (editing/Messages.h), so each message
 // is written once and reads alike wherever it is shown.
-struct Failure {
+struct [[nodiscard]] Failure {
     enum class Kind {
         None,
         // Files; subject: the path.

@@ -6,6 +6,7 @@
 #include "editing/MainView.h"
 #include "editing/Messages.h"
 #include "editing/SaveName.h"
+#include "savegame/InventoryEdits.h"
 
 namespace vrok {
 
@@ -162,7 +163,8 @@ void Editor::Button4Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    if (const Failure refused = m_saveGame.bytes().Exchange(m_view.selectedInventoryRow(), newItem, m_catalog)) {
+    EditDone done;
+    if (const Failure refused = Exchange(m_saveGame.bytes(), m_view.selectedInventoryRow(), newItem, m_catalog, done)) {
         m_view.showMessage(MessageText(refused));
         return;
     }
@@ -171,25 +173,33 @@ void Editor::Button4Click()
 
 void Editor::Button5Click()
 {
-    // A negative count would make the entry fail its check and empty the list: refused like any non-number.
+    // A count ChangeCount refuses is put back like any non-number.
     const std::optional<std::int32_t> number = ParseCountText(m_view.countText(), m_view.thousandsSeparator());
-    if (!number || *number < 0) {
+    const int entry = selectedEntry();
+    if (number && entry >= 0 && *number == m_saveGame.entryCount(entry))
+        return;
+    EditDone done;
+    const Failure refused =
+        number ? ChangeCount(m_saveGame.bytes(), entry >= 0 ? m_view.selectedInventoryRow() : -1, *number, done)
+               : Failure::Kind::BadCount;
+    if (refused.kind == Failure::Kind::BadCount) {
         m_view.setCountText(std::to_string(m_shownQuantity));
         return;
     }
-    const int entry = selectedEntry();
-    if (entry < 0)
+    if (refused.kind == Failure::Kind::NoSuchRow)
         return;
-    if (*number == m_saveGame.entryCount(entry))
+    if (refused) {
+        m_view.showMessage(MessageText(refused));
         return;
-    m_saveGame.setEntryCount(entry, *number);
+    }
     if (rebuildSelectedRow(entry))
         m_shownQuantity = *number;
 }
 
 std::string Editor::AddRefusal() const
 {
-    return m_catalog.hasProtos() ? std::string() : MessageText(Failure::Kind::NeedsItemData);
+    const Failure refused = vrok::AddRefusal(m_catalog);
+    return refused ? MessageText(refused) : std::string();
 }
 
 const ItemFilter* Editor::StartAdd()
@@ -209,39 +219,43 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
         m_view.showMessage(refused);
         return;
     }
-    if (!m_saveGame.bytes().walked() || !m_catalog.isValidItem(itemNumber))
+    if (!m_saveGame.bytes().walked())
         return;
     const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
-    if (!count || *count < 1) {
-        m_view.showMessage(MessageText(Failure::Kind::BadAddCount));
-        return;
-    }
-    int row = -1;
-    if (const Failure refused = m_saveGame.bytes().Add(itemNumber, *count, m_catalog, row)) {
+    EditDone done;
+    const Failure refused =
+        count ? Add(m_saveGame.bytes(), itemNumber, *count, m_catalog, done) : Failure::Kind::BadAddCount;
+    if (refused) {
         m_view.showMessage(MessageText(refused));
         return;
     }
-    rebuildInventory(row);
+    rebuildInventory(done);
 }
 
 void Editor::Button7Click()
 {
-    const int row = m_view.selectedInventoryRow();
     if (selectedEntry() < 0)
         return;
-    if (const Failure refused = m_saveGame.bytes().Remove(row, m_catalog)) {
+    EditDone done;
+    if (const Failure refused = Remove(m_saveGame.bytes(), m_view.selectedInventoryRow(), m_catalog, done)) {
         m_view.showMessage(MessageText(refused));
         return;
     }
-    rebuildInventory(std::min(row, m_saveGame.listedCount() - 1));
+    rebuildInventory(done);
 }
 
-void Editor::rebuildInventory(int row)
+void Editor::rebuildInventory(const EditDone& done)
 {
     m_modified = true;
-    m_view.clearInventory();
-    for (int r = 0; r < m_saveGame.listedCount(); ++r)
-        m_view.addInventoryRow(m_saveGame.EntryText(m_saveGame.EntryTable(r), m_catalog));
+    const int row = done.row;
+    if (done.rows.empty() && row >= 0) {
+        // Stacked onto an entry: that row alone changed.
+        m_view.setInventoryRow(row, m_saveGame.EntryText(m_saveGame.EntryTable(row), m_catalog));
+    } else {
+        m_view.clearInventory();
+        for (const std::string& text : done.rows)
+            m_view.addInventoryRow(text);
+    }
     if (row < 0) {
         m_view.setExchangeRows({});
         return;

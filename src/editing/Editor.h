@@ -10,6 +10,7 @@
 #include "catalog/ItemCatalog.h"
 #include "discovery/SaveLocation.h"
 #include "editing/ItemFilter.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 
 namespace vrok {
@@ -95,8 +96,9 @@ private:
     int selectedEntry() const;
     // Shows the selected entry's new text and marks the edit; false when the entry failed its check.
     bool rebuildSelectedRow(int entry);
-    // After an edit that added or took out entries: every row again, `row` selected and followed as a click.
-    void rebuildInventory(int row);
+    // After an Add or a Remove: the rows the edit made (or the one it grew), its row selected and followed as a
+    // click.
+    void rebuildInventory(const EditDone& done);
 
     MainView& m_view;
     EditorPlatform m_platform;

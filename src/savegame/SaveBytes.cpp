@@ -6,8 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "savegame/PerkEffects.h"
-
 namespace vrok {
 
 namespace {
@@ -35,22 +33,6 @@ constexpr std::size_t kGlobalsOffset = 30055; // after the 30,051-byte header an
 constexpr std::int32_t kMaxMaps = 2000;
 constexpr std::size_t kMaxMapName = 14;
 
-constexpr std::int32_t kQueuedFlag = 0x2000;
-constexpr std::int32_t kWornFlag = 0x04000000;
-constexpr std::int32_t kPlacedFlags = 0x07000000;
-constexpr std::int32_t kMoney = 41;
-constexpr std::int32_t kCapacityStep = 10;
-constexpr std::int32_t kFirstPlayerId = 18000;
-constexpr std::uint32_t kLookBits = 0xFFF;
-constexpr std::uint32_t kAnimationBits = 0xF000;
-constexpr int kAnimationShift = 12;
-constexpr int kActiveHandFromEnd = 8; // the third of the file's last four int32
-constexpr int kStatArmorClass = 9;
-constexpr int kStatFirstThreshold = 17;
-constexpr int kStatFirstResistance = 24;
-constexpr int kStatGender = 34;
-constexpr int kStatCount = 35;
-
 std::int32_t big32(const std::uint8_t* b)
 {
     const std::uint32_t value =
@@ -65,25 +47,6 @@ void putBig32(std::uint8_t* b, std::int32_t value)
     b[1] = static_cast<std::uint8_t>(bits >> 16);
     b[2] = static_cast<std::uint8_t>(bits >> 8);
     b[3] = static_cast<std::uint8_t>(bits);
-}
-
-// The flags a new item gets from its proto's (object.cc objectCreateWithFidPid): the kept bits, then one of
-// the transparency kinds.
-std::int32_t newItemFlags(std::int32_t protoFlags)
-{
-    const auto f = static_cast<std::uint32_t>(protoFlags);
-    std::uint32_t flags = f & (0x08U | 0x10U | 0x800U | 0x20000000U | 0x80000000U | 0x10000000U | 0x1000U);
-    if ((f & 0x8000U) != 0) {
-        flags |= 0x8000U;
-    } else {
-        for (const std::uint32_t kind : {0x10000U, 0x20000U, 0x40000U, 0x80000U, 0x4000U}) {
-            if ((f & kind) != 0) {
-                flags |= kind;
-                break;
-            }
-        }
-    }
-    return static_cast<std::int32_t>(flags);
 }
 
 bool isMapName(const std::uint8_t* name, std::size_t length)
@@ -117,7 +80,9 @@ void SaveBytes::assignFile(const std::vector<std::uint8_t>& file, bool whole)
     m_whole = whole;
     m_windowStart = std::min<std::size_t>(kWindowOffset, m_bytes.size());
     m_windowLength = std::min(kWindowCapacity, m_bytes.size() - m_windowStart);
+    m_buffer = false;
     m_located = {};
+    m_owner = {};
     m_entries.clear();
     m_inner.clear();
     m_walked = false;
@@ -247,6 +212,39 @@ Failure SaveBytes::ListInventory(const LocateResult& located, const ItemCatalog&
                                  std::vector<std::string>& rows)
 {
     m_located = located;
+    m_owner = {OwnerKind::Player, located.player, located.first, m_owner.largestOtherId};
+    return walk(catalog, rows);
+}
+
+void SaveBytes::assignBuffer(std::vector<std::uint8_t> bytes)
+{
+    m_bytes = std::move(bytes);
+    m_whole = true;
+    m_buffer = true;
+    m_windowStart = 0;
+    m_windowLength = m_bytes.size();
+    m_located = {};
+    m_owner = {};
+    m_entries.clear();
+    m_inner.clear();
+    m_walked = false;
+}
+
+Failure SaveBytes::ListOwner(const InventoryOwner& owner, const ItemCatalog& catalog, std::vector<std::string>& rows)
+{
+    m_owner = owner;
+    m_located = {};
+    m_located.structural = true;
+    m_located.player = owner.record;
+    m_located.first = owner.firstEntry;
+    m_located.count = read32(owner.record + kInventoryLengthOffset);
+    m_located.status = m_located.count == 0 ? LocateStatus::Empty : LocateStatus::Found;
+    return walk(catalog, rows);
+}
+
+Failure SaveBytes::walk(const ItemCatalog& catalog, std::vector<std::string>& rows)
+{
+    const LocateResult& located = m_located;
     m_entries.clear();
     m_inner.clear();
     m_walked = false;
@@ -332,271 +330,47 @@ std::string SaveBytes::EntryText(int position, const ItemCatalog& catalog) const
     return text;
 }
 
-Failure SaveBytes::relisted(const ItemCatalog& catalog, SaveBytes&& before)
+Failure SaveBytes::relisted(const ItemCatalog& catalog, SaveBytes&& before, std::vector<std::string>& rows)
 {
-    LocateResult located = m_located;
-    located.count = read32(located.player + kInventoryLengthOffset);
-    located.status = located.count == 0 ? LocateStatus::Empty : LocateStatus::Found;
-    std::vector<std::string> rows;
-    if (!ListInventory(located, catalog, rows))
+    m_located.count = read32(m_owner.record + kInventoryLengthOffset);
+    m_located.status = m_located.count == 0 ? LocateStatus::Empty : LocateStatus::Found;
+    if (!walk(catalog, rows))
         return {};
     // Found by the window's search, the record's length may not be what its one byte said, or the entries may now
     // run past the window: the change is taken back, and the walk before it stands.
     *this = std::move(before);
+    rows.clear();
     return Failure::Kind::CannotWalk;
 }
 
-std::int32_t SaveBytes::newId() const
+std::vector<int> SaveBytes::contentsOf(int row) const
 {
-    std::int32_t largest = 0;
+    const Walked& entry = m_entries[static_cast<std::size_t>(row)];
+    return {m_inner.begin() + static_cast<std::ptrdiff_t>(entry.innerBegin),
+            m_inner.begin() + static_cast<std::ptrdiff_t>(entry.innerEnd)};
+}
+
+std::vector<int> SaveBytes::allEntries() const
+{
     std::vector<int> entries = m_inner;
     for (const Walked& entry : m_entries)
         entries.push_back(entry.position);
-    for (const int e : entries) {
-        const std::int32_t id = read32(e + kIdOffset);
-        if (id >= 1 && id < kFirstPlayerId)
-            largest = std::max(largest, id);
-    }
-    return largest + 1;
+    return entries;
 }
 
-std::vector<std::uint8_t> SaveBytes::newRecord(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog,
-                                               std::int32_t id) const
+void SaveBytes::insertBytes(int position, const std::vector<std::uint8_t>& bytes)
 {
-    const ItemProto& proto = *catalog.proto(itemNumber);
-    const ItemCategory category = catalog.item(itemNumber).Category;
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(EntrySize(category)), 0);
-    auto put = [&](int offset, std::int32_t value) { putBig32(record.data() + offset, value); };
-    put(kCountOffset, count);
-    put(kIdOffset, id);
-    put(8, -1); // tile
-    put(kFidOffset, proto.fid);
-    put(kFlagsOffset, newItemFlags(proto.flags));
-    put(kElevationOffset, read32(m_located.player + kPlayerElevationOffset));
-    put(kItemNumberOffset, itemNumber);
-    put(52, -1); // cid
-    if (proto.lightIntensity > 0) {
-        put(56, std::min(proto.lightDistance, 8));
-        put(60, proto.lightIntensity);
-    }
-    put(kScriptIdOffset, -1);
-    put(kScriptIdOffset + 4, -1);
-    switch (category) {
-    case ItemCategory::WEAPON:
-        put(kFirstWeaponFieldOffset, proto.magazine);
-        put(kSecondWeaponFieldOffset, proto.ammoPid);
-        break;
-    case ItemCategory::AMMO: put(kFirstWeaponFieldOffset, proto.boxSize); break;
-    case ItemCategory::MISC: put(kFirstWeaponFieldOffset, proto.charges); break;
-    case ItemCategory::KEY: put(kFirstWeaponFieldOffset, proto.keyCode); break;
-    case ItemCategory::ARMOR:
-    case ItemCategory::CONTAINER:
-    case ItemCategory::DRUG: break;
-    }
-    return record;
+    m_bytes.insert(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(position)), bytes.begin(), bytes.end());
+    if (m_buffer)
+        m_windowLength = m_bytes.size();
 }
 
-Failure SaveBytes::Add(std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog, int& row)
+void SaveBytes::eraseBytes(int begin, int end)
 {
-    if (!catalog.hasProtos())
-        return Failure::Kind::NeedsItemData;
-    if (!m_walked || catalog.proto(itemNumber) == nullptr || count < 1)
-        return {};
-    if (!m_whole)
-        return Failure::Kind::NotReadWhole;
-    const ItemCategory category = catalog.item(itemNumber).Category;
-    const std::vector<std::uint8_t> record = newRecord(itemNumber, count, catalog, newId());
-
-    // item.cc _item_identical: the entries the game would stack the new item onto.
-    for (std::size_t r = 0; r < m_entries.size() && category != ItemCategory::CONTAINER; ++r) {
-        const int e = m_entries[r].position;
-        const bool compareData = category != ItemCategory::AMMO && itemNumber != kMoney;
-        const std::size_t dataLength = record.size() - kFirstWeaponFieldOffset;
-        if (read32(e + kItemNumberOffset) != itemNumber || read32(e + kScriptIdOffset) != -1 ||
-            (read32(e + kFlagsOffset) & (kPlacedFlags | kQueuedFlag)) != 0 || read32(e + kContentsLengthOffset) != 0 ||
-            read32(e + kItemFlagsOffset) != 0 ||
-            (compareData && std::memcmp(&m_bytes[at(e + kFirstWeaponFieldOffset)],
-                                        record.data() + kFirstWeaponFieldOffset, dataLength) != 0))
-            continue;
-        std::int64_t grown = std::int64_t{read32(e + kCountOffset)} + count;
-        std::int32_t top = 0;
-        if (category == ItemCategory::AMMO) {
-            const std::int32_t box = catalog.proto(itemNumber)->boxSize;
-            const std::int64_t rounds = std::int64_t{read32(e + kFirstWeaponFieldOffset)} + box;
-            if (rounds > box) {
-                top = static_cast<std::int32_t>(rounds - box);
-            } else {
-                top = static_cast<std::int32_t>(rounds);
-                --grown;
-            }
-        }
-        if (grown > std::numeric_limits<std::int32_t>::max())
-            return Failure::Kind::CountTooLarge;
-        write32(e + kCountOffset, static_cast<std::int32_t>(grown));
-        if (category == ItemCategory::AMMO)
-            write32(e + kFirstWeaponFieldOffset, top);
-        row = static_cast<int>(r);
-        return {};
-    }
-
-    // item.cc itemAdd: appended after the last entry; the game grows a full inventory by ten places.
-    SaveBytes before = *this;
-    m_bytes.insert(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(m_inventoryEnd)), record.begin(), record.end());
-    const std::int32_t length = read32(m_located.player + kInventoryLengthOffset) + 1;
-    write32(m_located.player + kInventoryLengthOffset, length);
-    const std::int32_t capacity = read32(m_located.player + kInventoryCapacityOffset);
-    if (length > capacity)
-        write32(m_located.player + kInventoryCapacityOffset, capacity + kCapacityStep);
-    row = listedCount();
-    return relisted(catalog, std::move(before));
-}
-
-Failure SaveBytes::refusal(std::size_t row, bool withContents) const
-{
-    // An entry's contents go with it: a queued or scripted item inside refuses as the entry itself would.
-    const Walked& entry = m_entries[row];
-    std::vector<int> entries{entry.position};
-    if (withContents)
-        entries.insert(entries.end(), m_inner.begin() + static_cast<std::ptrdiff_t>(entry.innerBegin),
-                       m_inner.begin() + static_cast<std::ptrdiff_t>(entry.innerEnd));
-    for (const int e : entries) {
-        if ((read32(e + kFlagsOffset) & kQueuedFlag) != 0)
-            return Failure::Kind::InUse;
-        if (read32(e + kScriptIdOffset) != -1)
-            return Failure::Kind::Scripted;
-    }
-    return {};
-}
-
-int SaveBytes::activeHandFlag() const
-{
-    if (m_windowStart == 0 || m_bytes.size() < kWindowOffset)
-        return 0;
-    const std::int32_t hand = big32(m_bytes.data() + m_bytes.size() - kActiveHandFromEnd);
-    return hand == 0 ? 0x01000000 : 0x02000000;
-}
-
-Failure SaveBytes::wearing(std::int32_t offItem, std::int32_t onItem, const ItemCatalog& catalog)
-{
-    const ItemProto* off = catalog.proto(offItem);
-    const ItemProto* on = onItem == 0 ? nullptr : catalog.proto(onItem);
-    const int c = critterData();
-    if (off == nullptr || (onItem != 0 && on == nullptr) || c < 0 || at(c + kCritterDataLength) > m_bytes.size())
-        return Failure::Kind::TakeArmorOff;
-    for (const ItemProto* armor : {off, on}) {
-        const PerkEffect* effect = armor == nullptr ? nullptr : FindPerkEffect(armor->perk);
-        if (effect != nullptr && ChangesPrimaryStats(*effect))
-            return Failure::Kind::TakeArmorOff;
-    }
-
-    // inventory.cc _adjust_ac: the armor's values and its perk's effect go into the bonus stats, in the game's
-    // 32-bit arithmetic, which wraps.
-    auto bonus = [&](int stat, std::int64_t change) {
-        const int field = c + kBonusStatsOffset + 4 * stat;
-        write32(field, static_cast<std::int32_t>(static_cast<std::uint32_t>(read32(field) + change)));
-    };
-    auto apply = [&](const ItemProto& armor, std::int32_t sign) {
-        bonus(kStatArmorClass, std::int64_t{sign} * armor.armorClass);
-        for (int t = 0; t < 7; ++t) {
-            bonus(kStatFirstThreshold + t, std::int64_t{sign} * armor.damageThreshold[static_cast<std::size_t>(t)]);
-            bonus(kStatFirstResistance + t, std::int64_t{sign} * armor.damageResistance[static_cast<std::size_t>(t)]);
-        }
-        if (const PerkEffect* effect = FindPerkEffect(armor.perk);
-            effect != nullptr && effect->stat >= 0 && effect->stat < kStatCount)
-            bonus(effect->stat, std::int64_t{sign} * effect->statModifier);
-    };
-    apply(*off, -1);
-    if (on == nullptr)
-        return {};
-    apply(*on, 1);
-    const bool female = read32(c + kBaseStatsOffset + 4 * kStatGender) == 1;
-    const std::int32_t look = female ? on->femaleFid : on->maleFid;
-    if (look != -1) {
-        const int fidField = m_located.player + kPlayerFidOffset;
-        const auto fid = static_cast<std::uint32_t>(read32(fidField));
-        write32(fidField,
-                static_cast<std::int32_t>((fid & ~kLookBits) | (static_cast<std::uint32_t>(look) & kLookBits)));
-    }
-    return {};
-}
-
-Failure SaveBytes::Remove(int row, const ItemCatalog& catalog)
-{
-    if (!m_walked || row < 0 || row >= listedCount())
-        return {};
-    if (!m_whole)
-        return Failure::Kind::NotReadWhole;
-    const Walked entry = m_entries[static_cast<std::size_t>(row)];
-    if (Failure failure = refusal(static_cast<std::size_t>(row), true); failure)
-        return failure;
-    const std::int32_t flags = read32(entry.position + kFlagsOffset);
-    SaveBytes before = *this;
-    if ((flags & kWornFlag) != 0) {
-        if (!catalog.hasProtos())
-            return Failure::Kind::TakeArmorOff;
-        if (Failure failure = wearing(read32(entry.position + kItemNumberOffset), 0, catalog); failure)
-            return failure;
-    }
-    const int hand = activeHandFlag();
-    if (hand != 0 && (flags & hand) != 0) {
-        const int fidField = m_located.player + kPlayerFidOffset;
-        write32(fidField, static_cast<std::int32_t>(static_cast<std::uint32_t>(read32(fidField)) & ~kAnimationBits));
-    }
-    m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(entry.position)),
-                  m_bytes.begin() + static_cast<std::ptrdiff_t>(at(entry.end)));
-    write32(m_located.player + kInventoryLengthOffset, read32(m_located.player + kInventoryLengthOffset) - 1);
-    return relisted(catalog, std::move(before));
-}
-
-Failure SaveBytes::Exchange(int row, std::int32_t itemNumber, const ItemCatalog& catalog)
-{
-    if (!m_walked || row < 0 || row >= listedCount() || !catalog.isValidItem(itemNumber))
-        return {};
-    const Walked entry = m_entries[static_cast<std::size_t>(row)];
-    const int e = entry.position;
-    const std::int32_t oldItem = read32(e + kItemNumberOffset);
-    const ItemCategory category = catalog.item(oldItem).Category;
-    if (catalog.item(itemNumber).Category != category)
-        return Failure::Kind::SameCategory;
-    if (Failure failure = refusal(static_cast<std::size_t>(row), false); failure)
-        return failure;
-    const std::int32_t flags = read32(e + kFlagsOffset);
-    if (!catalog.hasProtos()) {
-        if ((flags & kWornFlag) != 0)
-            return Failure::Kind::TakeArmorOff;
-        write32(e + kItemNumberOffset, itemNumber);
-        // A second number of 0 says the catalog has no weapon data for the item (a weapon without ammunition
-        // gives -1), so the entry keeps what the game wrote.
-        const ItemInfo& info = catalog.item(itemNumber);
-        if (category == ItemCategory::WEAPON && info.Number2 != 0) {
-            write32(e + kFirstWeaponFieldOffset, info.Number1);
-            write32(e + kSecondWeaponFieldOffset, info.Number2);
-        }
-        return {};
-    }
-    if (catalog.proto(itemNumber) == nullptr)
-        return {};
-    if ((flags & kWornFlag) != 0) {
-        if (Failure failure = wearing(oldItem, itemNumber, catalog); failure)
-            return failure;
-    }
-    std::vector<std::uint8_t> record = newRecord(itemNumber, read32(e + kCountOffset), catalog, read32(e + kIdOffset));
-    // What the entry keeps of itself: where it is and what it holds.
-    for (const int kept : {kElevationOffset, kContentsLengthOffset, kContentsLengthOffset + 4})
-        putBig32(record.data() + kept, read32(e + kept));
-    putBig32(record.data() + kFlagsOffset, big32(record.data() + kFlagsOffset) | (flags & kPlacedFlags));
-    std::copy(record.begin(), record.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(at(e)));
-
-    const int hand = activeHandFlag();
-    if (hand != 0 && (flags & hand) != 0) {
-        const ItemProto& proto = *catalog.proto(itemNumber);
-        const std::int32_t code = category == ItemCategory::WEAPON ? proto.animationCode : 0;
-        const int fidField = m_located.player + kPlayerFidOffset;
-        const auto fid = static_cast<std::uint32_t>(read32(fidField)) & ~kAnimationBits;
-        write32(fidField, static_cast<std::int32_t>(
-                              fid | ((static_cast<std::uint32_t>(code) << kAnimationShift) & kAnimationBits)));
-    }
-    return {};
+    m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(at(begin)),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(at(end)));
+    if (m_buffer)
+        m_windowLength = m_bytes.size();
 }
 
 } // namespace vrok

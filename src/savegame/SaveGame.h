@@ -24,8 +24,8 @@ struct LoadOutcome {
     std::vector<std::string> rows; // code page 1250 bytes; empty after any failure
 };
 
-// The open save file (SaveFile) and its bytes in memory (SaveBytes): the window, the listed entries and their
-// edits.
+// The open save file (SaveFile) and its bytes in memory (SaveBytes): the load and the write; the edits work on
+// bytes().
 class SaveGame {
 public:
     explicit SaveGame(FileSystem& files);
@@ -62,21 +62,11 @@ public:
         return m_bytes.EntryText(position, catalog);
     }
 
-    // Signed 32-bit, most significant byte first. Reads outside the bytes read give 0; writes there are refused.
+    // Signed 32-bit, most significant byte first; reads outside the bytes read give 0. Every change goes through
+    // the edits (savegame/InventoryEdits.h) on bytes().
     std::int32_t ReadBigEndian32(int position) const { return m_bytes.read32(position); }
-    bool WriteBigEndian32(int position, std::int32_t value) { return m_bytes.write32(position, value); }
-
-    // The fields of the entry at `position`, read and written as by ReadBigEndian32 and WriteBigEndian32.
     std::int32_t entryCount(int position) const { return ReadBigEndian32(position + kCountOffset); }
     std::int32_t entryItem(int position) const { return ReadBigEndian32(position + kItemNumberOffset); }
-    bool setEntryCount(int position, std::int32_t count) { return WriteBigEndian32(position + kCountOffset, count); }
-    bool setEntryItem(int position, std::int32_t item) { return WriteBigEndian32(position + kItemNumberOffset, item); }
-    // Only a WEAPON entry is long enough to hold them.
-    bool setWeaponFields(int position, std::int32_t first, std::int32_t second)
-    {
-        return WriteBigEndian32(position + kFirstWeaponFieldOffset, first) &&
-               WriteBigEndian32(position + kSecondWeaponFieldOffset, second);
-    }
 
     bool isOpen() const { return m_file.isOpen(); }
     const std::string& path() const { return m_file.path(); } // the path the open file was opened by

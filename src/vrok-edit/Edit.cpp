@@ -12,6 +12,7 @@
 #include "editing/Messages.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 
 namespace vrok {
@@ -115,38 +116,40 @@ std::optional<std::int32_t> number(const std::string& text)
     return ParseCountText(text, "");
 }
 
-// One edit on the loaded save; why it cannot be made.
+// One edit on the loaded save; why it cannot be made. The rules are the edits' own; here only the words of the
+// command line become numbers, and a refused number is named as it was given.
 Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
 {
     SaveBytes& bytes = save.bytes();
     const std::optional<std::int32_t> first = number(step.values[0]);
+    EditDone done;
     if (step.command == "add") {
-        if (!first || !catalog.isValidItem(*first))
+        if (!first)
             return {Failure::Kind::NoSuchItem, step.values[0]};
-        if (!catalog.hasProtos())
-            return Failure::Kind::NeedsItemData;
         const std::optional<std::int32_t> count = step.values.size() > 1 ? number(step.values[1]) : 1;
-        if (!count || *count < 1)
-            return Failure::Kind::BadAddCount;
-        int row = -1;
-        return bytes.Add(*first, *count, catalog, row);
+        // A count that is no number is refused as one below 1.
+        Failure failure = Add(bytes, *first, count.value_or(0), catalog, done);
+        if (failure.kind == Failure::Kind::NoSuchItem)
+            failure.subject = step.values[0];
+        return failure;
     }
     if (!first || *first < 1 || *first > save.listedCount())
         return {Failure::Kind::NoSuchRow, step.values[0]};
     const int row = *first - 1;
     if (step.command == "remove")
-        return bytes.Remove(row, catalog);
+        return Remove(bytes, row, catalog, done);
     const std::optional<std::int32_t> second = number(step.values[1]);
     if (step.command == "exchange") {
-        if (!second || !catalog.isValidItem(*second))
+        if (!second)
             return {Failure::Kind::NoSuchItem, step.values[1]};
-        return bytes.Exchange(row, *second, catalog);
+        Failure failure = Exchange(bytes, row, *second, catalog, done);
+        if (failure.kind == Failure::Kind::NoSuchItem)
+            failure.subject = step.values[1];
+        return failure;
     }
-    // count: what Change takes, a count of 0 or more.
-    if (!second || *second < 0)
+    if (!second)
         return Failure::Kind::BadCount;
-    save.setEntryCount(save.EntryTable(row), *second);
-    return {};
+    return ChangeCount(bytes, row, *second, done);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveBytes.h"
 #include "testkit/FailurePrinter.h"
 #include "testkit/Fixtures.h"
@@ -170,21 +171,27 @@ void wearCombat(WholeSaveBuilder& s)
 std::function<Failure(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count, int expectedRow = -2)
 {
     return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
-        int row = -1;
-        Failure failure = bytes.Add(item, count, catalog, row);
+        EditDone done;
+        Failure failure = Add(bytes, item, count, catalog, done);
         if (!failure && expectedRow != -2) {
-            EXPECT_EQ(row, expectedRow);
+            EXPECT_EQ(done.row, expectedRow);
         }
         return failure;
     };
 }
 std::function<Failure(SaveBytes&, const ItemCatalog&)> removeRow(int row)
 {
-    return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Remove(row, catalog); };
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        EditDone done;
+        return Remove(bytes, row, catalog, done);
+    };
 }
 std::function<Failure(SaveBytes&, const ItemCatalog&)> exchange(int row, std::int32_t item)
 {
-    return [=](SaveBytes& bytes, const ItemCatalog& catalog) { return bytes.Exchange(row, item, catalog); };
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        EditDone done;
+        return Exchange(bytes, row, item, catalog, done);
+    };
 }
 
 const Failure kInUse = Failure::Kind::InUse;
@@ -306,8 +313,9 @@ INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
                  s.entry(0) = fresh(ItemCategory::WEAPON, kPistol, 1, 5, kInHandRight).word(44, 1).word(92, 12).word(96, kAmmo);
                  s.playerWord(32, (kPlayerFid & ~0xF000) | 0x5000);
              }, {}},
-    EditCase{"ContainerKeepsItsContents", [](WholeSaveBuilder& s) { s.entry(3).word(80, 10); }, exchange(3, kBag),
-             [](WholeSaveBuilder& s) { s.entry(3).words = fresh(ItemCategory::CONTAINER, kBag, 1, 8, 0).words; s.entry(3).word(80, 10); }, {}},
+    // Its record holds its contents' length and capacity: a container is never made another.
+    EditCase{"ContainerRefused", [](WholeSaveBuilder& s) { s.entry(3).word(80, 10); }, exchange(3, kBag), nullptr,
+             Failure::Kind::SameCategory},
     EditCase{"OtherCategoryRefused", nullptr, exchange(2, kKey), nullptr, Failure::Kind::SameCategory},
     EditCase{"QueuedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(40, kQueued); }, exchange(2, kFlare), nullptr, kInUse},
     EditCase{"ScriptedRefused", [](WholeSaveBuilder& s) { s.entry(2).word(68, 20001); }, exchange(2, kFlare), nullptr, kScripted},
@@ -337,6 +345,43 @@ INSTANTIATE_TEST_SUITE_P(Exchange, EditBytesTest, testing::Values(
 ), caseName);
 // clang-format on
 
+// A capacity the game would overrun on load (below the length, negative, past 10,000) still lists, but no edit
+// writes to it.
+TEST(EditBadCapacity, ListsButEveryEditIsRefused)
+{
+    const ItemCatalog catalog = editCatalog();
+    const std::pair<const char*, std::function<Failure(SaveBytes&, const ItemCatalog&)>> edits[] = {
+        {"add new", add(kFlare, 1)},
+        {"add stacked", add(kRope, 1)},
+        {"remove", removeRow(2)},
+        {"exchange", exchange(2, kFlare)},
+        {"count",
+         [](SaveBytes& bytes, const ItemCatalog&) {
+             EditDone done;
+             return ChangeCount(bytes, 2, 9, done);
+         }},
+    };
+    for (const std::int32_t capacity : {4, -1, 10001}) {
+        WholeSaveBuilder input = base();
+        input.capacity(capacity);
+        const std::vector<std::uint8_t> file = input.build();
+        for (const auto& [name, edit] : edits) {
+            SCOPED_TRACE(std::string(name) + " at capacity " + std::to_string(capacity));
+            SaveBytes bytes;
+            loadInto(bytes, file, catalog);
+            EXPECT_EQ(bytes.listedCount(), 5);
+            EXPECT_EQ(edit(bytes, catalog), Failure::Kind::InventoryCorrupted);
+            EXPECT_EQ(bytes.bytes(), file);
+        }
+    }
+    // The largest the game makes is still an inventory.
+    WholeSaveBuilder input = base();
+    input.capacity(10000);
+    SaveBytes bytes;
+    loadInto(bytes, input.build(), catalog);
+    EXPECT_EQ(add(kFlare, 1)(bytes, catalog), Failure{});
+}
+
 // Found by the window's search the walk stays inside the window: a new entry that would end past it is taken back.
 TEST(EditInTheWindow, AnEntryPastTheWindowIsTakenBack)
 {
@@ -349,15 +394,15 @@ TEST(EditInTheWindow, AnEntryPastTheWindowIsTakenBack)
     const LocateResult located = bytes.LocateInventory(catalog);
     ASSERT_FALSE(located.structural);
     ASSERT_EQ(bytes.ListInventory(located, catalog, rows), Failure{});
-    int row = -1;
-    EXPECT_EQ(bytes.Add(kStimpak, 1, catalog, row), Failure::Kind::CannotWalk);
+    EditDone done;
+    EXPECT_EQ(Add(bytes, kStimpak, 1, catalog, done), Failure::Kind::CannotWalk);
     EXPECT_EQ(bytes.bytes(), file);
     ASSERT_EQ(bytes.listedCount(), 1);
     EXPECT_EQ(bytes.EntryTable(0), 9700 + kGameEntryGap);
     // What stays inside the window is made as anywhere else.
-    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), Failure{});
+    EXPECT_EQ(Add(bytes, kRope, 1, catalog, done), Failure{});
     EXPECT_EQ(bytes.read32(bytes.EntryTable(0)), 3);
-    EXPECT_EQ(bytes.Remove(0, catalog), Failure{});
+    EXPECT_EQ(Remove(bytes, 0, catalog, done), Failure{});
     EXPECT_EQ(bytes.listedCount(), 0);
 }
 
@@ -367,20 +412,20 @@ TEST(EditWithoutProtos, AddRefusedExchangeAsBefore)
     const WholeSaveBuilder input = base();
     SaveBytes bytes;
     loadInto(bytes, input.build(), catalog);
-    int row = -1;
-    EXPECT_EQ(bytes.Add(kRope, 1, catalog, row), Failure::Kind::NeedsItemData);
+    EditDone done;
+    EXPECT_EQ(Add(bytes, kRope, 1, catalog, done), Failure::Kind::NeedsItemData);
     EXPECT_EQ(bytes.bytes(), input.build());
-    EXPECT_EQ(bytes.Exchange(1, kCombat, catalog), kTakeOff);
-    EXPECT_EQ(bytes.Remove(1, catalog), kTakeOff);
+    EXPECT_EQ(Exchange(bytes, 1, kCombat, catalog, done), kTakeOff);
+    EXPECT_EQ(Remove(bytes, 1, catalog, done), kTakeOff);
     EXPECT_EQ(bytes.bytes(), input.build());
 
     // The item number and the catalog's weapon numbers, nothing else.
-    EXPECT_EQ(bytes.Exchange(0, kPistol, catalog), Failure{});
+    EXPECT_EQ(Exchange(bytes, 0, kPistol, catalog, done), Failure{});
     WholeSaveBuilder expected = base();
     expected.entry(0).word(48, kPistol).word(92, 12).word(96, 5);
     EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
     // Remove needs no proto.
-    EXPECT_EQ(bytes.Remove(2, catalog), Failure{});
+    EXPECT_EQ(Remove(bytes, 2, catalog, done), Failure{});
     expected.remove(2).capacity(10);
     EXPECT_EQ(changedOffsets(expected.build(), bytes.bytes()), std::set<std::size_t>{});
 }

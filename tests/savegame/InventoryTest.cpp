@@ -32,12 +32,12 @@ TEST_F(SaveGameTest, BigEndianValuesStayInsideTheBytesRead)
     EXPECT_EQ(save.ReadBigEndian32(9), 0); // would reach past the end
     EXPECT_EQ(save.ReadBigEndian32(-1), 0);
 
-    EXPECT_TRUE(save.WriteBigEndian32(5, -559038737)); // DE AD BE EF
+    EXPECT_TRUE(save.bytes().write32(5, -559038737)); // DE AD BE EF
     EXPECT_EQ(save.window()[5], 0xDE);
     EXPECT_EQ(save.window()[8], 0xEF);
     EXPECT_EQ(save.ReadBigEndian32(5), -559038737);
-    EXPECT_FALSE(save.WriteBigEndian32(9, 1));
-    EXPECT_FALSE(save.WriteBigEndian32(-1, 1));
+    EXPECT_FALSE(save.bytes().write32(9, 1));
+    EXPECT_FALSE(save.bytes().write32(-1, 1));
     EXPECT_EQ(save.window()[9], 0x00);
 }
 

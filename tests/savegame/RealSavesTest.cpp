@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/ItemCatalog.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FailurePrinter.h"
 #include "testkit/FakeFileSystem.h"
@@ -195,7 +196,7 @@ TEST_F(RealSaves, PlayerPastTheWindowIsListed)
         EXPECT_EQ(outcome.rows, expected.rows);
 
         // A change there is written where it lies, and nothing else.
-        ASSERT_TRUE(after.setEntryCount(after.EntryTable(0), after.entryCount(after.EntryTable(0)) + 1));
+        ASSERT_TRUE(after.bytes().write32(after.EntryTable(0), after.entryCount(after.EntryTable(0)) + 1));
         EXPECT_EQ(after.WriteSaveWindow(), WriteResult::Written);
         const std::size_t count = kWindowOffset + static_cast<std::size_t>(after.EntryTable(0));
         EXPECT_EQ(changedOffsets(moved, files.bytes("b.dat")), (std::set<std::size_t>{count + 3}));
@@ -295,8 +296,8 @@ TEST_F(RealSaves, EveryRealSaveTakesAnAddARemoveAndAnExchange)
             std::int32_t item = 1;
             while (game.item(item).Category != category)
                 ++item;
-            int row = -1;
-            ASSERT_EQ(bytes.Add(item, 1, game, row), Failure{});
+            EditDone done;
+            ASSERT_EQ(Add(bytes, item, 1, game, done), Failure{});
             EXPECT_GE(bytes.listedCount(), count);
             expectOnlyTheInventoryChanged(original, end, bytes.bytes(), bytes.inventoryEnd(), player);
         }
@@ -304,8 +305,9 @@ TEST_F(RealSaves, EveryRealSaveTakesAnAddARemoveAndAnExchange)
         SaveBytes removed;
         fresh(removed);
         Failure failure = Failure::Kind::NoSuchRow; // none removed
+        EditDone done;
         for (int row = 0; row < count && failure; ++row)
-            failure = removed.Remove(row, game);
+            failure = Remove(removed, row, game, done);
         EXPECT_EQ(failure, Failure{});
         EXPECT_EQ(removed.listedCount(), count - 1);
         expectOnlyTheInventoryChanged(original, end, removed.bytes(), removed.inventoryEnd(), player);
@@ -318,7 +320,7 @@ TEST_F(RealSaves, EveryRealSaveTakesAnAddARemoveAndAnExchange)
                 game.item(exchanged.read32(exchanged.EntryTable(row) + kItemNumberOffset)).Category;
             const ExchangeList* list = game.exchangeList(category);
             if (list != nullptr && !list->ItemNumbers.empty())
-                failure = exchanged.Exchange(row, list->ItemNumbers.back(), game);
+                failure = Exchange(exchanged, row, list->ItemNumbers.back(), game, done);
         }
         EXPECT_EQ(failure, Failure{});
         EXPECT_EQ(exchanged.bytes().size(), original.size());

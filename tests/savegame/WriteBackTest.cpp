@@ -15,7 +15,7 @@ protected:
         files.addFile(kSavePath, original);
         ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).rows.size(), 2u);
         countAt = save.EntryTable(1);
-        ASSERT_TRUE(save.WriteBigEndian32(countAt, 7));
+        ASSERT_TRUE(save.bytes().write32(countAt, 7));
     }
 
     std::size_t editedByte() const { return kHeaderEnd + static_cast<std::size_t>(countAt) + 3; }
@@ -61,7 +61,7 @@ TEST_F(WriteBackTest, LaterSavesAfterASuccessfulOneAreNotTakenForForeignChanges)
 {
     loadAndEdit();
     ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Written);
-    ASSERT_TRUE(save.WriteBigEndian32(countAt, 9));
+    ASSERT_TRUE(save.bytes().write32(countAt, 9));
     EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
     EXPECT_EQ(files.bytes(kSavePath)[editedByte()], 9);
 }
@@ -87,7 +87,7 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         files = FakeFileSystem();
         builder = SaveBuilder();
         loadAndEdit();
-        ASSERT_TRUE(save.WriteBigEndian32(4, 0x01020304)); // an edit the short writes do get out
+        ASSERT_TRUE(save.bytes().write32(4, 0x01020304)); // an edit the short writes do get out
 
         files.faults = c.faults;
         EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);

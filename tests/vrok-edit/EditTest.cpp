@@ -123,6 +123,7 @@ TEST_F(EditProgramTest, RefusedEditLeavesTheFileUntouched)
         {{"remove", "0"}, "No row 0 in the listing\n"},
         {{"exchange", "1", "9"}, "No item 9 in the catalog\n"},
         {{"exchange", "2", "3"}, "Exchange takes an item of the same category\n"},
+        {{"exchange", "3", "2"}, "Exchange takes an item of the same category\n"}, // a bag for a bag
         {{"count", "2", "-1"}, "The count is a whole number from 0 to 2147483647\n"},
         {{"count", "2", "x"}, "The count is a whole number from 0 to 2147483647\n"},
         {{"remove", "1", "add", "4", "2"}, "Adding items needs the game's own item data\n"},
@@ -135,6 +136,21 @@ TEST_F(EditProgramTest, RefusedEditLeavesTheFileUntouched)
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(readFile(path), original);
         EXPECT_FALSE(fs::exists(path.string() + ".bak"));
+    }
+}
+
+// A capacity below the length overruns the game's memory on load: the save is never written so.
+TEST_F(EditProgramTest, CapacityBelowTheLengthRefusesEveryEdit)
+{
+    save.capacity(2);
+    original = save.build();
+    writeFile(path, original);
+    for (const std::vector<std::string>& edits :
+         {std::vector<std::string>{"count", "1", "2"}, {"remove", "2"}, {"exchange", "1", "5"}}) {
+        const ProgramRun r = run(edits);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Inventory data corrupted\n");
+        EXPECT_EQ(readFile(path), original);
     }
 }
 
