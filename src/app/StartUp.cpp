@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/LoadItemCatalog.h"
+#include "discovery/GameOfSave.h"
 #include "gamedata/GameItems.h"
 
 namespace vrok {
@@ -35,6 +36,33 @@ Failure NamedGameCatalog(const std::string& named, const FoundGame& found, ItemC
         return {Failure::Kind::NoItemData, named};
     }
     return result.failure;
+}
+
+SaveCatalog ChooseSaveCatalog(const std::string& file, const CatalogOptions& options, const GameSearch& search,
+                              const std::string& defaultCatalog, FileSystem& files, ItemCatalog& catalog)
+{
+    SaveCatalog chosen;
+    if (!options.game.empty()) {
+        chosen.game = GameInFolder(options.game, search.separator);
+        chosen.game.how = "--game";
+        if (Failure failure = NamedGameCatalog(options.game, chosen.game, catalog)) {
+            chosen.failures.push_back(std::move(failure));
+        }
+        chosen.usable = chosen.failures.empty();
+        return chosen;
+    }
+    chosen.game = GameOfSave(file, search);
+    if (!options.file.empty()) {
+        if (Failure failure = LoadItemCatalog(options.file, files, catalog)) {
+            chosen.failures.push_back(std::move(failure));
+        }
+        chosen.usable = chosen.failures.empty();
+        return chosen;
+    }
+    CatalogStart start = StartCatalog(chosen.game, defaultCatalog, files, catalog);
+    chosen.failures = std::move(start.failures);
+    chosen.usable = start.usable;
+    return chosen;
 }
 
 EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> locateGame, std::string catalogPath,

@@ -20,6 +20,27 @@ CatalogStart StartCatalog(const FoundGame& game, const std::string& catalogPath,
 // NoItemData (the name) when it has no item data, GameItemData when its data cannot be read.
 Failure NamedGameCatalog(const std::string& named, const FoundGame& found, ItemCatalog& catalog);
 
+// How a tool's command line names its items: `--catalog FILE`, `--game PATH`, or neither (both empty).
+struct CatalogOptions {
+    std::string file;
+    std::string game;
+};
+
+// The items a tool uses for one save, and the game the save's name is read for.
+struct SaveCatalog {
+    FoundGame game;
+    std::vector<Failure> failures; // to be said; the items cannot be used when `usable` is false
+    bool usable = false;
+};
+
+// The one choice of items both tools make for the save `file`: the item info file `--catalog` names; else the game
+// in the folder `--game` names, which must have item data; else the game GameOfSave takes for the file (`search`
+// its lookup), its own items when it has them, else the item info file `defaultCatalog`, as the window starts.
+// The game is GameOfSave's also with `--catalog`, for the code page of the save's name. May throw Exception (the
+// App Paths value, as the window's lookup).
+SaveCatalog ChooseSaveCatalog(const std::string& file, const CatalogOptions& options, const GameSearch& search,
+                              const std::string& defaultCatalog, FileSystem& files, ItemCatalog& catalog);
+
 // The editor's start-up on these files: the game `locateGame` finds, the catalog StartCatalog chooses for it.
 EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> locateGame, std::string catalogPath,
                                char separator);

@@ -20,6 +20,8 @@ struct [[nodiscard]] Failure {
         NoGameFound,
         NoItemData,
         GameItemData,
+        // No game with item data holds the save; subject: the save's path.
+        NoGameOfSave,
         // The save's inventory.
         NoInventory,
         InventoryCorrupted,

@@ -14,6 +14,8 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::NoGameFound: return "No game folder found";
     case Failure::Kind::NoItemData: return "No item data in the game folder " + s;
     case Failure::Kind::GameItemData: return "Cannot read the game's item data: " + s;
+    case Failure::Kind::NoGameOfSave:
+        return "No game with its item data was found for " + s + "; name the game's folder with --game PATH";
     case Failure::Kind::NoInventory: return "Cannot locate inventory data";
     case Failure::Kind::InventoryCorrupted: return "Inventory data corrupted";
     case Failure::Kind::NeedsItemData: return "Adding items needs the game's own item data";

@@ -4,14 +4,13 @@
 #include <optional>
 #include <ostream>
 
-#include "app/LoadItemCatalog.h"
 #include "app/StartUp.h"
+#include "base/Exception.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "editing/CountText.h"
 #include "editing/Messages.h"
 #include "editing/SaveName.h"
-#include "gamedata/GameItems.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 
@@ -21,10 +20,23 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vrok-edit FILE [--game PATH | --catalog FILE] [--dry-run] EDIT...\n"
-    "EDIT: add NUMBER [COUNT] | remove ROW | exchange ROW NUMBER | count ROW COUNT\n"
-    "ROW is the row's number in the listing (from 1) when that edit applies; the edits apply in order and the\n"
-    "save is written once, when all of them could be made. The new listing is printed as vrok-inspect save\n"
-    "prints it; --dry-run prints it and writes nothing.\n";
+    "       vrok-edit --help | --version\n"
+    "Makes the editor's edits of the save FILE in order and writes it once, as the window's Save does, when all\n"
+    "of them could be made; then prints the new listing as vrok-inspect save prints it.\n"
+    "Edits (ROW: the row's number from 1 in the listing when that edit applies):\n"
+    "  add NUMBER [COUNT]    adds COUNT (1 by default) of item NUMBER; needs the game's own item data\n"
+    "  remove ROW            takes the entry out, with what it carries\n"
+    "  exchange ROW NUMBER   makes the entry item NUMBER, of the same category\n"
+    "  count ROW COUNT       sets the entry's count (0 or more)\n"
+    "Options:\n"
+    "  --game PATH           the items of the game in the folder PATH, which must have item data\n"
+    "  --catalog FILE        the items of that item info file\n"
+    "  --dry-run             prints the new listing and writes nothing\n"
+    "  -h, --help            this usage on stdout\n"
+    "  --version             the version\n"
+    "Without --game or --catalog the items are the game's whose save folder holds FILE, else the game's folder\n"
+    "FILE lies in, else vrok2.inf beside the program.\n"
+    "Exit status: 0 done, 1 an edit refused or the save not written (the file untouched), 2 a wrong command line.\n";
 
 struct EditStep {
     std::string command;
@@ -77,40 +89,6 @@ bool parseCommand(const std::vector<std::string>& args, Command& command)
     return !command.file.empty() && !command.edits.empty() && (command.game.empty() || command.catalog.empty());
 }
 
-// The game of --game, else the one FILE lies in (found upwards as `vrok PATH` finds it); none when there is none.
-FoundGame gameOf(const Command& command)
-{
-    GameSearch search;
-    search.commandLinePath = command.game.empty() ? command.file : command.game;
-    search.separator = kPathSeparator;
-    const std::vector<FoundGame> games = FindGames(search);
-    return games.empty() ? FoundGame{} : games.front();
-}
-
-// The items: --catalog, else --game, else the game folder the file lies in, else the item info file beside the
-// program. A game whose data cannot be read says so and leaves the item info file to be used, unless it was named.
-bool loadCatalog(const Command& command, const FoundGame& found, FileSystem& files, const std::string& defaultCatalog,
-                 ItemCatalog& catalog, std::ostream& err)
-{
-    if (!command.catalog.empty()) {
-        const Failure failure = LoadItemCatalog(command.catalog, files, catalog);
-        if (failure)
-            err << MessageText(failure) << '\n';
-        return !failure;
-    }
-    if (command.game.empty()) {
-        // As the windows start: the game's own items first, else the item info file.
-        const CatalogStart start = StartCatalog(found, defaultCatalog, files, catalog);
-        for (const Failure& failure : start.failures)
-            err << MessageText(failure) << '\n';
-        return start.usable;
-    }
-    const Failure failure = NamedGameCatalog(command.game, found, catalog);
-    if (failure)
-        err << MessageText(failure) << '\n';
-    return !failure;
-}
-
 std::optional<std::int32_t> number(const std::string& text)
 {
     return ParseCountText(text, "");
@@ -155,7 +133,8 @@ Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
 } // namespace
 
 int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::string& defaultCatalog,
-            const std::string& version, std::ostream& out, std::ostream& err)
+            const std::string& version, std::ostream& out, std::ostream& err,
+            const std::function<GameSearch(const std::string&)>& search)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << kUsage;
@@ -170,10 +149,21 @@ int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::
         err << kUsage;
         return 2;
     }
-    const FoundGame game = gameOf(command);
     ItemCatalog catalog;
-    if (!loadCatalog(command, game, files, defaultCatalog, catalog, err))
+    SaveCatalog chosen;
+    try {
+        chosen = ChooseSaveCatalog(command.file, {command.catalog, command.game},
+                                   search ? search(command.file) : NativeGameSearch(command.file), defaultCatalog,
+                                   files, catalog);
+    } catch (const Exception& e) {
+        err << e.what() << '\n';
         return 1;
+    }
+    for (const Failure& failure : chosen.failures)
+        err << MessageText(failure) << '\n';
+    if (!chosen.usable)
+        return 1;
+    const FoundGame& game = chosen.game;
 
     SaveGame save(files);
     const LoadOutcome loaded = save.LoadSaveFile(command.file, catalog);
@@ -184,6 +174,9 @@ int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::
     for (const EditStep& step : command.edits) {
         if (const Failure failure = apply(step, save, catalog)) {
             err << MessageText(failure) << '\n';
+            // No game with item data was found for the save: say how to name one.
+            if (failure.kind == Failure::Kind::NeedsItemData && command.catalog.empty() && command.game.empty())
+                err << MessageText({Failure::Kind::NoGameOfSave, command.file}) << '\n';
             return 1;
         }
     }

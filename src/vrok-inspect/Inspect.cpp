@@ -20,12 +20,28 @@ namespace vrok {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vrok-inspect catalog [FILE | --game PATH]\n"
-                               "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
-                               "       vrok-inspect slots [PATH] [--catalog FILE]\n"
-                               "       vrok-inspect games [PATH]\n"
-                               "       vrok-inspect make-catalog PATH\n"
-                               "       vrok-inspect --help | --version\n";
+constexpr const char* kUsage =
+    "usage: vrok-inspect catalog [FILE | --game PATH]\n"
+    "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
+    "       vrok-inspect slots [PATH] [--catalog FILE]\n"
+    "       vrok-inspect games [PATH]\n"
+    "       vrok-inspect make-catalog PATH\n"
+    "       vrok-inspect --help | --version\n"
+    "Shows without a window what the editor would show; never writes into a file.\n"
+    "Commands:\n"
+    "  catalog [FILE]        the item catalog FILE (vrok2.inf beside the program by default), then its lists\n"
+    "  save FILE             the save's name, then its inventory: offset TAB row text, one line each\n"
+    "  slots [PATH]          each slot of the game the editor would use (or of the game at PATH) and its save\n"
+    "  games [PATH]          every game folder found (also from PATH), the window's first, and its save folder\n"
+    "  make-catalog PATH     the items of the game at PATH as a vrok2.inf (code page 1250, CR LF) on stdout\n"
+    "Options:\n"
+    "  --catalog FILE        the items of that item info file\n"
+    "  --game PATH           the items of the game in the folder PATH, which must have item data\n"
+    "  -h, --help            this usage on stdout\n"
+    "  --version             the version\n"
+    "Without --catalog or --game, save takes the items as vrok-edit does (the game whose save folder holds\n"
+    "FILE, else the game folder FILE lies in, else vrok2.inf), slots as the window does.\n"
+    "Exit status: 0 shown, 1 a failure (the editor's message on stderr), 2 a wrong command line.\n";
 
 constexpr std::array<ItemCategory, kCategoryCount> kCategories = {
     ItemCategory::ARMOR, ItemCategory::CONTAINER, ItemCategory::DRUG, ItemCategory::WEAPON,
@@ -128,18 +144,29 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
     return 0;
 }
 
-int showSave(const std::string& path, const CatalogChoice& choice, FileSystem& files, std::ostream& out,
-             std::ostream& err)
+int showSave(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
+             std::ostream& out, std::ostream& err)
 {
-    const FoundGame game = namedGame(choice);
+    CatalogOptions options;
+    options.file = choice.fileGiven ? choice.file : std::string();
+    options.game = choice.gameGiven ? choice.game : std::string();
     ItemCatalog catalog;
-    if (!loadCatalog(choice, game, files, catalog, err))
+    SaveCatalog chosen;
+    try {
+        chosen = ChooseSaveCatalog(path, options, search, choice.file, files, catalog);
+    } catch (const Exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+    for (const Failure& failure : chosen.failures)
+        err << MessageText(failure) << '\n';
+    if (!chosen.usable)
         return 1;
     ReadOnlyFiles readOnly(files);
     SaveGame save(readOnly);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
-        out << "name\t" << SaveNameToUtf8(outcome.name, game) << '\n';
+        out << "name\t" << SaveNameToUtf8(outcome.name, chosen.game) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
         out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
     if (!outcome.failure)
@@ -245,7 +272,7 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
     if (command == "make-catalog" && args.size() == 1 && !choice.fileGiven && !choice.gameGiven)
         return makeCatalog(args[0], out, err);
     if (command == "save" && args.size() == 1)
-        return showSave(args[0], choice, files, out, err);
+        return showSave(args[0], choice, searchFor(args[0]), files, out, err);
     if (command == "slots" && args.size() <= 1 && !choice.gameGiven)
         return showSlots(searchFor(args.empty() ? std::string() : args[0]), choice, files, out, err);
     if (command == "games" && args.size() <= 1 && !choice.fileGiven && !choice.gameGiven)

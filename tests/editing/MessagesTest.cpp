@@ -25,6 +25,8 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
         {{Failure::Kind::NoItemData, "/games/f2"}, "No item data in the game folder /games/f2"},
         {{Failure::Kind::GameItemData, "items.lst line 3 is empty"},
          "Cannot read the game's item data: items.lst line 3 is empty"},
+        {{Failure::Kind::NoGameOfSave, "/saves/SLOT01/SAVE.DAT"},
+         "No game with its item data was found for /saves/SLOT01/SAVE.DAT; name the game's folder with --game PATH"},
         {Failure::Kind::NoInventory, "Cannot locate inventory data"},
         {Failure::Kind::InventoryCorrupted, "Inventory data corrupted"},
         {Failure::Kind::NeedsItemData, "Adding items needs the game's own item data"},

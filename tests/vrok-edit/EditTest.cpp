@@ -69,6 +69,10 @@ TEST_F(EditProgramTest, HelpVersionAndWrongCommands)
     EXPECT_TRUE(help.out.starts_with("usage: vrok-edit FILE")) << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(edit(dir, {"-h"}).out, help.out);
+    // The whole usage: every edit and option on a line of its own.
+    for (const char* line : {"  add NUMBER [COUNT] ", "  remove ROW ", "  exchange ROW NUMBER ", "  count ROW COUNT ",
+                             "  --game PATH ", "  --catalog FILE ", "  --dry-run ", "  -h, --help ", "  --version "})
+        EXPECT_NE(help.out.find(std::string("\n") + line), std::string::npos) << line;
     const ProgramRun version = edit(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "vrok-edit 1.01\n");
@@ -174,6 +178,119 @@ TEST(EditInAGame, ItemsFromTheGameTheFileLiesIn)
     EXPECT_EQ(r.out, "name\tWhole save\n" + std::to_string(first) + "\tGun (2)\n" + std::to_string(first + 100) +
                          "\tBullets (3) x 2\n");
     EXPECT_EQ(readFile(path).size(), original.size() + 96);
+}
+
+// Both tools choose the items of a save alike: on each layout of game folders `vrok-inspect save` and a
+// `vrok-edit --dry-run` that changes nothing print the same rows, and the rows are the expected game's items.
+TEST(BothTools, ChooseTheSameItemsForASave)
+{
+    const TempDir dir;
+    const std::string robe = "Robe (1)";             // the game's own name of item 1
+    const std::string leather = "Leather Armor (1)"; // vrok2.inf's, beside the programs
+    WholeSaveBuilder save;
+    save.add(Entry::of(ItemCategory::ARMOR, 1).word(4, 7));
+
+    // The game in a Wine prefix's registry, its save folder (master_patches) outside the game folder.
+    const fs::path prefix = dir / "prefix";
+    const fs::path registered = prefix / "drive_c/Games/Fallout 2";
+    const fs::path elsewhere = prefix / "drive_c/Saves/Fallout2";
+    testing_files::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
+    fs::create_directories(registered);
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(dir / "staged/data", elsewhere);
+    writeTextFile(registered / "fallout2.cfg", "[system]\nlanguage=english\nmaster_patches=C:\\Saves\\Fallout2\n");
+    writeTextFile(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n"
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1700000000\n"
+                  "\"Path\"=\"C:\\\\Games\\\\Fallout 2\"\n");
+    const fs::path outsideSave = elsewhere / "SAVEGAME/SLOT01/SAVE.DAT";
+    // A game folder holding its save, and a copy of the saves alone.
+    const fs::path game = dir / "Fallout2";
+    testing_files::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
+    const fs::path insideSave = game / "data/SAVEGAME/SLOT01/SAVE.DAT";
+    const fs::path copiedSave = dir / "copy/data/SAVEGAME/SLOT02/SAVE.DAT";
+    const fs::path looseSave = dir / "loose/SAVE.DAT";
+    for (const fs::path& path : {outsideSave, insideSave, copiedSave, looseSave}) {
+        fs::create_directories(path.parent_path());
+        writeFile(path, save.build());
+    }
+
+    const std::string withPrefix =
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted(prefix.string());
+    const std::string withoutGames =
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted((dir / "home").string());
+    const struct {
+        const char* layout;
+        fs::path save;
+        std::vector<std::string> options;
+        std::string env;
+        std::string row;
+    } cases[] = {
+        {"in the game folder", insideSave, {}, withoutGames, robe},
+        {"in the registered game's save folder outside it", outsideSave, {}, withPrefix, robe},
+        {"a copy of the saves alone", copiedSave, {}, withoutGames, leather},
+        {"a save file alone", looseSave, {}, withoutGames, leather},
+        {"alone, the game named", looseSave, {"--game", game.string()}, withoutGames, robe},
+        {"in a game, another game named", insideSave, {"--game", registered.string()}, withPrefix, robe},
+        {"in a game, the item info file named", insideSave, {"--catalog", VROK_ITEM_INFO}, withoutGames, leather},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::vector<std::string> inspectArgs = {"save", c.save.string()};
+        inspectArgs.insert(inspectArgs.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> editArgs = {c.save.string()};
+        editArgs.insert(editArgs.end(), c.options.begin(), c.options.end());
+        editArgs.insert(editArgs.end(), {"--dry-run", "count", "1", "1"});
+        const ProgramRun inspected = RunProgram(VROK_INSPECT, dir, inspectArgs, c.env);
+        const ProgramRun edited = RunProgram(VROK_EDIT, dir, editArgs, c.env);
+        EXPECT_EQ(inspected.exitCode, 0) << inspected.err;
+        EXPECT_EQ(edited.exitCode, 0) << edited.err;
+        EXPECT_EQ(inspected.out, edited.out);
+        EXPECT_EQ(inspected.out,
+                  "name\tWhole save\n" + std::to_string(save.entryOffsets()[0] - kHeaderEnd) + "\t" + c.row + "\n");
+    }
+}
+
+// An Add with the game's save folder outside the game folder finds the game as the window does; with no game at
+// all the message names --game.
+TEST(EditOutsideTheGame, AddFindsTheGameOrNamesGame)
+{
+    const TempDir dir;
+    const fs::path prefix = dir / "prefix";
+    const fs::path game = prefix / "drive_c/Games/Fallout 2";
+    const fs::path saves = dir / "saves";
+    testing_files::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
+    fs::create_directories(game);
+    fs::rename(dir / "staged/data", saves);
+    // An absolute path of this system reaches Wine as drive Z:.
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_directory_symlink("/", prefix / "dosdevices/z:");
+    writeTextFile(game / "fallout2.cfg", "[system]\nmaster_patches=Z:" + saves.string() + "\n");
+    writeTextFile(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n"
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1700000000\n"
+                  "\"Path\"=\"C:\\\\Games\\\\Fallout 2\"\n");
+    WholeSaveBuilder save;
+    save.add(Entry::of(ItemCategory::ARMOR, 1).word(4, 7));
+    const fs::path path = saves / "SAVEGAME/SLOT01/SAVE.DAT";
+    fs::create_directories(path.parent_path());
+    writeFile(path, save.build());
+    const std::string home = "HOME=" + ShellQuoted((dir / "home").string());
+
+    const ProgramRun found = RunProgram(VROK_EDIT, dir, {path.string(), "add", "3", "2"},
+                                        home + " WINEPREFIX=" + ShellQuoted(prefix.string()));
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_TRUE(found.out.ends_with("\tBullets (3) x 2\n")) << found.out;
+
+    const std::vector<std::uint8_t> added = readFile(path);
+    const ProgramRun none = RunProgram(VROK_EDIT, dir, {path.string(), "add", "3"},
+                                       home + " WINEPREFIX=" + ShellQuoted((dir / "home").string()));
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "Adding items needs the game's own item data\nNo game with its item data was found for " +
+                            path.string() + "; name the game's folder with --game PATH\n");
+    EXPECT_EQ(readFile(path), added);
 }
 
 } // namespace

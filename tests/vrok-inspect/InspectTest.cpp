@@ -332,8 +332,13 @@ TEST_F(InspectTest, SaveNameInTheGamesCodePage)
 
     ProgramRun withGame = inspect(dir, {"save", save.string(), "--game", game.string()});
     EXPECT_EQ(lines(withGame.out).at(0), "name\t" + shown);
+    // The items from a file do not change the game the save lies in.
+    ProgramRun withFile = inspect(dir, {"save", save.string(), "--catalog", catalogPath}, home);
+    EXPECT_EQ(lines(withFile.out).at(0), "name\t" + shown);
     // Without a game, code page 1250 as ever.
-    ProgramRun alone = inspect(dir, {"save", save.string(), "--catalog", catalogPath});
+    const fs::path outside = dir / "save.dat";
+    fs::copy_file(save, outside);
+    ProgramRun alone = inspect(dir, {"save", outside.string(), "--catalog", catalogPath}, home);
     EXPECT_EQ(lines(alone.out).at(0), "name\t\u0143\u00EE\u0151\u0111\u0155\u00ED\u013A\u00ED\u010D\u013A");
 }
 
@@ -419,6 +424,12 @@ TEST_F(InspectTest, HelpAndVersionOnStdout)
         EXPECT_TRUE(run.out.starts_with("usage: vrok-inspect catalog")) << option << ": " << run.out;
         EXPECT_EQ(run.out, inspect(dir, {"frobnicate"}).err) << option;
     }
+    // The whole usage: every command and option on a line of its own.
+    const std::string help = inspect(dir, {"--help"}).out;
+    for (const char* line :
+         {"  catalog [FILE] ", "  save FILE ", "  slots [PATH] ", "  games [PATH] ", "  make-catalog PATH ",
+          "  --catalog FILE ", "  --game PATH ", "  -h, --help ", "  --version "})
+        EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
     ProgramRun version = inspect(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.err, "");
