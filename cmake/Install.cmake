@@ -46,6 +46,22 @@ if(NOT WIN32)
         ")
     endforeach()
 
+    # A manual page for each program, compressed as Debian keeps them (no name or time in the gzip header).
+    find_program(VROK_GZIP gzip REQUIRED)
+    set(vrok_man_pages)
+    foreach(program ${vrok_programs})
+        set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+        add_custom_command(OUTPUT ${page}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+            COMMAND ${VROK_GZIP} -9nc ${PROJECT_SOURCE_DIR}/resources/man/${program}.1 > ${page}
+            DEPENDS ${PROJECT_SOURCE_DIR}/resources/man/${program}.1)
+        list(APPEND vrok_man_pages ${page})
+    endforeach()
+    if(vrok_man_pages)
+        add_custom_target(vrok_man_pages ALL DEPENDS ${vrok_man_pages})
+        install(FILES ${vrok_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+
     if(TARGET vrok)
         vrok_install_desktop_files()
         include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
