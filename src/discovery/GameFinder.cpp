@@ -349,7 +349,8 @@ private:
             return path && !path->empty() ? registry.localPath(*path) : std::string();
         };
 
-        // Taken as before, whenever the folder it names exists; its errors reach the window as before.
+        // Taken whenever the folder it names exists, as the CD installer wrote it; a value that is not text is the
+        // window's to report.
         const std::string appPaths =
             local(registry.text(RegistryHive::LocalMachine,
                                 "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path"));

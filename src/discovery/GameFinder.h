@@ -63,19 +63,19 @@ std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix);
 #endif
 
 // Every game folder the sources name, in the order of the sources, each folder once.
-// Lets a RegistryException of the App Paths value through, as the window has always done; a fault of any
-// other source only skips that source.
+// Lets a RegistryException of the App Paths value through, for the window to report; a fault of any other
+// source only skips that source.
 std::vector<FoundGame> FindGames(const GameSearch& search);
 
 // The first game folder found. With none: the App Paths value as it stands (empty when there is none), the
-// saves in its data folder, as before any other source was looked at. Its failure is CommandLineFailure's.
+// saves in its data folder, the installer's layout. Its failure is CommandLineFailure's.
 FoundGame LocateGame(const GameSearch& search);
 
 // NoGameFolder (the path) when the command line names a path from which no game, copy of the saves or save file
 // is found, so a mistyped path does not open another game without a word; none otherwise.
 Failure CommandLineFailure(const GameSearch& search);
 
-// The game folder as given, its saves and data in its data folder, as before any configuration was read.
+// The game folder as given, its saves and data in its data folder, the layout without a configuration.
 FoundGame InstalledGame(const std::string& installPath, char separator);
 
 // The game in `folder` (the source left empty), read as the lookup reads a game it finds: its saves and data where

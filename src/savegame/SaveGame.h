@@ -20,8 +20,8 @@ inline constexpr std::size_t kNameLength = 32;
 struct LoadOutcome {
     bool opened = false;
     Failure failure;               // CannotOpenFile, NoInventory or InventoryCorrupted; none when listed
-    std::string name;              // code page 1250 bytes
-    std::vector<std::string> rows; // code page 1250 bytes; empty after any failure
+    std::string name;              // the save's own bytes, in the game's code page (SaveNameToUtf8 reads them)
+    std::vector<std::string> rows; // UTF-8, as the catalog's texts; empty after any failure
 };
 
 // The open save file (SaveFile) and its bytes in memory (SaveBytes): the load and the write; the edits work on
