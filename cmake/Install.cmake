@@ -62,6 +62,18 @@ if(NOT WIN32)
         install(FILES ${vrok_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 
+    # What a Debian package carries beside the programs: the licence as a copyright file, the changelog, and the
+    # one lintian override the package cannot do without (its reason in the file).
+    set(debian ${PROJECT_SOURCE_DIR}/resources/debian)
+    set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+    add_custom_command(OUTPUT ${changelog}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian
+        COMMAND ${VROK_GZIP} -9nc ${debian}/changelog > ${changelog}
+        DEPENDS ${debian}/changelog)
+    add_custom_target(vrok_changelog ALL DEPENDS ${changelog})
+    install(FILES ${debian}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vrok)
+    install(FILES ${debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vrok)
+
     if(TARGET vrok)
         vrok_install_desktop_files()
         include(${CMAKE_CURRENT_LIST_DIR}/Portable.cmake)
@@ -78,8 +90,19 @@ endif()
 
 set(CPACK_PACKAGE_NAME vrok)
 set(CPACK_PACKAGE_VENDOR "Vrok developers")
-set(CPACK_PACKAGE_CONTACT "Vrok developers <vrok@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Vrok developers <vrok@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Inventory editor for Fallout 2 saved games")
+# The extended description, in lines short enough for Debian's tools.
+set(CPACK_PACKAGE_DESCRIPTION "A small single-window editor for the player's inventory inside Fallout 2
+saved games: add any item, remove an entry, exchange an item for another of
+its category or change its count, each written into the save as the game
+itself would have made it. Every save is written whole to a new file and
+renamed over the old one, after a backup of the save beside it.
+
+It finds the game where Wine, Steam with Proton, Heroic or Lutris installed
+it, and reads a modded game's items from the game's own data. The command-line
+tools vrok-inspect and vrok-edit show and make the same edits without a
+window.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 # What differs between the generators (the portable archive's own component and layout) is set when cpack runs.
@@ -94,7 +117,8 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    # A tool for a game, not a game: "games" is for packages that hold one.
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # Metric-compatible stand-in for the window's "MS Sans Serif".
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
