@@ -127,6 +127,8 @@ std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control>
             style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
         if (control.tabIndex >= 0)
             style |= WS_TABSTOP;
+        if (!control.enabled)
+            style |= WS_DISABLED;
         const INT_PTR id = static_cast<INT_PTR>(firstId) + static_cast<INT_PTR>(controls.size());
         const HWND made =
             CreateWindowExW(hasClientEdge(control.uiClass) ? WS_EX_CLIENTEDGE : 0, systemClassOf(control.uiClass),

@@ -12,6 +12,7 @@ struct Control {
     const wchar_t* text;
     const wchar_t* hint; // null when none
     int tabIndex;        // place in the tab order, -1 when it takes no focus
+    bool enabled;        // false: made disabled, the program enables it
 };
 
 inline constexpr int kDesignDpi = 120;

@@ -2,7 +2,7 @@
 # so both draw the same window from one file. Run as:
 #   cmake -DUI=<file.ui> -DOUT=<header> -DNAMESPACE=<C++ namespace> -P FormFromUi.cmake
 # It reads the one-line properties Qt Designer writes; anything else it cannot read stops the build. The form has
-# one drop-down box with fixed entries.
+# one drop-down box with fixed entries; any other drop-down box is filled by the program.
 
 file(READ "${UI}" content)
 if(content MATCHES ";")
@@ -37,6 +37,7 @@ foreach(line IN LISTS lines)
             set(class_${current} "${CMAKE_MATCH_1}")
             set(text_${current} "L\"\"")
             set(hint_${current} "nullptr")
+            set(enabled_${current} "true")
         endif()
     elseif(line MATCHES "<property name=\"geometry\"><rect><x>([0-9]+)</x><y>([0-9]+)</y><width>([0-9]+)</width><height>([0-9]+)</height>")
         set(rect_${current} "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}, ${CMAKE_MATCH_4}")
@@ -51,6 +52,8 @@ foreach(line IN LISTS lines)
     elseif(line MATCHES "<property name=\"toolTip\"><string>(.*)</string></property>")
         wide_literal("${CMAKE_MATCH_1}" hint)
         set(hint_${current} "${hint}")
+    elseif(line MATCHES "<property name=\"enabled\"><bool>(true|false)</bool>")
+        set(enabled_${current} "${CMAKE_MATCH_1}")
     elseif(line MATCHES "<property name=\"maxVisibleItems\"><number>([0-9]+)</number>")
         set(visible_items "${CMAKE_MATCH_1}")
     elseif(line MATCHES "<tabstop>([^<]+)</tabstop>")
@@ -75,7 +78,7 @@ endif()
 set(body "")
 foreach(name IN LISTS controls)
     list(FIND tabstops "${name}" tab)
-    string(APPEND body "    {\"${name}\", \"${class_${name}}\", {${rect_${name}}}, ${text_${name}}, ${hint_${name}}, ${tab}},\n")
+    string(APPEND body "    {\"${name}\", \"${class_${name}}\", {${rect_${name}}}, ${text_${name}}, ${hint_${name}}, ${tab}, ${enabled_${name}}},\n")
 endforeach()
 list(JOIN slot_items ", " items)
 list(GET size_${form_name} 0 client_width)

@@ -33,6 +33,7 @@ public:
         Edit1,
         Button6,
         Button7,
+        ComboBox2,
         ControlCount
     };
 

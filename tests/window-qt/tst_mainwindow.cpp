@@ -34,6 +34,7 @@ const QString kCaption = QStringLiteral("Vrok v1.01 CZ, překlad: Bretovan");
 const QString kInventoryHint = QStringLiteral("Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. "
                                               "Lze vyměnit věci jen stejného druhu (např. zbraň za zbraň).");
 const QString kExchangeHint = QStringLiteral("Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři.");
+const QString kOwnerHint = QStringLiteral("Čí inventář upravuješ: tvůj, člena družiny, nebo kufr auta.");
 
 } // namespace
 
@@ -112,7 +113,8 @@ void TestMainWindow::controls_data()
     QTest::newRow("Label5")    << "Label5"    << "QLabel"        << QRect(294, 12, 199, 16)  << "Před použitím si ZÁLOHUJTE pozici!";
     QTest::newRow("ComboBox1") << "ComboBox1" << "QComboBox"     << QRect(33, 7, 49, 24)     << "";
     QTest::newRow("Button1")   << "Button1"   << "QPushButton"   << QRect(91, 7, 47, 26)     << "Načti";
-    QTest::newRow("ListBox1")  << "ListBox1"  << "vrok::ListBox" << QRect(1, 58, 265, 305)   << "";
+    QTest::newRow("ComboBox2") << "ComboBox2" << "QComboBox"     << QRect(1, 58, 265, 24)    << "";
+    QTest::newRow("ListBox1")  << "ListBox1"  << "vrok::ListBox" << QRect(1, 86, 265, 277)   << "";
     QTest::newRow("ListBox2")  << "ListBox2"  << "vrok::ListBox" << QRect(272, 58, 265, 197) << "";
     QTest::newRow("Button2")   << "Button2"   << "QPushButton"   << QRect(148, 7, 47, 25)    << "Ulož ";
     QTest::newRow("Button3")   << "Button3"   << "QPushButton"   << QRect(206, 7, 47, 25)    << "Info ";
@@ -155,7 +157,8 @@ void TestMainWindow::controls()
         QCOMPARE(edit->text(), text);
 
     QCOMPARE(QFontInfo(widget->font()).pixelSize(), scaled(13));
-    QVERIFY(widget->isEnabled());
+    // The owner box waits for a Load; everything else works from the start.
+    QCOMPARE(widget->isEnabled(), name != QLatin1String("ComboBox2"));
 }
 
 void TestMainWindow::labelsFitTheirText()
@@ -203,16 +206,27 @@ void TestMainWindow::window()
 void TestMainWindow::tabOrder()
 {
     QVERIFY(vrok::test::showAndActivate(*m_form));
-    const QStringList expected = {"ComboBox1", "Button1", "ListBox1", "ListBox2", "Button2", "Button3",
-                                  "Button4",   "Button6", "Button5",  "Button7",  "Edit1",   "ComboBox1"};
-    QStringList walked;
-    for (int step = 0; step < expected.size(); ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        walked.append(focused->objectName());
-        QTest::keyClick(focused, Qt::Key_Tab);
-    }
-    QCOMPARE(walked, expected);
+    const auto walk = [this](qsizetype steps) {
+        control<QComboBox>("ComboBox1")->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (qsizetype step = 0; step < steps; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused)
+                break;
+            walked.append(focused->objectName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return walked;
+    };
+    // Before a Load the owner box is disabled and Tab passes it by.
+    const QStringList before = {"ComboBox1", "Button1", "ListBox1", "ListBox2", "Button2", "Button3",
+                                "Button4",   "Button6", "Button5",  "Button7",  "Edit1",   "ComboBox1"};
+    QCOMPARE(walk(before.size()), before);
+
+    control<QComboBox>("ComboBox2")->setEnabled(true); // as a Load leaves it
+    const QStringList after = {"ComboBox1", "Button1", "ComboBox2", "ListBox1", "ListBox2", "Button2",  "Button3",
+                               "Button4",   "Button6", "Button5",   "Button7",  "Edit1",    "ComboBox1"};
+    QCOMPARE(walk(after.size()), after);
     QCOMPARE(control<vrok::UpDown>("UpDown1")->focusPolicy(), Qt::NoFocus);
 }
 
@@ -224,6 +238,8 @@ void TestMainWindow::hintsOnTheListsAndAddRemove()
             QCOMPARE(widget->toolTip(), kInventoryHint);
         else if (name == QLatin1String("ListBox2"))
             QCOMPARE(widget->toolTip(), kExchangeHint);
+        else if (name == QLatin1String("ComboBox2"))
+            QCOMPARE(widget->toolTip(), kOwnerHint);
         else if (name == QLatin1String("Button6"))
             QCOMPARE(widget->toolTip(), QStringLiteral("Přidá do inventáře věc libovolného druhu."));
         else if (name == QLatin1String("Button7"))
@@ -245,6 +261,10 @@ void TestMainWindow::startValues()
     QCOMPARE(slotBox->maxVisibleItems(), 8);
     QCOMPARE(slotBox->currentIndex(), -1);
     QCOMPARE(m_form->slotText(), std::string());
+    auto* ownerBox = control<QComboBox>("ComboBox2");
+    QCOMPARE(ownerBox->count(), 0);
+    QVERIFY(!ownerBox->isEditable());
+    QCOMPARE(ownerBox->currentIndex(), -1);
 
     QCOMPARE(control<vrok::ListBox>("ListBox1")->count(), 0);
     QCOMPARE(control<vrok::ListBox>("ListBox2")->count(), 0);

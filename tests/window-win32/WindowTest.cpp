@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -208,30 +209,29 @@ const ControlCase kDesign[] = {
     {TMainForm::Label5, L"Static", 294, 12, 199, 16, "Před použitím si ZÁLOHUJTE pozici!", -1},
     {TMainForm::ComboBox1, L"ComboBox", 33, 7, 49, 24, "", 0},
     {TMainForm::Button1, L"Button", 91, 7, 47, 26, "Načti", 1},
-    {TMainForm::ListBox1, L"ListBox", 1, 58, 265, 305, "", 2},
-    {TMainForm::ListBox2, L"ListBox", 272, 58, 265, 197, "", 3},
-    {TMainForm::Button2, L"Button", 148, 7, 47, 25, "Ulož ", 4},
-    {TMainForm::Button3, L"Button", 206, 7, 47, 25, "Info ", 5},
-    {TMainForm::Button4, L"Button", 362, 260, 75, 25, "Vyměnit", 6},
+    {TMainForm::ListBox1, L"ListBox", 1, 86, 265, 277, "", 3},
+    {TMainForm::ListBox2, L"ListBox", 272, 58, 265, 197, "", 4},
+    {TMainForm::Button2, L"Button", 148, 7, 47, 25, "Ulož ", 5},
+    {TMainForm::Button3, L"Button", 206, 7, 47, 25, "Info ", 6},
+    {TMainForm::Button4, L"Button", 362, 260, 75, 25, "Vyměnit", 7},
     {TMainForm::UpDown1, L"msctls_updown32", 441, 296, 17, 24, "", -1},
-    {TMainForm::Button5, L"Button", 362, 330, 75, 25, "Změnit", 8},
-    {TMainForm::Edit1, L"Edit", 362, 296, 79, 24, "1", 10},
-    {TMainForm::Button6, L"Button", 462, 260, 75, 25, "Přidat…", 7},
-    {TMainForm::Button7, L"Button", 462, 330, 75, 25, "Odebrat", 9},
+    {TMainForm::Button5, L"Button", 362, 330, 75, 25, "Změnit", 9},
+    {TMainForm::Edit1, L"Edit", 362, 296, 79, 24, "1", 11},
+    {TMainForm::Button6, L"Button", 462, 260, 75, 25, "Přidat…", 8},
+    {TMainForm::Button7, L"Button", 462, 330, 75, 25, "Odebrat", 10},
+    {TMainForm::ComboBox2, L"ComboBox", 1, 58, 265, 24, "", 2},
 };
 
-TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
+// Every control of the design at the window's present resolution.
+void expectTheDesign(const TMainForm& form)
 {
-    const int dpi = form->dpi();
-    if (const char* expected = std::getenv("VROK_EXPECT_DPI")) {
-        EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution the window was made for";
-    }
-    const HWND window = form->handle();
+    const int dpi = form.dpi();
+    const HWND window = form.handle();
 
     for (const ControlCase& c : kDesign) {
         const std::string name(TMainForm::controlName(c.control));
         SCOPED_TRACE(name);
-        const HWND child = control(c.control);
+        const HWND child = form.control(c.control);
         EXPECT_EQ(GetParent(child), window);
         EXPECT_EQ(classOf(child), c.systemClass);
         EXPECT_EQ(textOf(child), WideFromUtf8(c.text));
@@ -242,7 +242,8 @@ TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
         EXPECT_EQ(rect.bottom - rect.top, scaled(c.height, dpi));
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         EXPECT_TRUE(style & WS_VISIBLE);
-        EXPECT_TRUE(IsWindowEnabled(child));
+        // The owner box waits for a Load; everything else works from the start.
+        EXPECT_EQ(IsWindowEnabled(child) != FALSE, c.control != TMainForm::ComboBox2);
         EXPECT_EQ((style & WS_TABSTOP) != 0, c.tab >= 0);
         if (c.systemClass == std::wstring(L"Static")) {
             // Labels take the width of their text, within the room the design gives them; empty, the design's
@@ -274,6 +275,23 @@ TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
     }
 }
 
+TEST_F(WindowTest, EveryControlStandsWhereTheDesignPutsIt)
+{
+    if (const char* expected = std::getenv("VROK_EXPECT_DPI")) {
+        EXPECT_EQ(form->dpi(), std::atoi(expected)) << "the screen's resolution the window was made for";
+    }
+    expectTheDesign(*form);
+
+    // Moved to a screen of 144 dpi, the window lays itself out again: every length × 1.2 of the design's.
+    RECT suggested{};
+    GetWindowRect(form->handle(), &suggested);
+    SendMessageW(form->handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+    ASSERT_EQ(form->dpi(), 144);
+    SCOPED_TRACE("at 144 dpi");
+    expectTheDesign(*form);
+}
+
 TEST_F(WindowTest, WindowIsFixedCentredAndCarriesItsCaption)
 {
     const HWND window = form->handle();
@@ -302,24 +320,35 @@ TEST_F(WindowTest, WindowIsFixedCentredAndCarriesItsCaption)
 
 TEST_F(WindowTest, TabWalksTheDesignsOrderAndTheUpDownTakesNoFocus)
 {
-    const TMainForm::Control order[] = {TMainForm::ComboBox1, TMainForm::Button1, TMainForm::ListBox1,
-                                        TMainForm::ListBox2,  TMainForm::Button2, TMainForm::Button3,
-                                        TMainForm::Button4,   TMainForm::Button6, TMainForm::Button5,
-                                        TMainForm::Button7,   TMainForm::Edit1};
-    std::vector<std::string> walked;
-    HWND at = control(order[0]);
-    for (std::size_t i = 0; i < std::size(order); ++i) {
-        for (int c = 0; c < TMainForm::ControlCount; ++c) {
-            if (control(static_cast<TMainForm::Control>(c)) == at)
-                walked.emplace_back(TMainForm::controlName(static_cast<TMainForm::Control>(c)));
+    // The controls Tab reaches from the slot box, by name, until the walk comes back to it.
+    const auto walk = [this] {
+        std::vector<std::string> walked;
+        HWND at = control(TMainForm::ComboBox1);
+        for (int step = 0; step <= TMainForm::ControlCount; ++step) {
+            for (int c = 0; c < TMainForm::ControlCount; ++c) {
+                if (control(static_cast<TMainForm::Control>(c)) == at)
+                    walked.emplace_back(TMainForm::controlName(static_cast<TMainForm::Control>(c)));
+            }
+            at = GetNextDlgTabItem(form->handle(), at, FALSE);
+            if (at == control(TMainForm::ComboBox1))
+                break;
         }
-        at = GetNextDlgTabItem(form->handle(), at, FALSE);
-    }
-    std::vector<std::string> expected;
-    for (TMainForm::Control c : order)
-        expected.emplace_back(TMainForm::controlName(c));
-    EXPECT_EQ(walked, expected);
-    EXPECT_EQ(at, control(TMainForm::ComboBox1)) << "after the count box the walk starts again";
+        return walked;
+    };
+    const auto names = [](std::initializer_list<TMainForm::Control> order) {
+        std::vector<std::string> expected;
+        for (TMainForm::Control c : order)
+            expected.emplace_back(TMainForm::controlName(c));
+        return expected;
+    };
+    // Before a Load the owner box is disabled and Tab passes it by.
+    EXPECT_EQ(walk(), names({TMainForm::ComboBox1, TMainForm::Button1, TMainForm::ListBox1, TMainForm::ListBox2,
+                             TMainForm::Button2, TMainForm::Button3, TMainForm::Button4, TMainForm::Button6,
+                             TMainForm::Button5, TMainForm::Button7, TMainForm::Edit1}));
+    EnableWindow(control(TMainForm::ComboBox2), TRUE); // as a Load leaves it
+    EXPECT_EQ(walk(), names({TMainForm::ComboBox1, TMainForm::Button1, TMainForm::ComboBox2, TMainForm::ListBox1,
+                             TMainForm::ListBox2, TMainForm::Button2, TMainForm::Button3, TMainForm::Button4,
+                             TMainForm::Button6, TMainForm::Button5, TMainForm::Button7, TMainForm::Edit1}));
 
     // The keyboard's own Tab, through the window's message handling.
     SetFocus(control(TMainForm::Button4));
@@ -349,7 +378,13 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsAndAddRemoveShowTheirHints)
         EXPECT_EQ(SendMessageW(control(list), LB_GETITEMHEIGHT, 0, 0), scaled(16, form->dpi()));
     }
 
-    // The hints: the one tooltip of the window knows the two lists, "Přidat…" and "Odebrat", and nothing else.
+    const HWND owners = control(TMainForm::ComboBox2);
+    EXPECT_TRUE((GetWindowLongPtrW(owners, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST) << "no typing";
+    EXPECT_EQ(SendMessageW(owners, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(owners, CB_GETCURSEL, 0, 0), CB_ERR);
+
+    // The hints: the one tooltip of the window knows the two lists, the owner box, "Přidat…" and "Odebrat", and
+    // nothing else.
     HWND tips = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -360,7 +395,7 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsAndAddRemoveShowTheirHints)
         },
         reinterpret_cast<LPARAM>(&tips));
     ASSERT_TRUE(tips);
-    ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
+    ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 5);
     const struct {
         TMainForm::Control list;
         const char* hint;
@@ -368,6 +403,7 @@ TEST_F(WindowTest, SlotBoxOffersTheTenSlotsAndListsAndAddRemoveShowTheirHints)
         {TMainForm::ListBox1, "Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. Lze vyměnit věci jen "
                               "stejného druhu (např. zbraň za zbraň)."},
         {TMainForm::ListBox2, "Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři."},
+        {TMainForm::ComboBox2, "Čí inventář upravuješ: tvůj, člena družiny, nebo kufr auta."},
         {TMainForm::Button6, "Přidá do inventáře věc libovolného druhu."},
         {TMainForm::Button7, "Odebere vybranou věc z inventáře."},
     };
