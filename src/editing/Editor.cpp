@@ -78,6 +78,9 @@ void Editor::Button1Click()
     m_view.clearInventory();
     m_view.setExchangeRows({});
     m_view.setNameLabel(std::string());
+    m_owners.clear();
+    m_shownOwner = -1;
+    m_view.setOwnerRows(m_owners);
 
     const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_location.SaveFilePath(m_view.slotText()), m_catalog);
     if (!outcome.opened) {
@@ -91,6 +94,28 @@ void Editor::Button1Click()
     }
     for (const std::string& row : outcome.rows)
         m_view.addInventoryRow(row);
+    // Every Load starts with the player's own inventory.
+    OwnerRow player;
+    player.player = true;
+    m_owners = {player};
+    m_shownOwner = 0;
+    m_view.setOwnerRows(m_owners);
+}
+
+void Editor::ComboBox2Change()
+{
+    const int row = m_view.selectedOwnerRow();
+    if (row == m_shownOwner)
+        return;
+    if (row < 0 || row >= static_cast<int>(m_owners.size()) || !m_owners[static_cast<std::size_t>(row)].onMap) {
+        m_view.selectOwnerRow(m_shownOwner);
+        return;
+    }
+    m_shownOwner = row;
+    m_view.clearInventory();
+    m_view.setExchangeRows({});
+    for (int r = 0; r < m_saveGame.listedCount(); ++r)
+        m_view.addInventoryRow(m_saveGame.EntryText(m_saveGame.EntryTable(r), m_catalog));
 }
 
 void Editor::Button2Click()

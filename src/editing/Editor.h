@@ -10,13 +10,13 @@
 #include "catalog/ItemCatalog.h"
 #include "discovery/SaveLocation.h"
 #include "editing/ItemFilter.h"
+#include "editing/MainView.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 
 namespace vrok {
 
 class FileSystem;
-class MainView;
 
 // The catalog made at start-up: where its items came from, the failures to show, whether the program can go on.
 struct CatalogStart {
@@ -45,6 +45,9 @@ public:
 
     void ComboBox1Change();
     void Button1Click(); // Load
+    // The owner box's choice: that owner's inventory in the list, no row selected. A member that is not on the
+    // current map cannot be chosen: the box goes back to the owner shown and nothing else changes.
+    void ComboBox2Change();
     void Button2Click(); // Save
     // Whether the window may close: not when Yes was answered and the save did not happen.
     bool FormClose();
@@ -72,6 +75,9 @@ public:
     void Button7Click();
 
     bool Modified() const { return m_modified; }
+    // The owners the box lists since the last Load, and the one whose inventory the list shows.
+    const std::vector<OwnerRow>& Owners() const { return m_owners; }
+    int ShownOwner() const { return m_shownOwner; }
     bool SlotChanged() const { return m_slotChanged; }
     ItemCategory SelectedCategory() const { return m_selectedCategory; }
     std::int32_t ShownQuantity() const { return m_shownQuantity; }
@@ -111,6 +117,8 @@ private:
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;
     std::int32_t m_shownQuantity = 0;
     std::unique_ptr<ItemFilter> m_itemFilter;
+    std::vector<OwnerRow> m_owners;
+    int m_shownOwner = -1;
 };
 
 } // namespace vrok

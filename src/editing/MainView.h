@@ -5,6 +5,14 @@
 
 namespace vrok {
 
+// A row of the owner box: whose inventory the list shows. The window writes the player's row and the mark of a
+// member that is not on the current map in its own language; a member's name is the game's.
+struct OwnerRow {
+    bool player = false;
+    std::string name;  // a member's name, UTF-8
+    bool onMap = true; // false: listed but not editable, and cannot be chosen
+};
+
 // What the editing logic needs of the main window. Every text is UTF-8.
 class MainView {
 public:
@@ -12,6 +20,12 @@ public:
 
     // The slot box.
     virtual std::string slotText() const = 0;
+
+    // The owner box: filled with `rows` and the first selected, enabled when there are any; empty, it is disabled.
+    // Neither this nor selecting a row fires a change.
+    virtual void setOwnerRows(const std::vector<OwnerRow>& rows) = 0;
+    virtual int selectedOwnerRow() const = 0; // -1 when none
+    virtual void selectOwnerRow(int row) = 0;
 
     // The inventory list. Replacing a row keeps it in place and selected and fires no click.
     virtual void clearInventory() = 0;

@@ -115,6 +115,7 @@ void TMainForm::sizeLabel(QLabel* label)
 void TMainForm::connectEvents()
 {
     connect(ui->ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { m_editor.ComboBox1Change(); }); });
+    connect(ui->ComboBox2, &QComboBox::activated, this, [this] { guarded([this] { m_editor.ComboBox2Change(); }); });
     connect(ui->Button1, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button1Click(); }); });
     connect(ui->Button2, &QPushButton::clicked, this, [this] { guarded([this] { m_editor.Button2Click(); }); });
     connect(ui->Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
@@ -186,6 +187,33 @@ void TMainForm::closeEvent(QCloseEvent* event)
 std::string TMainForm::slotText() const
 {
     return toUtf8(ui->ComboBox1->currentText());
+}
+
+void TMainForm::setOwnerRows(const std::vector<vrok::OwnerRow>& rows)
+{
+    const QSignalBlocker blocker(ui->ComboBox2);
+    ui->ComboBox2->clear();
+    for (const vrok::OwnerRow& row : rows) {
+        if (row.player)
+            ui->ComboBox2->addItem(tr("Hráč"));
+        else if (row.onMap)
+            ui->ComboBox2->addItem(fromUtf8(row.name));
+        else
+            ui->ComboBox2->addItem(fromUtf8(row.name) + tr(" (není na mapě)"));
+    }
+    ui->ComboBox2->setCurrentIndex(rows.empty() ? -1 : 0);
+    ui->ComboBox2->setEnabled(!rows.empty());
+}
+
+int TMainForm::selectedOwnerRow() const
+{
+    return ui->ComboBox2->currentIndex();
+}
+
+void TMainForm::selectOwnerRow(int row)
+{
+    const QSignalBlocker blocker(ui->ComboBox2);
+    ui->ComboBox2->setCurrentIndex(row);
 }
 
 void TMainForm::clearInventory()

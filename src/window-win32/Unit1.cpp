@@ -280,6 +280,8 @@ void TMainForm::onCommand(int id, int code)
     const int which = id - kFirstControlId;
     if (which == ComboBox1 && code == CBN_SELCHANGE)
         guarded([this] { m_editor.ComboBox1Change(); });
+    else if (which == ComboBox2 && code == CBN_SELCHANGE)
+        guarded([this] { m_editor.ComboBox2Change(); });
     else if (which == ListBox1 && code == LBN_SELCHANGE)
         guarded([this] { m_editor.ListBox1Click(); });
     else if (code == BN_CLICKED) {
@@ -325,6 +327,32 @@ void TMainForm::Button6Click()
 std::string TMainForm::slotText() const
 {
     return utf8(vrok::WindowTextOf(m_controls[ComboBox1]));
+}
+
+// CB_SETCURSEL, unlike the user's choice, sends no CBN_SELCHANGE.
+void TMainForm::setOwnerRows(const std::vector<vrok::OwnerRow>& rows)
+{
+    const HWND box = m_controls[ComboBox2];
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    for (const vrok::OwnerRow& row : rows) {
+        std::wstring text = row.player ? std::wstring(L"Hráč") : wide(row.name);
+        if (!row.player && !row.onMap)
+            text += L" (není na mapě)";
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageW(box, CB_SETCURSEL, rows.empty() ? static_cast<WPARAM>(-1) : 0, 0);
+    EnableWindow(box, rows.empty() ? FALSE : TRUE);
+}
+
+int TMainForm::selectedOwnerRow() const
+{
+    const LRESULT row = SendMessageW(m_controls[ComboBox2], CB_GETCURSEL, 0, 0);
+    return row == CB_ERR ? -1 : static_cast<int>(row);
+}
+
+void TMainForm::selectOwnerRow(int row)
+{
+    SendMessageW(m_controls[ComboBox2], CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 void TMainForm::clearInventory()

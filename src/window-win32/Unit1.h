@@ -60,6 +60,9 @@ public:
 
     // vrok::MainView
     std::string slotText() const override;
+    void setOwnerRows(const std::vector<vrok::OwnerRow>& rows) override;
+    int selectedOwnerRow() const override;
+    void selectOwnerRow(int row) override;
     void clearInventory() override;
     void addInventoryRow(const std::string& text) override;
     void setInventoryRow(int row, const std::string& text) override;

@@ -61,8 +61,9 @@ item="$(awk -F'\t' -v t="$typed" '$1 ~ /^[0-9]+$/ && index(tolower($3), tolower(
 # --- The X server, the window manager, the editor.
 startEditor "$prefix"
 
-# Slot box: Down picks "01"; Tab: Load, Space presses it; Tab: the inventory list, Down selects row 0.
-xdotool key Down Tab space Tab Down
+# Slot box: Down picks "01"; Tab: Load, Space presses it; Tab, Tab: past the owner box (the player) to the
+# inventory list, Down selects row 0.
+xdotool key Down Tab space Tab Tab Down
 case "$scenario" in
 add)
     xdotool key Insert

@@ -106,11 +106,11 @@ startEditor "$prefix"
 
 downs() { for _ in $(seq "$1"); do echo Down; done; }
 
-# Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab: the inventory list, whose first Down
-# selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab four times: past Add,
+# Slot box: Down from no entry picks "01". Tab: Load, Space presses it. Tab, Tab: past the owner box (the player)
+# to the inventory list, whose first Down selects row 0. Tab: the exchange list. Tab, Tab, Tab: past Save and Info to Exchange. Tab four times: past Add,
 # Change and Remove to the count box. Shift+Tab twice: back past Remove to Change.
 # shellcheck disable=SC2046 # one key name a word
-xdotool key Down Tab space Tab $(downs $((row + 1))) Tab $(downs $((pick + 1))) Tab Tab Tab space Tab Tab Tab Tab \
+xdotool key Down Tab space Tab Tab $(downs $((row + 1))) Tab $(downs $((pick + 1))) Tab Tab Tab space Tab Tab Tab Tab \
     ctrl+a
 xdotool type "$newCount"
 xdotool key shift+Tab shift+Tab space

@@ -24,8 +24,18 @@ public:
     int questions = 0;
     bool terminateRequested = false;
     int rowReplacements = 0;
+    std::vector<OwnerRow> owners;
+    int ownerSelection = -1;
 
     std::string slotText() const override { return slot; }
+
+    void setOwnerRows(const std::vector<OwnerRow>& rows) override
+    {
+        owners = rows;
+        ownerSelection = rows.empty() ? -1 : 0;
+    }
+    int selectedOwnerRow() const override { return ownerSelection; }
+    void selectOwnerRow(int row) override { ownerSelection = row; }
 
     void clearInventory() override
     {

@@ -147,8 +147,16 @@ void TestEditFlow::loadShowsTheSlot()
     m_form = gameForm();
     QVERIFY(vrok::test::showAndActivate(*m_form));
 
+    auto* owners = control<QComboBox>("ComboBox2");
+    const auto ownerRows = [owners] {
+        QStringList rows;
+        for (int i = 0; i < owners->count(); ++i)
+            rows.append(owners->itemText(i));
+        return rows;
+    };
     load(); // nothing picked yet: nothing happens
     QCOMPARE(m_form->inventoryRowCount(), 0);
+    QVERIFY(!owners->isEnabled());
     pickSlot(2);
     QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("02"));
     QVERIFY(m_form->editor().SlotChanged());
@@ -161,6 +169,16 @@ void TestEditFlow::loadShowsTheSlot()
     QVERIFY(inventory->item(0)->text().contains(QStringLiteral("Money (41)")));
     QVERIFY(inventory->item(0)->text().endsWith(QStringLiteral(" x 250")));
     QVERIFY(inventory->item(1)->text().contains(QStringLiteral("Stimpak (40)")));
+    // A save with no party: the player alone, chosen, and the box open to the keyboard.
+    QCOMPARE(ownerRows(), QStringList({"Hráč"}));
+    QCOMPARE(owners->currentIndex(), 0);
+    QVERIFY(owners->isEnabled());
+    control<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(control<QPushButton>("Button1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), owners);
+    QTest::keyClick(owners, Qt::Key_Down); // no other owner: nothing changes
+    QCOMPARE(owners->currentIndex(), 0);
+    QCOMPARE(m_form->inventoryRowCount(), 2);
 
     // A slot without a save: the plain box with the path, then everything empty.
     const std::string missing = prefix.slotFile(QStringLiteral("03"));
@@ -175,6 +193,8 @@ void TestEditFlow::loadShowsTheSlot()
     QCOMPARE(seen.buttons, QStringList({"OK"}));
     QCOMPARE(m_form->inventoryRowCount(), 0);
     QCOMPARE(control<QLabel>("Label1")->text(), QString());
+    QCOMPARE(ownerRows(), QStringList());
+    QVERIFY(!owners->isEnabled());
 }
 
 // A save given alone, outside any game: the slot box holds it alone, under its folder's name, and Load opens it.
@@ -361,10 +381,11 @@ void TestEditFlow::editRealSave()
     const std::vector<std::uint8_t> before = vrok::test::readFile(file);
     QVERIFY(vrok::test::showAndActivate(*m_form));
 
-    // The weapon's row by keyboard: Tab into the list, then Down row by row.
+    // The weapon's row by keyboard: Tab past the owner box into the list, then Down row by row.
     auto* inventory = control<vrok::ListBox>("ListBox1");
     control<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(control<QPushButton>("Button1"), Qt::Key_Tab);
+    QTest::keyClick(control<QComboBox>("ComboBox2"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), inventory);
     for (int i = 0; i <= weaponRow; ++i)
         QTest::keyClick(inventory, Qt::Key_Down);

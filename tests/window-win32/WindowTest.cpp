@@ -648,10 +648,17 @@ protected:
     // Loads slot 01, then exchanges its first weapon for another and gives it a new count, without saving.
     void loadAndEdit()
     {
+        const HWND owners = control(TMainForm::ComboBox2);
+        EXPECT_FALSE(IsWindowEnabled(owners));
         pick(TMainForm::ComboBox1, 0);
         press(TMainForm::Button1);
         ASSERT_GT(rows(TMainForm::ListBox1), 0);
         EXPECT_FALSE(textOf(control(TMainForm::Label1)).empty()) << "the save's name";
+        // The owner box opens on the player's own inventory.
+        EXPECT_TRUE(IsWindowEnabled(owners));
+        ASSERT_GE(SendMessageW(owners, CB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageW(owners, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(textOf(owners), WideFromUtf8("Hráč"));
 
         const vrok::SaveGame& saveGame = form->editor().saveGame();
         const vrok::ItemCatalog& catalog = form->editor().catalog();
