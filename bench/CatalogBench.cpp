@@ -102,7 +102,7 @@ void ParseNewCatalog(benchmark::State& state)
 void LoadItemCatalog(benchmark::State& state)
 {
     const std::string& bytes = input(state.range(0));
-    vrok::MemoryFileSystem files;
+    vrok::test::MemoryFileSystem files;
     files.addFile("vrok2.inf", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     parseNewCatalogs(state, bytes,
                      [&](ItemCatalog& catalog) { return !vrok::LoadItemCatalog("vrok2.inf", files, catalog); });

@@ -9,7 +9,7 @@
 namespace vrok::bench {
 
 namespace fs = std::filesystem;
-using namespace testing_files;
+using namespace test;
 
 bool WriteBenchGame(const std::string& folder, const std::string& shared, bool withPatch)
 {

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> saveBytes()
     const fs::path real = fs::path(VROK_SHARED_DIR) / "saves" / "jnovax" / "SLOT01_1d50d8f8.DAT";
     std::error_code ec;
     if (fs::is_regular_file(real, ec))
-        return vrok::savewriter::readFile(real);
+        return vrok::test::readFile(real);
     std::vector<std::uint8_t> bytes(60000);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -81,7 +81,7 @@ void PlainWriteAndFlush(benchmark::State& state)
     const BenchFolder folder;
     const std::vector<std::vector<std::uint8_t>> bytes = versions();
     const std::string path = folder.file("SAVE.DAT");
-    vrok::savewriter::writeFile(path, bytes[0]);
+    vrok::test::writeFile(path, bytes[0]);
     std::size_t turn = 0;
     for (auto _ : state) {
         if (!plainWriteAndFlush(path, bytes[++turn % 2]))
@@ -95,7 +95,7 @@ void SaveFileWrite(benchmark::State& state)
     const BenchFolder folder;
     const std::vector<std::vector<std::uint8_t>> bytes = versions();
     const std::string path = folder.file("SAVE.DAT");
-    vrok::savewriter::writeFile(path, bytes[0]);
+    vrok::test::writeFile(path, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
     vrok::Failure failure;
     if (!file.open(path, failure))
@@ -157,8 +157,8 @@ void SaveAgainstPlain(benchmark::State& state)
     const std::vector<std::vector<std::uint8_t>> bytes = versions();
     const std::string plainPath = folder.file("PLAIN.DAT");
     const std::string savePath = folder.file("SAVE.DAT");
-    vrok::savewriter::writeFile(plainPath, bytes[0]);
-    vrok::savewriter::writeFile(savePath, bytes[0]);
+    vrok::test::writeFile(plainPath, bytes[0]);
+    vrok::test::writeFile(savePath, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
     vrok::Failure failure;
     if (!file.open(savePath, failure) || file.write(bytes[0]) != vrok::WriteResult::Written)
@@ -199,7 +199,7 @@ void LoadAgainstRead(benchmark::State& state)
 {
     const BenchFolder folder;
     const std::string path = folder.file("SAVE.DAT");
-    vrok::savewriter::writeFile(path, saveBytes());
+    vrok::test::writeFile(path, saveBytes());
     vrok::SaveGame game(vrok::NativeFileSystem());
     std::vector<std::uint8_t> bytes;
     PairedTimes times("read_us", "load_us");
@@ -226,8 +226,8 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
     const BenchFolder folder;
     const std::string plainPath = folder.file("PLAIN.DAT");
     const std::string savePath = folder.file("SAVE.DAT");
-    vrok::savewriter::writeFile(plainPath, saveBytes());
-    vrok::savewriter::writeFile(savePath, saveBytes());
+    vrok::test::writeFile(plainPath, saveBytes());
+    vrok::test::writeFile(savePath, saveBytes());
     vrok::SaveGame game(vrok::NativeFileSystem());
     std::int32_t bag = 1;
     while (protoItems().item(bag).Category != vrok::ItemCategory::CONTAINER)

@@ -35,7 +35,7 @@ vrok::bench::FullSave save(std::int64_t countByte)
 void LocateAndList(benchmark::State& state)
 {
     const vrok::bench::FullSave full = save(state.range(0));
-    vrok::MemoryFileSystem files;
+    vrok::test::MemoryFileSystem files;
     SaveGame game(files);
     game.setWindow(full.file.data() + vrok::kWindowOffset, vrok::kWindowCapacity);
     std::vector<std::string> rows;
@@ -53,7 +53,7 @@ void LocateAndList(benchmark::State& state)
 void LoadSaveFile(benchmark::State& state)
 {
     const vrok::bench::FullSave full = save(state.range(0));
-    vrok::MemoryFileSystem files;
+    vrok::test::MemoryFileSystem files;
     files.addFile("save.dat", full.file);
     SaveGame game(files);
     std::size_t rows = 0;

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // In memory: nothing of one input is left for the next, and no disk is touched.
-    MemoryFileSystem files;
+    test::MemoryFileSystem files;
     const std::string patches = kGame + "/data";
     const std::string_view list = nextPart(rest);
     const std::string_view messages = nextPart(rest);

@@ -27,7 +27,7 @@ public:
         std::size_t size;
     };
 
-    MemoryFileSystem memory;
+    test::MemoryFileSystem memory;
     std::size_t readChunk = 0;
     std::vector<Write> writes;
     std::vector<std::string> created; // the path each new file was made to replace

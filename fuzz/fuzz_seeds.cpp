@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 using namespace vrok;
-using namespace vrok::savewriter;
+using namespace vrok::test;
 
 namespace {
 
@@ -156,7 +156,7 @@ void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint
     }
     std::string list;
     std::vector<std::string> protos;
-    std::string text = testing_files::ReadFileBytes(items / "items.lst");
+    std::string text = test::ReadFileBytes(items / "items.lst");
     for (std::size_t start = 0; protos.size() < 12 && start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         std::string name = text.substr(start, end - start);
@@ -165,12 +165,12 @@ void writeGameItemsSeeds(const fs::path& folder, const fs::path& data, std::uint
         if (!name.empty() && name.back() == '\r') {
             name.pop_back();
         }
-        protos.push_back(fs::exists(items / name) ? testing_files::ReadFileBytes(items / name) : std::string());
+        protos.push_back(fs::exists(items / name) ? test::ReadFileBytes(items / name) : std::string());
     }
-    std::vector<std::string> parts{list, testing_files::ReadFileBytes(msg).substr(0, 6000)};
+    std::vector<std::string> parts{list, test::ReadFileBytes(msg).substr(0, 6000)};
     parts.insert(parts.end(), protos.begin(), protos.end());
     const std::string input = gameItemsInput(language, parts);
-    testing_files::WriteFileBytes(folder / seedName, input);
+    test::WriteFileBytes(folder / seedName, input);
 }
 
 } // namespace
@@ -212,10 +212,10 @@ int main(int argc, char** argv)
     // Small archives of both kinds of entry: the fuzzer breaks their fields from there.
     const fs::path archives = root / "fuzz_dat2";
     fs::create_directories(archives);
-    using testing_files::Dat2Bytes;
-    using testing_files::WriteFileBytes;
+    using test::Dat2Bytes;
+    using test::WriteFileBytes;
     WriteFileBytes(archives / "items", Dat2Bytes({{"proto\\items\\items.lst", "00000001.pro\r\n"},
-                                                  {"proto\\items\\00000001.pro", testing_files::ProtoBytes(1, 3, 6, 2)},
+                                                  {"proto\\items\\00000001.pro", test::ProtoBytes(1, 3, 6, 2)},
                                                   {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", false}}));
     WriteFileBytes(archives / "stored", Dat2Bytes({{"a", "stored bytes", false}, {"B\\C", "", false}}));
     WriteFileBytes(archives / "empty", Dat2Bytes({}));
@@ -232,8 +232,7 @@ int main(int argc, char** argv)
         std::vector<std::uint8_t> input = script;
         const std::vector<std::uint8_t> file = readFile(save.path);
         input.insert(input.end(), file.begin(), file.end());
-        testing_files::WriteFileBytes(edits / ("real-" + std::to_string(++editSeeds)),
-                                      std::string(input.begin(), input.end()));
+        test::WriteFileBytes(edits / ("real-" + std::to_string(++editSeeds)), std::string(input.begin(), input.end()));
     }
 
     // The game's own items: real mods' files in each language, and a small game made here.
@@ -243,10 +242,9 @@ int main(int argc, char** argv)
     writeGameItemsSeeds(gameItems, shared / "olympus-2207" / "data", 0, "english", "olympus");
     writeGameItemsSeeds(gameItems, shared / "unofficial-patch" / "data", 1, "czech", "patch-czech");
     writeGameItemsSeeds(gameItems, shared / "unofficial-patch" / "data", 2, "russian", "patch-russian");
-    testing_files::WriteFileBytes(
-        gameItems / "small",
-        gameItemsInput(0, {"00000001.pro\r\n00000002.pro\r\n\r\n", "{100}{}{Knife}\n{200}{}{Rope\n}\n",
-                           testing_files::ProtoBytes(1, 3, 6, 2), testing_files::ProtoBytes(2, 5, 0, 0)}));
+    test::WriteFileBytes(gameItems / "small",
+                         gameItemsInput(0, {"00000001.pro\r\n00000002.pro\r\n\r\n", "{100}{}{Knife}\n{200}{}{Rope\n}\n",
+                                            test::ProtoBytes(1, 3, 6, 2), test::ProtoBytes(2, 5, 0, 0)}));
 
     std::printf("fuzz_seeds: %d save seeds (%d from real saves)\n", n, real);
     return 0;

@@ -7,6 +7,8 @@
 #include "base/Failure.h"
 #include "editing/Messages.h"
 
+// In Failure's own namespace, the one place of the testkit outside vrok::test: GoogleTest finds the operator
+// there by argument-dependent lookup.
 namespace vrok {
 
 inline std::ostream& operator<<(std::ostream& os, const Failure& failure)

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 namespace fs = std::filesystem;
 
@@ -85,4 +85,4 @@ std::vector<RealSave> RealSaves(const fs::path& folder)
     return saves;
 }
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

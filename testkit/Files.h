@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path);                     // throws on failure
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes); // throws on failure
@@ -28,4 +28,4 @@ RealPlayer FindRealPlayer(const std::vector<std::uint8_t>& file);
 // Every save file (*.dat in any case) under `folder`, sorted by path; empty when there is no such folder.
 std::vector<RealSave> RealSaves(const std::filesystem::path& folder);
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

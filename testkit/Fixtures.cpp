@@ -87,12 +87,12 @@ fs::path itemsTsv()
 
 std::vector<RealSave> realSaves()
 {
-    return savewriter::RealSaves(sharedDir() / "saves");
+    return test::RealSaves(sharedDir() / "saves");
 }
 
 int inventoryCountByte(const std::vector<std::uint8_t>& file)
 {
-    constexpr std::size_t start = savewriter::kHeaderEnd;
+    constexpr std::size_t start = test::kHeaderEnd;
     if (file.size() <= start)
         return -1;
     const std::size_t end = std::min(file.size(), start + 10000);

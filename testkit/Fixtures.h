@@ -48,7 +48,7 @@ std::filesystem::path sharedDir();
 bool hasSharedData();
 std::filesystem::path itemsTsv(); // sharedDir() / "items/fallout2-items.tsv"
 
-using savewriter::RealSave;
+using test::RealSave;
 // Every save file under sharedDir()/saves, sorted by path; empty when absent.
 std::vector<RealSave> realSaves();
 
@@ -58,8 +58,8 @@ int inventoryCountByte(const std::vector<std::uint8_t>& file);
 // Offsets at which two files' bytes differ; the bytes past the shorter file's end count as differing.
 std::set<std::size_t> changedOffsets(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
 
-using savewriter::readFile;  // throws on failure
-using savewriter::writeFile; // throws on failure
+using test::readFile;  // throws on failure
+using test::writeFile; // throws on failure
 void writeTextFile(const std::filesystem::path& path, std::string_view text);
 
 // A fresh folder, removed with everything in it when the object goes.

@@ -16,7 +16,7 @@
 
 #include "catalog/ItemProto.h"
 
-namespace vrok::testing_files {
+namespace vrok::test {
 
 struct ArchiveFile {
     std::string name; // as stored, backslashes between the parts
@@ -306,4 +306,4 @@ inline void WriteModOverUnmoddedGame(const std::filesystem::path& game, const st
     }
 }
 
-} // namespace vrok::testing_files
+} // namespace vrok::test

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace vrok {
+namespace vrok::test {
 
 namespace {
 
@@ -272,4 +272,4 @@ std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string& path)
     return std::make_unique<Created>(*this, path + ".tmp" + std::to_string(++m_created));
 }
 
-} // namespace vrok
+} // namespace vrok::test

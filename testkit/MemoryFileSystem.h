@@ -11,7 +11,7 @@
 
 #include "platform/FileSystem.h"
 
-namespace vrok {
+namespace vrok::test {
 
 class MemoryFileSystem : public FileSystem {
 public:
@@ -56,4 +56,4 @@ private:
     int m_created = 0;
 };
 
-} // namespace vrok
+} // namespace vrok::test

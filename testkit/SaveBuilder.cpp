@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 namespace {
 
@@ -400,4 +400,4 @@ std::vector<std::uint8_t> WholeSaveBuilder::build() const
     return file;
 }
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

@@ -21,7 +21,7 @@
 
 #include "catalog/ItemCatalog.h"
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 inline constexpr std::size_t kHeaderEnd = 0x8B00; // where the window begins
 inline constexpr std::size_t kFullWindow = 10000;
@@ -126,4 +126,4 @@ private:
 // Four bytes, most significant first.
 std::vector<std::uint8_t> bigEndian(std::int32_t value);
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

@@ -8,7 +8,6 @@ namespace vrok::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_files;
 
 std::int32_t big32(const std::vector<std::uint8_t>& b, std::size_t at)
 {

@@ -8,8 +8,8 @@ namespace vrok::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::WriteFileBytes;
-using testing_files::WriteThreeItemGame;
+using test::WriteFileBytes;
+using test::WriteThreeItemGame;
 
 // Start-up with a game folder: its items when it has item data, else the item info file as before.
 class GameCatalogStart : public EditorTest {

@@ -22,8 +22,8 @@ namespace vrok::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::ProtoBytes;
-using testing_files::WriteFileBytes;
+using test::ProtoBytes;
+using test::WriteFileBytes;
 
 std::string windowsPath(const fs::path& path)
 {

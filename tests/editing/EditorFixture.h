@@ -22,8 +22,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
-
 // A small catalog whose items show each rule: weapons with and without ammo numbers, an armour with numbers.
 inline const char* const kTestCatalog = "ARMOR \"Leather Coat\" 0 0\r\n"   // 1
                                         "CONTAINER \"Old Crate\" 0 0\r\n"  // 2

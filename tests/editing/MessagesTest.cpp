@@ -51,7 +51,7 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
 
 TEST(WriteMessage, NamesTheFileAndSaysTheSaveIsWhole)
 {
-    MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.addFile("/games/SLOT01/SAVE.DAT", std::vector<std::uint8_t>(100));
     SaveGame save(files);
     Failure failure;

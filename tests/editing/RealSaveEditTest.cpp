@@ -14,7 +14,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,8 +17,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
-
 // Item 1 ARMOR, 2 CONTAINER, 3 WEAPON, 4 DRUG, 5 MISC.
 inline const char* const kFaultCatalog = "ARMOR \"Leather Coat\" 0 0\n"
                                          "CONTAINER \"Old Crate\" 0 0\n"

@@ -11,9 +11,9 @@
 namespace vrok {
 namespace {
 
-using testing_files::ArchiveFile;
-using testing_files::Dat2Bytes;
-using testing_files::putLittle32;
+using test::ArchiveFile;
+using test::Dat2Bytes;
+using test::putLittle32;
 
 const std::filesystem::path kShared = VROK_SHARED_DIR;
 

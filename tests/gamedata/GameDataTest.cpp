@@ -19,12 +19,12 @@ namespace vrok {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Dat2Bytes;
 using test::FileTree;
+using test::ProtoBytes;
 using test::TempDir;
 using test::TreeKind;
-using testing_files::Dat2Bytes;
-using testing_files::ProtoBytes;
-using testing_files::WriteFileBytes;
+using test::WriteFileBytes;
 
 class GameFolder : public testing::Test {
 protected:
@@ -178,7 +178,7 @@ std::string inTree(const FileTree& tree, std::string path)
 // item 5. The loose files and the mods stand in other cases than the names they are asked for by.
 void writeWholeGame(FileTree& tree)
 {
-    std::vector<testing_files::ArchiveFile> master = {
+    std::vector<test::ArchiveFile> master = {
         {"proto\\items\\items.lst", "00000001.pro\r\n00000002.pro\r\n00000003.pro\r\n00000004.pro\r\n00000005.pro\r\n"},
         {"text\\english\\game\\pro_item.msg",
          "{100}{}{Leather}\n{200}{}{Pipe}\n{300}{}{Rocks}\n{400}{}{Jet}\n{500}{}{Key}\n"},

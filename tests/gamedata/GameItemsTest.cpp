@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
-using namespace testing_files;
+using namespace test;
 
 const fs::path kShared = VROK_SHARED_DIR;
 const fs::path kOlympus = kShared / "gamedata/olympus-2207";

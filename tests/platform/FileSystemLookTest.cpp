@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Both, FileSystemLook, testing::Values(TreeKind::Disk, T
 
 TEST(MemoryFileSystemMap, KeepsTheBytesTheFileHadWhenMapped)
 {
-    MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.addTextFile("game/master.dat", "first");
     std::unique_ptr<ByteSource> source = files.map("game/master.dat");
     ASSERT_NE(source, nullptr);
@@ -157,7 +157,7 @@ TEST(MemoryFileSystemMap, KeepsTheBytesTheFileHadWhenMapped)
 // A folder in memory is any path a file's path runs through, up to either separator.
 TEST(MemoryFileSystemFolders, RunUpToEitherSeparator)
 {
-    MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.addTextFile("C:\\game\\data/proto\\x.pro", "x");
     files.addTextFile("/save/SLOT01/SAVE.DAT", "s");
     EXPECT_EQ(files.status("C:\\game").kind, FileKind::Folder);

@@ -11,8 +11,6 @@
 namespace vrok::test {
 namespace {
 
-using namespace savewriter;
-
 enum Item {
     kLeather = 1,
     kBag,

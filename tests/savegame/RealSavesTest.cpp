@@ -13,8 +13,6 @@
 namespace vrok::test {
 namespace {
 
-using namespace savewriter;
-
 class RealSaves : public ::testing::Test {
 protected:
     void SetUp() override

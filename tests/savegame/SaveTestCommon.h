@@ -14,8 +14,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
-
 // One item of every category, and a second weapon with weapon numbers.
 inline constexpr const char* kCatalogText = "ARMOR \"Leather Armor\" 0 0\n"
                                             "CONTAINER \"Bag\" 0 0\n"

@@ -12,7 +12,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,7 +162,7 @@ TEST(EditInAGame, ItemsFromTheGameTheFileLiesIn)
 {
     const TempDir dir;
     const fs::path game = dir / "Fallout2";
-    testing_files::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
+    test::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
     WholeSaveBuilder save;
     save.add(Entry::of(ItemCategory::WEAPON, 2).word(4, 7).weapon(8, 3));
     const fs::path path = game / "data/SAVEGAME/SLOT01/SAVE.DAT";
@@ -194,7 +193,7 @@ TEST(BothTools, ChooseTheSameItemsForASave)
     const fs::path prefix = dir / "prefix";
     const fs::path registered = prefix / "drive_c/Games/Fallout 2";
     const fs::path elsewhere = prefix / "drive_c/Saves/Fallout2";
-    testing_files::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
+    test::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
     fs::create_directories(registered);
     fs::create_directories(elsewhere.parent_path());
     fs::rename(dir / "staged/data", elsewhere);
@@ -206,7 +205,7 @@ TEST(BothTools, ChooseTheSameItemsForASave)
     const fs::path outsideSave = elsewhere / "SAVEGAME/SLOT01/SAVE.DAT";
     // A game folder holding its save, and a copy of the saves alone.
     const fs::path game = dir / "Fallout2";
-    testing_files::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
+    test::WriteThreeItemGame(game, "english", {"Robe", "Gun", "Bullets"});
     const fs::path insideSave = game / "data/SAVEGAME/SLOT01/SAVE.DAT";
     const fs::path copiedSave = dir / "copy/data/SAVEGAME/SLOT02/SAVE.DAT";
     const fs::path looseSave = dir / "loose/SAVE.DAT";
@@ -259,7 +258,7 @@ TEST(EditOutsideTheGame, AddFindsTheGameOrNamesGame)
     const fs::path prefix = dir / "prefix";
     const fs::path game = prefix / "drive_c/Games/Fallout 2";
     const fs::path saves = dir / "saves";
-    testing_files::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
+    test::WriteThreeItemGame(dir / "staged", "english", {"Robe", "Gun", "Bullets"});
     fs::create_directories(game);
     fs::rename(dir / "staged/data", saves);
     // An absolute path of this system reaches Wine as drive Z:.

@@ -18,7 +18,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,7 +254,7 @@ TEST_F(InspectTest, SaveOfAHugeFileReadsOnlyWhatASaveCouldBe)
 fs::path writeGame(const TempDir& dir)
 {
     const fs::path game = dir / "game";
-    testing_files::WriteThreeItemGame(game, "czech", {"Kožená zbroj", "Nůž", "Патрон"});
+    test::WriteThreeItemGame(game, "czech", {"Kožená zbroj", "Nůž", "Патрон"});
     return game;
 }
 
@@ -291,7 +290,7 @@ TEST_F(InspectTest, GameDataGivesTheCatalog)
 TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
 {
     const fs::path game = writeGame(dir);
-    testing_files::WriteFileBytes(game / "master.dat", "not an archive");
+    test::WriteFileBytes(game / "master.dat", "not an archive");
     const fs::path empty = dir / "empty";
     fs::create_directories(empty);
     const struct {
@@ -316,8 +315,8 @@ TEST_F(InspectTest, GameWithoutUsableItemDataSaysSo)
 TEST_F(InspectTest, SaveNameInTheGamesCodePage)
 {
     const fs::path game = writeGame(dir);
-    testing_files::WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=russian\n");
-    testing_files::WriteFileBytes(game / "data/text/russian/game/pro_item.msg", "{100}{}{A}\n{200}{}{B}\n{300}{}{C}\n");
+    test::WriteFileBytes(game / "fallout2.cfg", "[system]\nlanguage=russian\n");
+    test::WriteFileBytes(game / "data/text/russian/game/pro_item.msg", "{100}{}{A}\n{200}{}{B}\n{300}{}{C}\n");
     const fs::path save = game / "data/savegame/slot01/save.dat";
     fs::create_directories(save.parent_path());
     SaveBuilder().name("\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5").writeTo(save.string());

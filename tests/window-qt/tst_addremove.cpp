@@ -82,8 +82,7 @@ void TestAddRemove::initTestCase()
         QSKIP("no real saves and item facts (VROK_SHARED_DIR)");
     // The game's item data as loose files of its data folder, and a real save in slot 01.
     const fs::path game = m_game.path().toStdString();
-    vrok::testing_files::WriteUnmoddedItemsAsLooseFiles(game / "data",
-                                                        vrok::testing_files::ReadUnmoddedItems(vrok::test::itemsTsv()));
+    vrok::test::WriteUnmoddedItemsAsLooseFiles(game / "data", vrok::test::ReadUnmoddedItems(vrok::test::itemsTsv()));
     // A save of the unmodded game, whose items are all in the item facts.
     const fs::path save = vrok::test::sharedDir() / "saves/jnovax/SLOT01_1d50d8f8.DAT";
     QVERIFY(fs::exists(save));

@@ -26,9 +26,9 @@
 #include "window-qt/UpDown.h"
 
 using vrok::ItemCategory;
-using vrok::savewriter::Entry;
-using vrok::savewriter::SaveBuilder;
 using vrok::test::BoxSeen;
+using vrok::test::Entry;
+using vrok::test::SaveBuilder;
 
 namespace {
 

@@ -822,7 +822,7 @@ class RealGameTest : public RealSaveTest {
 protected:
     void layGame() override
     {
-        using namespace vrok::testing_files;
+        using namespace vrok::test;
         WriteUnmoddedItemsAsLooseFiles(game / "data", ReadUnmoddedItems(vrok::test::itemsTsv()));
     }
 };

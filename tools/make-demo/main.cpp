@@ -18,8 +18,8 @@
 namespace {
 
 using vrok::ItemCategory;
-using vrok::savewriter::Entry;
-using vrok::savewriter::SaveBuilder;
+using vrok::test::Entry;
+using vrok::test::SaveBuilder;
 
 // Item numbers of the shipped item info file.
 constexpr int kLeatherArmor = 1;
@@ -65,15 +65,15 @@ std::vector<SaveBuilder> demoSlots()
 }
 
 // The items of the item info file at `path`, item k at k - 1, their names in UTF-8.
-std::vector<vrok::testing_files::UnmoddedItem> itemsOf(const std::filesystem::path& path)
+std::vector<vrok::test::UnmoddedItem> itemsOf(const std::filesystem::path& path)
 {
     vrok::ItemCatalog catalog;
-    const int badLine = catalog.parse(vrok::testing_files::ReadFileBytes(path));
+    const int badLine = catalog.parse(vrok::test::ReadFileBytes(path));
     if (badLine != 0 || catalog.ItemCount() == 0) {
         throw std::runtime_error("cannot read the items of " + path.string() +
                                  (badLine != 0 ? " (line " + std::to_string(badLine) + ")" : std::string()));
     }
-    std::vector<vrok::testing_files::UnmoddedItem> items;
+    std::vector<vrok::test::UnmoddedItem> items;
     for (int k = 1; k <= catalog.ItemCount(); ++k) {
         const vrok::ItemInfo& info = catalog.item(k);
         std::string_view name = info.DisplayText;
@@ -86,7 +86,7 @@ std::vector<vrok::testing_files::UnmoddedItem> itemsOf(const std::filesystem::pa
 // The game's item data as its master.dat holds it, proto k named by its number as the unmodded game's are.
 void writeMasterDat(const std::filesystem::path& game, const std::filesystem::path& itemInfo)
 {
-    using namespace vrok::testing_files;
+    using namespace vrok::test;
     const std::vector<UnmoddedItem> items = itemsOf(itemInfo);
     std::vector<std::string> protoNames;
     for (std::size_t k = 1; k <= items.size(); ++k) {
