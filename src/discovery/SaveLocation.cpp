@@ -1,6 +1,11 @@
 #include "discovery/SaveLocation.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+
+#include "discovery/Paths.h"
+#include "text/Ascii.h"
 
 #ifndef _WIN32
 #include "platform/PosixPaths.h"
@@ -9,6 +14,23 @@
 namespace vrok {
 
 namespace {
+
+// The slot numbers beyond 10 of the SLOTnn folders in a save folder.
+void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbers)
+{
+    for (const std::string& name : FolderNames(saveFolder)) {
+        const std::string digits = LowerAscii(name).substr(std::min<std::size_t>(4, name.size()));
+        if (name.size() <= 4 || LowerAscii(name.substr(0, 4)) != "slot" || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        const long long number = std::stoll(digits);
+        // Only the names the game writes, so the slot's own path finds the folder again.
+        if (number > 10 && std::to_string(number) == digits && IsFolder(JoinPath(saveFolder, name))) {
+            numbers.insert(number);
+        }
+    }
+}
 
 // The path as it lies on disk, found as Wine finds the game's files; of a path that is not all there, what is
 // found of it and the rest as written. Windows ignores case itself.
@@ -82,6 +104,19 @@ std::string SaveLocation::SaveFilePath(const std::string& slotText) const
         return m_virtualStoreBasePath + file;
     }
     return foundOnDisk(m_slotBasePath + file, m_separator);
+}
+
+std::vector<std::string> ExtraSlotTexts(const FoundGame& game)
+{
+    std::set<long long> numbers;
+    collectExtraSlots(game.saveFolder, numbers);
+    collectExtraSlots(game.virtualStoreFolder, numbers);
+    std::vector<std::string> texts;
+    texts.reserve(numbers.size());
+    for (const long long number : numbers) {
+        texts.push_back(std::to_string(number));
+    }
+    return texts;
 }
 
 } // namespace vrok

@@ -7,6 +7,9 @@
 
 namespace vrok {
 
+// The texts of the slots beyond 10 whose SLOTnn folder exists, in number order ("11", "250").
+std::vector<std::string> ExtraSlotTexts(const FoundGame& game);
+
 // Where the slots' save files lie: the game's save folder + "<sep>slot".
 class SaveLocation {
 public:

@@ -1,0 +1,208 @@
+// The lookup's sources beyond the command line: the registry's keys and the stores' files (Steam, Heroic, Lutris).
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "base/Exception.h"
+#include "discovery/Finder.h"
+#include "discovery/Paths.h"
+#include "formats/StoreFiles.h"
+#include "text/Ascii.h"
+
+namespace vrok {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An app manifest and a Lutris game file are some hundreds of bytes; 64 KiB at most of each is read.
+constexpr std::uintmax_t kMaxSmallStoreFileSize = std::uintmax_t{64} * 1024;
+// Steam offers a handful of libraries; the first 64 listed are looked at.
+constexpr std::size_t kMaxSteamLibraries = 64;
+// Lutris keeps one file per game; the first 500 of each folder, in name order, are looked at.
+constexpr std::size_t kMaxLutrisGames = 500;
+
+constexpr const char* kGogAppId = "1440151285";
+constexpr const char* kSteamAppId = "38410";
+
+} // namespace
+
+void Finder::registrySources(GameRegistry& registry)
+{
+    const std::string wine = registry.winePrefix().empty() ? "" : "Wine ";
+    const std::string prefix = registry.winePrefix();
+    const auto local = [&registry](const std::optional<std::string>& path) {
+        return path && !path->empty() ? registry.localPath(*path) : std::string();
+    };
+
+    // Taken whenever the folder it names exists, as the CD installer wrote it; a value that is not text is the
+    // window's to report.
+    const std::string appPaths = local(registry.text(
+        RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path"));
+    if (IsFolder(appPaths)) {
+        add(wine + "App Paths", appPaths, prefix);
+    }
+
+    const auto value = [&registry](RegistryHive hive, const std::string& key, const std::string& name) {
+        try {
+            return registry.text(hive, key, name);
+        } catch (const Exception&) {
+            return std::optional<std::string>();
+        }
+    };
+    const std::pair<std::string, const char*> gogKeys[] = {
+        {std::string("SOFTWARE\\GOG.com\\Games\\") + kGogAppId, "path"},
+        {"SOFTWARE\\GOG.com\\GOGFALLOUT2", "Path"},
+        {"SOFTWARE\\GOG.com\\GAMES\\2", "Path"},
+    };
+    for (const auto& gogKey : gogKeys) {
+        tolerant([&] {
+            addGameFolder(wine + "GOG", local(value(RegistryHive::LocalMachine, gogKey.first, gogKey.second)), prefix);
+        });
+    }
+    tolerant([&] {
+        addGameFolder(wine + "Steam",
+                      local(value(RegistryHive::LocalMachine,
+                                  std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App ") +
+                                      kSteamAppId,
+                                  "InstallLocation")),
+                      prefix);
+    });
+    tolerant([&] {
+        const std::string steam = local(value(RegistryHive::CurrentUser, "Software\\Valve\\Steam", "SteamPath"));
+        steamHome(
+            steam, wine + "Steam library", [&registry](const std::string& p) { return registry.localPath(p); }, prefix);
+    });
+}
+
+// Steam's own folder is its first library; libraryfolders.vdf lists the others, SD cards too.
+void Finder::steamHome(const std::string& home, const std::string& how,
+                       const std::function<std::string(const std::string&)>& localPath, const std::string& winePrefix)
+{
+    std::error_code error;
+    if (!IsFolder(home) || !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
+        return; // ~/.steam/steam is most often a link to one of the others
+    }
+    const std::string apps = ChildIgnoringCase(home, "steamapps");
+    std::string vdf = ReadStoreFile(ChildIgnoringCase(apps, "libraryfolders.vdf"));
+    if (vdf.empty()) {
+        vdf = ReadStoreFile(ChildIgnoringCase(ChildIgnoringCase(home, "config"), "libraryfolders.vdf"));
+    }
+    std::vector<std::string> libraries{home};
+    for (const std::string& path : SteamLibraryPaths(vdf)) {
+        if (libraries.size() > kMaxSteamLibraries) {
+            break;
+        }
+        libraries.push_back(localPath(path));
+    }
+    for (const std::string& library : libraries) {
+        tolerant([&] { steamLibrary(library, how, winePrefix); });
+    }
+}
+
+void Finder::steamLibrary(const std::string& library, const std::string& how, const std::string& winePrefix)
+{
+    const std::string apps = ChildIgnoringCase(library, "steamapps");
+    const std::string manifest = ChildIgnoringCase(apps, std::string("appmanifest_") + kSteamAppId + ".acf");
+    if (!IsFile(manifest)) {
+        return;
+    }
+    std::string installDir = AppManifestInstallDir(ReadStoreFile(manifest, kMaxSmallStoreFileSize));
+    if (installDir.empty() || installDir.find_first_of("/\\") != std::string::npos || installDir == "..") {
+        installDir = "Fallout 2";
+    }
+    const std::string folder = ChildIgnoringCase(ChildIgnoringCase(apps, "common"), installDir);
+    // Proton keeps the game's Windows side in the library's compatdata.
+    std::string prefix = winePrefix;
+    if (prefix.empty()) {
+        const std::string pfx = JoinPath(JoinPath(JoinPath(apps, "compatdata"), kSteamAppId), "pfx");
+        prefix = IsFolder(pfx) ? pfx : std::string();
+    }
+    addGameFolder(how, folder, prefix);
+}
+
+void Finder::linuxSteam()
+{
+    const std::string& home = m_search.home;
+    const std::string homes[] = {
+        JoinPath(JoinPath(home, ".steam"), "steam"),
+        JoinPath(JoinPath(JoinPath(home, ".local"), "share"), "Steam"),
+        JoinPath(home, ".var/app/com.valvesoftware.Steam/.local/share/Steam"),
+    };
+    for (const std::string& steam : homes) {
+        tolerant([&] { steamHome(steam, "Steam library", [](const std::string& p) { return p; }, {}); });
+    }
+}
+
+void Finder::heroic()
+{
+    const std::string& home = m_search.home;
+    const std::string files[] = {
+        JoinPath(home, ".config/heroic/gog_store/installed.json"),
+        JoinPath(home, ".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/installed.json"),
+    };
+    for (const std::string& file : files) {
+        tolerant([&] {
+            const std::string path = HeroicInstallPath(ReadStoreFile(file), kGogAppId);
+            if (!path.empty() && path.front() == '/') {
+                addGameFolder("Heroic", path, {});
+            }
+        });
+    }
+}
+
+void Finder::lutris()
+{
+    const std::string& home = m_search.home;
+    for (const std::string& folder :
+         {JoinPath(home, ".config/lutris/games"), JoinPath(home, ".local/share/lutris/games")}) {
+        std::vector<std::string> names;
+        for (std::string& name : FolderNames(folder)) {
+            if (LowerAscii(name).ends_with(".yml")) {
+                names.push_back(std::move(name));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        names.resize(std::min(names.size(), kMaxLutrisGames));
+        for (const std::string& name : names) {
+            tolerant([&] { lutrisGame(JoinPath(folder, name)); });
+        }
+    }
+}
+
+// Lutris writes `~` for the home folder at the start of its paths, as a shell would.
+std::string Finder::fromLutrisHome(const std::string& path) const
+{
+    if (m_search.home.empty() || !(path == "~" || path.starts_with("~/"))) {
+        return path;
+    }
+    return path == "~" ? m_search.home : JoinPath(m_search.home, std::string_view(path).substr(2));
+}
+
+void Finder::lutrisGame(const std::string& file)
+{
+    LutrisGame game = ReadLutrisGame(ReadStoreFile(file, kMaxSmallStoreFileSize));
+    for (std::string* path : {&game.exe, &game.prefix, &game.workingDir}) {
+        *path = fromLutrisHome(*path);
+    }
+    if (game.exe.empty()) {
+        return;
+    }
+    fs::path exe = FsPath(game.exe);
+    if (exe.is_relative()) {
+        const std::string base = !game.prefix.empty() ? game.prefix : game.workingDir;
+        if (base.empty()) {
+            return;
+        }
+        exe = FsPath(base) / exe;
+    }
+    const std::string name = LowerAscii(Utf8Path(exe.filename()));
+    if (!name.starts_with("fallout2") || !name.ends_with(".exe")) {
+        return;
+    }
+    addGameFolder("Lutris", ResolvedCase(Utf8Path(exe.parent_path())), game.prefix);
+}
+
+} // namespace vrok
