@@ -101,11 +101,11 @@ void SaveFileWrite(benchmark::State& state)
     if (!file.open(path, failure))
         state.SkipWithError(failure.subject.c_str());
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
-    if (file.write(bytes[0]) != vrok::WriteResult::Written)
+    if (file.write(bytes[0]))
         state.SkipWithError("first save failed");
     std::size_t turn = 0;
     for (auto _ : state) {
-        if (file.write(bytes[++turn % 2]) != vrok::WriteResult::Written)
+        if (file.write(bytes[++turn % 2]))
             state.SkipWithError("save failed");
     }
     state.counters["bytes"] = static_cast<double>(bytes[0].size());
@@ -161,7 +161,7 @@ void SaveAgainstPlain(benchmark::State& state)
     vrok::test::writeFile(savePath, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
     vrok::Failure failure;
-    if (!file.open(savePath, failure) || file.write(bytes[0]) != vrok::WriteResult::Written)
+    if (!file.open(savePath, failure) || file.write(bytes[0]))
         state.SkipWithError("first save failed");
     PairedTimes times("plain_us", "save_us");
     std::size_t turn = 0;
@@ -170,7 +170,7 @@ void SaveAgainstPlain(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         const bool plainDone = plainWriteAndFlush(plainPath, next);
         const Clock::time_point between = Clock::now();
-        const bool saved = file.write(next) == vrok::WriteResult::Written;
+        const bool saved = !file.write(next);
         const Clock::time_point end = Clock::now();
         if (!plainDone || !saved)
             state.SkipWithError("a write failed");
@@ -235,7 +235,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
     vrok::EditDone done;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
     if (game.LoadSaveFile(savePath, protoItems()).failure || vrok::Add(game.bytes(), bag, 1, protoItems(), done) ||
-        game.WriteSaveWindow() != vrok::WriteResult::Written)
+        game.WriteSaveWindow())
         state.SkipWithError("first save failed");
     bool added = true;
     PairedTimes times("plain_us", "save_us");
@@ -246,7 +246,7 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         const bool plainDone = plainWriteAndFlush(plainPath, game.bytes().bytes());
         const Clock::time_point between = Clock::now();
-        const bool saved = game.WriteSaveWindow() == vrok::WriteResult::Written;
+        const bool saved = !game.WriteSaveWindow();
         const Clock::time_point end = Clock::now();
         if (refused || !plainDone || !saved)
             state.SkipWithError("an edit or a write failed");

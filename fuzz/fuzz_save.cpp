@@ -56,6 +56,9 @@ public:
         return memory.createBeside(path);
     }
 
+    void removeLeftovers(const std::string& path) override { memory.removeLeftovers(path); }
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override { return memory.lockWriters(path); }
+    bool canKeepAccess(const std::string& path) override { return memory.canKeepAccess(path); }
     FileStatus status(const std::string& path) override { return memory.status(path); }
     bool list(const std::string& path, std::vector<std::string>& names) override { return memory.list(path, names); }
     std::unique_ptr<ByteSource> map(const std::string& path) override { return memory.map(path); }
@@ -237,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(save.ReadBigEndian32(offsetEnd - 3) == 0);
     const std::vector<std::uint8_t> edited = save.bytes().bytes();
 
-    FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
+    FUZZ_CHECK(!save.WriteSaveWindow());
     FUZZ_CHECK(save.WindowLength() == length);
     // The file as loaded, taken before the write, then the save's new file; nothing else left beside it.
     FUZZ_CHECK((files.created == std::vector<std::string>{kPath + ".bak", kPath}));
@@ -275,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(!reloaded.ListInventory(found, catalog, relisted));
                 FUZZ_CHECK(reloaded.listedCount() == bytes.listedCount());
             }
-            FUZZ_CHECK(save.WriteSaveWindow() == WriteResult::Written);
+            FUZZ_CHECK(!save.WriteSaveWindow());
             FUZZ_CHECK(files.memory.bytes(kPath) == bytes.bytes());
         }
     }

@@ -105,6 +105,11 @@ public:
         return true;
     }
 
+    bool takeAccessOf(const std::string& model) override
+    {
+        return m_file && !(m_hit && m_owner.faults.failTakeAccess) && m_file->takeAccessOf(model);
+    }
+
     bool renameOver(const std::string& path) override
     {
         if (!m_file)
@@ -134,13 +139,14 @@ std::unique_ptr<OpenFile> FakeFileSystem::faulty(const std::string& path, std::u
         failure = {Failure::Kind::CannotOpenFile, path};
         return nullptr;
     }
-    ++m_opens;
     return std::make_unique<File>(*this, path, std::move(file));
 }
 
 std::unique_ptr<OpenFile> FakeFileSystem::openExisting(const std::string& path, Failure& failure)
 {
-    return faulty(path, MemoryFileSystem::openExisting(path, failure), failure);
+    std::unique_ptr<OpenFile> file = faulty(path, MemoryFileSystem::openExisting(path, failure), failure);
+    m_opens += file ? 1 : 0;
+    return file;
 }
 
 std::unique_ptr<OpenFile> FakeFileSystem::openForReading(const std::string& path, Failure& failure)
@@ -173,6 +179,16 @@ std::unique_ptr<NewFile> FakeFileSystem::createBeside(const std::string& path)
     if (!file)
         return nullptr;
     return std::make_unique<Created>(*this, path, std::move(file));
+}
+
+std::unique_ptr<WriteLock> FakeFileSystem::lockWriters(const std::string& path)
+{
+    return faults.lockHeld ? nullptr : MemoryFileSystem::lockWriters(path);
+}
+
+bool FakeFileSystem::canKeepAccess(const std::string& path)
+{
+    return !faults.accessNotKept && MemoryFileSystem::canKeepAccess(path);
 }
 
 } // namespace vrok::test

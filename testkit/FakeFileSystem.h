@@ -34,6 +34,9 @@ public:
         bool failFlush = false;       // NewFile::write puts the bytes in, but their flush to the disk fails
         bool readBackDiffers = false; // a new file reads back with its last byte changed, as from a failing disk
         bool failRename = false;      // NewFile::renameOver fails; the new file goes
+        bool failTakeAccess = false;  // NewFile::takeAccessOf fails, as where the old file's ACL cannot be given
+        bool accessNotKept = false;   // canKeepAccess is false, as for a group member who cannot keep the owner
+        bool lockHeld = false;        // lockWriters finds the lock held by another writer to the end of its wait
         // With a path: the new-file faults above hit only a file made to replace it (the save, not its backup).
         std::optional<std::string> newFilesFor;
     };
@@ -52,13 +55,15 @@ public:
     // Every write, also failed ones: a writeAt at its offset, and a new file's write at the end of what it holds,
     // under the path the new file is made to replace.
     const std::vector<Write>& writes() const { return m_writes; }
-    int openCount() const { return m_opens; }
+    int openCount() const { return m_opens; } // every openExisting that opened a file: the editor's own holds
     int readCount() const { return m_reads; } // every readAt and readAll of an open file
 
     std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override;
     std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
     bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override;
+    bool canKeepAccess(const std::string& path) override;
 
 private:
     class File;

@@ -94,12 +94,14 @@ public:
     Created(MemoryFileSystem& owner, std::string path) : m_owner(owner), m_path(std::move(path))
     {
         m_owner.m_files[m_path] = m_storage;
+        m_owner.m_making.insert(m_path);
     }
     ~Created() override
     {
         if (!m_renamed) {
             m_owner.m_files.erase(m_path);
         }
+        m_owner.m_making.erase(m_path);
     }
     Created(const Created&) = delete;
     Created& operator=(const Created&) = delete;
@@ -119,12 +121,15 @@ public:
         return !m_renamed;
     }
 
+    bool takeAccessOf(const std::string& /*model*/) override { return !m_renamed; }
+
     bool renameOver(const std::string& path) override
     {
         if (m_renamed) {
             return false;
         }
         m_owner.m_files.erase(m_path);
+        m_owner.m_making.erase(m_path);
         m_renamed = true;
         m_owner.m_files[path] = m_storage;
         return true;
@@ -135,6 +140,21 @@ private:
     std::string m_path;
     Storage m_storage = std::make_shared<std::vector<std::uint8_t>>();
     bool m_renamed = false;
+};
+
+class MemoryFileSystem::Lock final : public WriteLock {
+public:
+    Lock(MemoryFileSystem& owner, std::string path) : m_owner(owner), m_path(std::move(path))
+    {
+        m_owner.m_locked.insert(m_path);
+    }
+    ~Lock() override { m_owner.m_locked.erase(m_path); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    MemoryFileSystem& m_owner;
+    std::string m_path;
 };
 
 void MemoryFileSystem::addFile(const std::string& path, std::vector<std::uint8_t> bytes)
@@ -270,6 +290,30 @@ std::unique_ptr<NewFile> MemoryFileSystem::createBeside(const std::string& path)
         return nullptr;
     }
     return std::make_unique<Created>(*this, path + ".tmp" + std::to_string(++m_created));
+}
+
+void MemoryFileSystem::removeLeftovers(const std::string& path)
+{
+    const std::string prefix = path + ".tmp";
+    for (auto it = m_files.lower_bound(prefix); it != m_files.end() && it->first.starts_with(prefix);) {
+        const std::string_view number = std::string_view(it->first).substr(prefix.size());
+        const bool numbered =
+            !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        it = numbered && m_making.count(it->first) == 0 ? m_files.erase(it) : std::next(it);
+    }
+}
+
+std::unique_ptr<WriteLock> MemoryFileSystem::lockWriters(const std::string& path)
+{
+    if (m_locked.count(path) != 0) {
+        return nullptr;
+    }
+    return std::make_unique<Lock>(*this, path);
+}
+
+bool MemoryFileSystem::canKeepAccess(const std::string& /*path*/)
+{
+    return true;
 }
 
 } // namespace vrok::test

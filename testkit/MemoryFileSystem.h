@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
     bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+    // Removes the files named by `path` plus ".tmp" and a number that no NewFile of this file system still holds.
+    void removeLeftovers(const std::string& path) override;
+    // One holder at a time, without waiting: null while the path's lock is held.
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override;
+    bool canKeepAccess(const std::string& path) override;
+    bool isLocked(const std::string& path) const { return m_locked.count(path) != 0; }
     // A folder is every path that some file's path runs through, up to a '/' or '\\' ("a" and "a/b" for "a/b/c").
     // A mapped file keeps the bytes it had when it was mapped, in one piece.
     FileStatus status(const std::string& path) override;
@@ -47,6 +54,7 @@ public:
 private:
     class File;
     class Created;
+    class Lock;
     using Storage = std::shared_ptr<std::vector<std::uint8_t>>;
     std::vector<std::uint8_t>& storage(const std::string& path) const;
     std::unique_ptr<OpenFile> open(const std::string& path, Writes writes, Failure& failure);
@@ -54,6 +62,8 @@ private:
     Writes m_writes;
     std::map<std::string, Storage> m_files;
     int m_created = 0;
+    std::set<std::string> m_locked;
+    std::set<std::string> m_making; // the names of the new files not yet renamed or gone
 };
 
 } // namespace vrok::test

@@ -13,6 +13,11 @@ struct [[nodiscard]] Failure {
         // Files; subject: the path.
         CannotOpenFile,
         CannotReadFile,
+        // A whole file written over the one loaded; subject: the path written (the backup's for CannotWriteBackup).
+        CannotWriteFile,
+        ChangedOnDisk,
+        CannotWriteBackup,
+        AccessNotKept,
         // The item info file; subject: the line's number.
         ItemInfoLine,
         // The game; subject: the path asked for (NoGameFolder, NoItemData) or what is wrong and where (GameItemData).
@@ -41,6 +46,7 @@ struct [[nodiscard]] Failure {
         BadCount,
         // A tool's output; subject: why.
         CannotWriteOutput,
+        OutputAfterWrite, // the same, after the save was written
     };
 
     Kind kind = Kind::None;

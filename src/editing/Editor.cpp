@@ -123,11 +123,10 @@ void Editor::Button2Click()
     if (!m_modified)
         return;
     // A failed or refused write keeps the edits, so Save or the question at closing can try again.
-    const std::string message = WriteMessage(m_saveGame.WriteSaveWindow(), m_saveGame);
-    if (message.empty())
-        m_modified = false;
+    if (const Failure failure = m_saveGame.WriteSaveWindow())
+        m_view.showMessage(MessageText(failure));
     else
-        m_view.showMessage(message);
+        m_modified = false;
 }
 
 bool Editor::FormClose()

@@ -9,6 +9,13 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::None: break;
     case Failure::Kind::CannotOpenFile: return "Cannot open file " + s;
     case Failure::Kind::CannotReadFile: return "Cannot read file " + s;
+    // Every write goes to a new file renamed over the old, so a failed one leaves the file as it was.
+    case Failure::Kind::CannotWriteFile:
+        return "Cannot write file " + s + "\nThe save is unchanged and the edits are kept.";
+    case Failure::Kind::ChangedOnDisk: return "Save file was changed by another program; load it again";
+    case Failure::Kind::CannotWriteBackup: return "Cannot write backup file " + s;
+    case Failure::Kind::AccessNotKept:
+        return "Saving " + s + " would take it from its owner; save it as its owner (or as root)";
     case Failure::Kind::ItemInfoLine: return "Item info file parse error on line #" + s;
     case Failure::Kind::NoGameFolder: return "No game folder at " + s;
     case Failure::Kind::NoGameFound: return "No game folder found";
@@ -34,19 +41,7 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::NoSuchItem: return "No item " + s + " in the catalog";
     case Failure::Kind::BadCount: return "The count is a whole number from 0 to 2147483647";
     case Failure::Kind::CannotWriteOutput: return "Cannot write the output: " + s;
-    }
-    return {};
-}
-
-std::string WriteMessage(WriteResult result, const SaveGame& save)
-{
-    switch (result) {
-    case WriteResult::Written: break;
-    // Every write goes to a new file renamed over the save, so a failed one leaves the save as it was.
-    case WriteResult::Failed:
-        return "Cannot write file " + save.path() + "\nThe save is unchanged and the edits are kept.";
-    case WriteResult::ChangedOnDisk: return "Save file was changed by another program; load it again";
-    case WriteResult::BackupFailed: return "Cannot write backup file " + save.backupPath();
+    case Failure::Kind::OutputAfterWrite: return "The save was written; cannot write the output: " + s;
     }
     return {};
 }

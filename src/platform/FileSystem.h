@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Failure.h"
@@ -45,6 +46,21 @@ public:
     // created there.
     virtual std::unique_ptr<NewFile> createBeside(const std::string& path) = 0;
 
+    // Removes the new files createBeside(path) made and no rename took (left by a program killed before its
+    // rename); only names of its own pattern beside `path`, only plain files.
+    virtual void removeLeftovers(const std::string& path) = 0;
+
+    // Locks out every other writer of the file at `path` that asks for this lock too (this program's windows and
+    // tools, in this or another process) until the lock is let go: the file the path names when the lock is had.
+    // Waits a few seconds for a writer that holds it; null when it could not be had.
+    virtual std::unique_ptr<WriteLock> lockWriters(const std::string& path) = 0;
+
+    // Whether a new file made beside `path` can take its place without anyone losing or gaining access
+    // (NewFile::takeAccessOf): its owner and group can be given, or, where only the owner cannot (another member
+    // of the file's group saves it), the owner still reads and writes it through the group. True where there is
+    // no file there.
+    virtual bool canKeepAccess(const std::string& path) = 0;
+
     // The next three take `path` as it is spelled, without a case lookup of its own (FindCaseBlind is that).
 
     // What is at `path`, a link followed to what it names (a link to nothing is nothing). Never blocks.
@@ -59,6 +75,11 @@ public:
     // at once, without waiting for a writer.
     virtual std::unique_ptr<ByteSource> map(const std::string& path) = 0;
 };
+
+// The name createBeside gives a new file beside the file `name`: "SAVE.DAT.123456.tmp" for "SAVE.DAT", the
+// number below a million. IsNewFileName tells such a name (and only such).
+std::string NewFileName(std::string_view name, std::uint32_t number);
+bool IsNewFileName(std::string_view name, std::string_view candidate);
 
 // The system's own files.
 FileSystem& NativeFileSystem();

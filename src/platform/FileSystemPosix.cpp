@@ -2,16 +2,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string_view>
+#include <thread>
 
 #include "platform/PosixPaths.h"
 
@@ -99,6 +107,130 @@ bool readWholeAt(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit)
     }
 }
 
+// The access ACL as the kernel keeps it (version 2, then entries of tag, permissions and id, little-endian): copied
+// as bytes, read only for the owning group's rights. Empty where the file has none or the system keeps none.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr std::uint16_t kAclGroupObject = 0x04;
+constexpr std::uint16_t kAclMask = 0x10;
+
+std::vector<char> accessAcl(const std::string& path)
+{
+#ifdef __linux__
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::getxattr(path.c_str(), kAccessAcl, nullptr, 0);
+        if (size <= 0) {
+            return {};
+        }
+        std::vector<char> acl(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(path.c_str(), kAccessAcl, acl.data(), acl.size());
+        if (got >= 0) {
+            acl.resize(static_cast<std::size_t>(got));
+            return acl;
+        }
+        if (errno != ERANGE) {
+            return {};
+        }
+    }
+#else
+    (void)path;
+#endif
+    return {};
+}
+
+// What the file's own group may do (read 4, write 2, run 1): its ACL entry within the mask, else the mode's bits.
+unsigned groupAccess(const std::vector<char>& acl, mode_t mode)
+{
+    if (acl.size() < 4) {
+        return (mode >> 3) & 07;
+    }
+    unsigned group = 0;
+    unsigned mask = 07;
+    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(acl[at + i])); };
+        const unsigned tag = byte(0) | byte(1) << 8;
+        const unsigned perm = (byte(2) | byte(3) << 8) & 07;
+        if (tag == kAclGroupObject) {
+            group = perm;
+        } else if (tag == kAclMask) {
+            mask = perm;
+        }
+    }
+    return group & mask;
+}
+
+// The new file's ACL as the old one's: the same bytes, or none where it had none (a folder's default ACL may have
+// given the new file one).
+bool setAccessAcl(int fd, const std::vector<char>& acl)
+{
+#ifdef __linux__
+    if (!acl.empty()) {
+        return ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
+    }
+    return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+#else
+    (void)fd;
+    return acl.empty();
+#endif
+}
+
+bool isMemberOf(gid_t group)
+{
+    if (::getegid() == group) {
+        return true;
+    }
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
+}
+
+// Whether `user` belongs to `group`, as its first group or a listed member; false where the system cannot say.
+bool userInGroup(uid_t user, gid_t group)
+{
+    std::vector<char> buffer(1 << 16);
+    passwd account{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &account, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return false;
+    }
+    if (account.pw_gid == group) {
+        return true;
+    }
+    const std::string name = account.pw_name;
+    std::vector<char> groupBuffer(1 << 16);
+    struct group entry {};
+    struct group* listed = nullptr;
+    if (::getgrgid_r(group, &entry, groupBuffer.data(), groupBuffer.size(), &listed) != 0 || listed == nullptr) {
+        return false;
+    }
+    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+        if (name == *member) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A writer that waits gives up after this: no save takes that long to write.
+constexpr std::chrono::seconds kLockWait{10};
+
+// The lock goes with the descriptor.
+class PosixWriteLock final : public WriteLock {
+public:
+    explicit PosixWriteLock(int fd) : m_fd(fd) {}
+    ~PosixWriteLock() override { ::close(m_fd); }
+    PosixWriteLock(const PosixWriteLock&) = delete;
+    PosixWriteLock& operator=(const PosixWriteLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 class PosixOpenFile final : public OpenFile {
 public:
     PosixOpenFile(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
@@ -162,7 +294,7 @@ public:
         if (::stat(ResolvePathIgnoringCase(path).c_str(), &named) != 0) {
             return false;
         }
-        return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+        return sameFile(mine, named);
     }
 
     std::string name() const override { return m_name; }
@@ -208,13 +340,43 @@ public:
         return m_fd >= 0 && readWholeAt(m_fd, bytes, std::numeric_limits<std::size_t>::max());
     }
 
+    // The owner first, as a change of owner may clear the set-id bits; then the mode, then the ACL, which sets the
+    // group's bits of the mode from its mask.
+    bool takeAccessOf(const std::string& model) override
+    {
+        const std::string source = ResolvePathIgnoringCase(model);
+        struct stat old {};
+        struct stat mine {};
+        if (m_fd < 0 || ::stat(source.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(m_fd, &mine) != 0) {
+            return false;
+        }
+        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
+            // A member of the file's group may give the group alone.
+            if (::fchown(m_fd, old.st_uid, old.st_gid) != 0 && mine.st_gid != old.st_gid) {
+                [[maybe_unused]] const int ignored = ::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid);
+            }
+            if (::fstat(m_fd, &mine) != 0) {
+                return false;
+            }
+        }
+        const std::vector<char> acl = accessAcl(source);
+        const unsigned group = groupAccess(acl, old.st_mode);
+        // Another group would get the old group's rights; an owner who is not kept keeps them only through the group.
+        if ((mine.st_gid != old.st_gid && group != 0) || (mine.st_uid != old.st_uid && (group & 06) != 06)) {
+            return false;
+        }
+        if (acl.empty() && !setAccessAcl(m_fd, acl)) {
+            return false;
+        }
+        return ::fchmod(m_fd, old.st_mode & 07777) == 0 && (acl.empty() || setAccessAcl(m_fd, acl));
+    }
+
     bool renameOver(const std::string& path) override
     {
         if (m_fd < 0 || m_renamed) {
             return false;
         }
         const std::string target = resolveNew(path);
-        takePermissionsOf(target);
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
         if (!closed || ::rename(m_path.c_str(), target.c_str()) != 0) {
@@ -233,21 +395,6 @@ public:
     }
 
 private:
-    // The file it replaces keeps its mode bits and, where the system lets this user give it, its owner: a save
-    // kept private stays private. The owner first, as a change of owner may clear the set-id bits.
-    void takePermissionsOf(const std::string& target) const
-    {
-        struct stat old {};
-        if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
-            return;
-        }
-        struct stat mine {};
-        if (::fstat(m_fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(m_fd, old.st_uid, old.st_gid);
-        }
-        ::fchmod(m_fd, old.st_mode & 07777);
-    }
-
     int m_fd;
     std::string m_path;
     bool m_renamed = false;
@@ -380,7 +527,7 @@ public:
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string candidate = base + "." + std::to_string(random() % 1000000) + ".tmp";
+            const std::string candidate = NewFileName(base, static_cast<std::uint32_t>(random()));
             // The user's own until it replaces a file and takes that one's mode: a first backup of a save kept
             // private is no more open than the save.
             const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
@@ -392,6 +539,72 @@ public:
             }
         }
         return nullptr;
+    }
+
+    void removeLeftovers(const std::string& path) override
+    {
+        const std::string resolved = resolveNew(path);
+        const std::string folder = folderOf(resolved);
+        const std::string name = nameOf(resolved);
+        std::vector<std::string> names;
+        if (!list(folder, names)) {
+            return;
+        }
+        for (const std::string& candidate : names) {
+            struct stat st {};
+            const std::string leftover = folder + "/" + candidate;
+            if (IsNewFileName(name, candidate) && ::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                ::unlink(leftover.c_str());
+            }
+        }
+    }
+
+    // flock, not fcntl's locks: those go when any descriptor of the file in this process is closed.
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override
+    {
+        const std::string resolved = ResolvePathIgnoringCase(path);
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        for (;;) {
+            const int fd = openRetrying(resolved, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            struct stat locked {};
+            if (fd < 0) {
+                return nullptr;
+            }
+            if (!isPlainFile(fd, locked)) {
+                ::close(fd);
+                return nullptr;
+            }
+            bool held = false;
+            while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // The writer before may have renamed a new file over the one locked here: only a lock on the file the
+            // path names now holds the others off.
+            struct stat named {};
+            if (held && ::stat(resolved.c_str(), &named) == 0 && sameFile(named, locked)) {
+                return std::make_unique<PosixWriteLock>(fd);
+            }
+            ::close(fd);
+            if (!held || std::chrono::steady_clock::now() >= deadline) {
+                return nullptr;
+            }
+        }
+    }
+
+    bool canKeepAccess(const std::string& path) override
+    {
+        const std::string resolved = ResolvePathIgnoringCase(path);
+        struct stat old {};
+        if (::stat(resolved.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::geteuid() == 0) {
+            return true;
+        }
+        const unsigned group = groupAccess(accessAcl(resolved), old.st_mode);
+        const bool groupKept = isMemberOf(old.st_gid);
+        if (!groupKept && group != 0) {
+            return false;
+        }
+        return old.st_uid == ::geteuid() || (groupKept && (group & 06) == 06 && userInGroup(old.st_uid, old.st_gid));
     }
 
     FileStatus status(const std::string& path) override

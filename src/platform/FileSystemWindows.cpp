@@ -216,6 +216,10 @@ public:
         return m_handle != INVALID_HANDLE_VALUE && readWhole(m_handle, bytes, std::numeric_limits<std::size_t>::max());
     }
 
+    // ReplaceFileW gives the new file the replaced one's security; a first backup takes the folder's, as every
+    // file made there does.
+    bool takeAccessOf(const std::string&) override { return m_handle != INVALID_HANDLE_VALUE; }
+
     bool renameOver(const std::string& path) override
     {
         if (m_handle == INVALID_HANDLE_VALUE || m_renamed) {
@@ -255,6 +259,19 @@ private:
     std::wstring m_path;
     bool m_renamed = false;
     bool m_kept = false;
+};
+
+// A writer that waits gives up after this: no save takes that long to write.
+constexpr DWORD kLockWaitMs = 10000;
+
+// A file beside the save held open without sharing and gone when closed, also when the program is killed: the
+// save itself cannot carry the lock, as its handles must be closed for the replace.
+class WindowsWriteLock final : public WriteLock {
+public:
+    explicit WindowsWriteLock(HANDLE handle) : m_handle(handle) {}
+
+private:
+    Handle m_handle;
 };
 
 // A plain file mapped for reading: the game's archives are read at a few hundred places, and their directories run
@@ -376,7 +393,7 @@ public:
         std::random_device seed;
         std::mt19937 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::wstring candidate = systemPath(path + "." + std::to_string(random() % 1000000) + ".tmp");
+            std::wstring candidate = systemPath(NewFileName(path, static_cast<std::uint32_t>(random())));
             HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
@@ -389,6 +406,54 @@ public:
         }
         return nullptr;
     }
+    void removeLeftovers(const std::string& path) override
+    {
+        const std::size_t separator = path.find_last_of("\\/");
+        const std::string folder = separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+        const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+        std::vector<std::string> names;
+        if (!list(folder, names)) {
+            return;
+        }
+        for (const std::string& candidate : names) {
+            if (!IsNewFileName(name, candidate)) {
+                continue;
+            }
+            const std::wstring leftover =
+                systemPath((separator == std::string::npos ? std::string() : folder) + candidate);
+            const DWORD attributes = GetFileAttributesW(leftover.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+                DeleteFileW(leftover.c_str());
+            }
+        }
+    }
+
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override
+    {
+        const std::wstring lock = systemPath(path + ".lock");
+        const ULONGLONG deadline = GetTickCount64() + kLockWaitMs;
+        for (;;) {
+            HANDLE handle = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                return std::make_unique<WindowsWriteLock>(handle);
+            }
+            // Held by another writer, or let go and not yet deleted; not there at all in a folder this user may not
+            // write, where no write can be made anyway.
+            const DWORD error = GetLastError();
+            const bool held =
+                error == ERROR_SHARING_VIOLATION ||
+                (error == ERROR_ACCESS_DENIED && GetFileAttributesW(lock.c_str()) != INVALID_FILE_ATTRIBUTES);
+            if (!held || GetTickCount64() >= deadline) {
+                return nullptr;
+            }
+            Sleep(2);
+        }
+    }
+
+    bool canKeepAccess(const std::string&) override { return true; }
+
     FileStatus status(const std::string& path) override
     {
         if (path.empty()) {

@@ -41,13 +41,24 @@ public:
     // Reads back everything written so far, as the disk gives it; false when a read failed.
     virtual bool readAll(std::vector<std::uint8_t>& bytes) = 0;
 
-    // Closes the file and renames it to `path`, replacing a file of that name, whose permissions it takes
-    // (the mode bits and, where allowed, the owner on Posix; the attributes and security on Windows). The rename
+    // Gives the file who may use `model` and how: on Posix its owner and group (where this user may give them),
+    // its mode and its access ACL; never more access than `model` gives. On Windows the replace takes the old
+    // file's security itself, so nothing is done here. False when that could not be done; the file stays unused.
+    virtual bool takeAccessOf(const std::string& model) = 0;
+
+    // Closes the file and renames it to `path`, replacing a file of that name (on Windows its attributes and
+    // security kept). The rename
     // itself is flushed to the disk too. On Windows no file held open without delete sharing can be replaced, this
     // program's own handles included. False when that failed: the new file is then gone, or, when only the flush of
     // the rename failed, in place (or, on Windows, when the replace lost the old file and the new one could not be
     // moved in after it, kept under its own name: then it is all there is).
     virtual bool renameOver(const std::string& path) = 0;
+};
+
+// Held while a file is replaced: other writers that ask for it wait until it is let go.
+class WriteLock {
+public:
+    virtual ~WriteLock() = default;
 };
 
 } // namespace vrok

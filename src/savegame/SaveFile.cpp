@@ -1,6 +1,7 @@
 #include "savegame/SaveFile.h"
 
 #include "platform/FileSystem.h"
+#include "savegame/WriteOver.h"
 
 namespace vrok {
 
@@ -17,6 +18,7 @@ bool SaveFile::open(const std::string& path, Failure& failure)
     m_path = path;
     m_name = m_file->name();
     m_readWhole = m_file->readAll(m_bytes, kMaxSaveSize);
+    RemoveWriteLeftovers(m_files, beside(""));
     return true;
 }
 
@@ -28,30 +30,25 @@ void SaveFile::close()
     m_name.clear();
     m_bytes.clear();
     m_readWhole = false;
-    m_backedUp = false;
 }
 
-WriteResult SaveFile::write(const std::vector<std::uint8_t>& bytes)
+Failure SaveFile::write(const std::vector<std::uint8_t>& bytes)
 {
     if (!isOpen() || !m_readWhole || !reopen())
-        return WriteResult::Failed;
+        return {Failure::Kind::CannotWriteFile, m_path};
+    // A file put in its place with the same bytes is another program's too.
     if (!m_file->isNamedBy(m_path))
-        return WriteResult::ChangedOnDisk;
-
-    // The game may have saved into the slot since the load: never put old bytes over a new save.
-    std::vector<std::uint8_t> now;
-    if (!m_file->readAll(now, kMaxSaveSize))
-        return WriteResult::Failed;
-    if (now != m_bytes)
-        return WriteResult::ChangedOnDisk;
-    if (!m_backedUp && !writeBackup())
-        return WriteResult::BackupFailed;
-    return replace(bytes);
+        return {Failure::Kind::ChangedOnDisk, m_path};
+    const Failure failure = WriteOver(m_files, m_path, m_bytes, bytes, &m_file);
+    if (!failure)
+        m_bytes = bytes;
+    reopen();
+    return failure;
 }
 
 std::string SaveFile::backupPath() const
 {
-    return isOpen() ? beside(".bak") : std::string();
+    return isOpen() ? beside(kBackupSuffix) : std::string();
 }
 
 // The file's folder as the path gives it, the name as the folder spells it: a save asked for as save.dat is
@@ -71,47 +68,6 @@ bool SaveFile::reopen()
     Failure failure;
     m_file = m_files.openExisting(m_path, failure);
     return m_file != nullptr;
-}
-
-// The bytes read at the open (just checked to be the file's) into a new file that then takes the backup's name:
-// a crash leaves the old backup or the new one, never part of one.
-bool SaveFile::writeBackup()
-{
-    const std::string backup = backupPath();
-    std::unique_ptr<NewFile> copy = m_files.createBeside(backup);
-    if (!copy || !copy->write(m_bytes.data(), m_bytes.size()) || !copy->renameOver(backup))
-        return false;
-    m_backedUp = true;
-    return true;
-}
-
-WriteResult SaveFile::replace(const std::vector<std::uint8_t>& bytes)
-{
-    const std::string target = beside("");
-    std::unique_ptr<NewFile> file = m_files.createBeside(target);
-    std::vector<std::uint8_t> written;
-    if (!file || !file->write(bytes.data(), bytes.size()) || !file->readAll(written) || written != bytes)
-        return WriteResult::Failed;
-
-    // Windows replaces no file that is held open, this program's own handle included.
-    m_file.reset();
-    const bool renamed = file->renameOver(target);
-    file.reset();
-
-    // What the path names now decides: the new bytes (the rename went through, even where only its flush
-    // failed), the old ones (it did not), or another program's file that came in between. Where it cannot be
-    // read, the rename's own answer stands: the new file was read back before it.
-    std::vector<std::uint8_t> now;
-    if (!reopen() || !m_file->readAll(now, kMaxSaveSize)) {
-        if (renamed)
-            m_bytes = bytes;
-        return renamed ? WriteResult::Written : WriteResult::Failed;
-    }
-    if (now == bytes) {
-        m_bytes = bytes;
-        return WriteResult::Written;
-    }
-    return now == m_bytes ? WriteResult::Failed : WriteResult::ChangedOnDisk;
 }
 
 } // namespace vrok

@@ -16,12 +16,10 @@ class OpenFile;
 // Real saves are 38 to 70 KB; a file many times larger is no save, and is never read whole into memory.
 inline constexpr std::size_t kMaxSaveSize = std::size_t{16} << 20;
 
-enum class WriteResult { Written, Failed, ChangedOnDisk, BackupFailed };
-
 // The open save file and its whole bytes, as last read from it or written to it.
 //
-// A write never changes the file in place: the new bytes go to a new file beside it, which is flushed, read back
-// and renamed over the save. A failure at any step before the rename leaves the old file whole.
+// A write never changes the file in place (WriteOver): the new bytes go to a new file beside it, which is flushed,
+// read back and renamed over the save. A failure at any step before the rename leaves the old file whole.
 class SaveFile {
 public:
     explicit SaveFile(FileSystem& files);
@@ -29,22 +27,18 @@ public:
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
-    // Opens the file for reading and writing (closing the one before) and reads it whole, once. False, with
+    // Opens the file for reading and writing (closing the one before) and reads it whole, once, then removes what a
+    // write killed before its rename left beside it (RemoveWriteLeftovers). False, with
     // CannotOpenFile in `failure`, when it cannot be opened. When the read fails part-way, or the file
     // is longer than kMaxSaveSize, bytes() holds what came before and the file is never written: its rest is not
     // known.
     bool open(const std::string& path, Failure& failure);
     void close();
 
-    // Replaces the whole file by `bytes` (any size). In turn:
-    // ChangedOnDisk: the path names another file, or the file no longer holds bytes() (another program wrote
-    // it); nothing was written. Failed: the file could not be read to tell, or was not read whole at the open.
-    // BackupFailed: before the first write after an open, bytes() go to backupPath() by a new file renamed over
-    // it; when that failed nothing was written to the save. Failed: the new file could not be made, written,
-    // flushed, read back as written or renamed over the save; the save is as it was.
-    // Written: bytes() are now `bytes`. After the rename the save is opened again (on Windows this program's
-    // handle must be closed for the rename) and read back; ChangedOnDisk when it then holds something else.
-    WriteResult write(const std::vector<std::uint8_t>& bytes);
+    // Replaces the whole file by `bytes` (any size), as WriteOver does, with the path as the subject of a failure:
+    // CannotWriteFile when nothing is open or it was not read whole at the open, ChangedOnDisk when the path names
+    // another file than the one opened. None: bytes() are now `bytes`.
+    Failure write(const std::vector<std::uint8_t>& bytes);
 
     bool isOpen() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; } // the path the file was opened by
@@ -56,8 +50,6 @@ public:
 private:
     std::string beside(const std::string& suffix) const;
     bool reopen();
-    bool writeBackup();
-    WriteResult replace(const std::vector<std::uint8_t>& bytes);
 
     FileSystem& m_files;
     std::unique_ptr<OpenFile> m_file; // null between the close for a rename and the open after it
@@ -65,7 +57,6 @@ private:
     std::string m_name; // the file's own name in its folder
     std::vector<std::uint8_t> m_bytes;
     bool m_readWhole = false;
-    bool m_backedUp = false; // the file as opened is in the backup
 };
 
 } // namespace vrok

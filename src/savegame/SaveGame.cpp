@@ -56,10 +56,8 @@ Failure SaveGame::ListInventory(int count, int first, const ItemCatalog& catalog
     return m_bytes.ListInventory(located, catalog, rows);
 }
 
-WriteResult SaveGame::WriteSaveWindow()
+Failure SaveGame::WriteSaveWindow()
 {
-    if (!m_file.isOpen())
-        return WriteResult::Failed;
     return m_file.write(m_bytes.bytes());
 }
 

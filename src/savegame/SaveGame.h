@@ -38,7 +38,7 @@ public:
     // Writes the whole file anew from the bytes in memory, edits and all, whatever their size, as SaveFile::write
     // does (backup, check of the whole file, new file renamed over it, read back). On any failure the edits are
     // kept, so a later try can succeed, and the file is as it was.
-    WriteResult WriteSaveWindow();
+    Failure WriteSaveWindow();
 
     // The steps of a load, each usable alone; the name and the window come from the bytes the open read.
     bool OpenSaveFile(const std::string& path, Failure& failure);

@@ -132,22 +132,22 @@ Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
 
 } // namespace
 
-int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::string& defaultCatalog,
-            const std::string& version, std::ostream& out, std::ostream& err,
-            const std::function<GameSearch(const std::string&)>& search)
+EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::string& defaultCatalog,
+                    const std::string& version, std::ostream& out, std::ostream& err,
+                    const std::function<GameSearch(const std::string&)>& search)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << kUsage;
-        return 0;
+        return {0};
     }
     if (args.size() == 1 && args[0] == "--version") {
         out << "vrok-edit " << version << '\n';
-        return 0;
+        return {0};
     }
     Command command;
     if (!parseCommand(args, command)) {
         err << kUsage;
-        return 2;
+        return {2};
     }
     ItemCatalog catalog;
     SaveCatalog chosen;
@@ -157,19 +157,19 @@ int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::
                                    files, catalog);
     } catch (const Exception& e) {
         err << e.what() << '\n';
-        return 1;
+        return {1};
     }
     for (const Failure& failure : chosen.failures)
         err << MessageText(failure) << '\n';
     if (!chosen.usable)
-        return 1;
+        return {1};
     const FoundGame& game = chosen.game;
 
     SaveGame save(files);
     const LoadOutcome loaded = save.LoadSaveFile(command.file, catalog);
     if (loaded.failure) {
         err << MessageText(loaded.failure) << '\n';
-        return 1;
+        return {1};
     }
     for (const EditStep& step : command.edits) {
         if (const Failure failure = apply(step, save, catalog)) {
@@ -177,20 +177,19 @@ int RunEdit(const std::vector<std::string>& args, FileSystem& files, const std::
             // No game with item data was found for the save: say how to name one.
             if (failure.kind == Failure::Kind::NeedsItemData && command.catalog.empty() && command.game.empty())
                 err << MessageText({Failure::Kind::NoGameOfSave, command.file}) << '\n';
-            return 1;
+            return {1};
         }
     }
     if (!command.dryRun) {
-        if (const std::string message = WriteMessage(save.WriteSaveWindow(), save); !message.empty()) {
-            err << message << '\n';
-            return 1;
+        if (const Failure failure = save.WriteSaveWindow()) {
+            err << MessageText(failure) << '\n';
+            return {1};
         }
     }
     out << "name\t" << SaveNameToUtf8(loaded.name, game) << '\n';
     for (int r = 0; r < save.listedCount(); ++r)
         out << save.EntryTable(r) << '\t' << save.EntryText(save.EntryTable(r), catalog) << '\n';
-    out.flush();
-    return out ? 0 : 1;
+    return {0, !command.dryRun};
 }
 
 } // namespace vrok

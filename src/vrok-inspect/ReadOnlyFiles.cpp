@@ -43,6 +43,18 @@ std::unique_ptr<NewFile> FilesWithoutWrites::createBeside(const std::string& /*p
     return nullptr;
 }
 
+void FilesWithoutWrites::removeLeftovers(const std::string& /*path*/) {}
+
+std::unique_ptr<WriteLock> FilesWithoutWrites::lockWriters(const std::string& /*path*/)
+{
+    return nullptr;
+}
+
+bool FilesWithoutWrites::canKeepAccess(const std::string& /*path*/)
+{
+    return false;
+}
+
 FileStatus FilesWithoutWrites::status(const std::string& path)
 {
     return m_files.status(path);

@@ -13,6 +13,9 @@ public:
     std::unique_ptr<OpenFile> openForReading(const std::string& path, Failure& failure) override;
     bool readWhole(const std::string& path, std::string& bytes, Failure& failure) override;
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
+    void removeLeftovers(const std::string& path) override;
+    std::unique_ptr<WriteLock> lockWriters(const std::string& path) override;
+    bool canKeepAccess(const std::string& path) override;
     FileStatus status(const std::string& path) override;
     bool list(const std::string& path, std::vector<std::string>& names) override;
     std::unique_ptr<ByteSource> map(const std::string& path) override;

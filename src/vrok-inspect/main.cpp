@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/StandardOutput.h"
 #include "catalog/ItemCatalog.h"
 #include "editing/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramArguments.h"
 #include "platform/ProgramFolder.h"
 #include "vrok-inspect/Inspect.h"
-#include "vrok-inspect/StandardOutput.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-// The copy of the save that the first write after each load leaves beside it.
+// The copy of the save as the game (or anyone but the editor) last wrote it, made before the editor writes over it.
 
 #include <gtest/gtest.h>
 
@@ -146,24 +146,32 @@ protected:
     }
 };
 
-TEST_P(RealBackupTest, HoldsTheFileAsLoadedUntilTheNextLoad)
+// The editor's own writes, in one Load or over several, keep the backup; a save the game wrote since replaces it.
+TEST_P(RealBackupTest, HoldsTheFileAsTheGameLastWroteIt)
 {
     writeFile(backup, {'s', 't', 'a', 'l', 'e'}); // from an earlier session
+    const std::set<std::string> names{GetParam().file, backup.filename().string(),
+                                      std::string(GetParam().file) + ".written"};
     load();
     editAndSave();
     EXPECT_EQ(readFile(backup), original);
     EXPECT_NE(readFile(save), original);
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{GetParam().file, backup.filename().string()}));
+    EXPECT_EQ(namesIn(folder), names);
 
     editAndSave();
     EXPECT_EQ(readFile(backup), original);
 
-    const std::vector<std::uint8_t> reloaded = readFile(save);
     load();
     EXPECT_EQ(readFile(backup), original); // a load alone writes nothing
     editAndSave();
-    EXPECT_EQ(readFile(backup), reloaded);
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{GetParam().file, backup.filename().string()}));
+    EXPECT_EQ(readFile(backup), original); // the editor's own last write is no save of the game's
+
+    const std::vector<std::uint8_t> byTheGame = readFile(sharedDir() / "saves" / "jnovax" / "SLOT02_1d50d8f8.DAT");
+    writeFile(save, byTheGame);
+    load();
+    editAndSave();
+    EXPECT_EQ(readFile(backup), byTheGame);
+    EXPECT_EQ(namesIn(folder), names);
 }
 
 // The backup takes the save's own name: SAVE.DAT.bak beside the game's SAVE.DAT.

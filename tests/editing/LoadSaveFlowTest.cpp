@@ -73,11 +73,12 @@ TEST_P(LoadSaveFlowTest, FollowsTheStateTable)
     std::vector<std::string> written;
     for (const FakeFileSystem::Write& write : files.writes())
         written.push_back(write.path);
-    // Each of these Saves is the first after its Load: the backup goes first.
+    // Each of these Saves is the first of the slot: the backup goes first, the record of what was written after.
     std::vector<std::string> expectedWritten;
     for (const std::string& slot : c.writtenSlots) {
         expectedWritten.push_back(slotPath(slot) + ".bak");
         expectedWritten.push_back(slotPath(slot));
+        expectedWritten.push_back(slotPath(slot) + ".written");
     }
 
     EXPECT_EQ(view.questions, c.questions);
@@ -175,8 +176,8 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
     editor->Button2Click();
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(editor->Modified());
-    ASSERT_FALSE(files.writes().empty());
-    EXPECT_EQ(files.writes().back().size, save.build().size()); // the whole file, not only the window
+    ASSERT_GE(files.writes().size(), 2u);
+    EXPECT_EQ(files.writes().end()[-2].size, save.build().size()); // the whole file, not only the window
     const std::size_t countAt = kHeaderEnd + static_cast<std::size_t>(save.entryOffsets()[2]);
     EXPECT_EQ(changedOffsets(save.build(), files.bytes(slotPath("01"))), range(countAt + 3, 1));
 }
@@ -278,7 +279,9 @@ TEST_P(FailedSaveAtQuestionTest, KeepsTheEdits)
     EXPECT_TRUE(act());
     EXPECT_TRUE(view.messages.empty());
     EXPECT_FALSE(editor->Modified());
-    EXPECT_EQ(files.writes().back().path, slotPath("01"));
+    ASSERT_GE(files.writes().size(), 2u);
+    EXPECT_EQ(files.writes().end()[-2].path, slotPath("01"));
+    EXPECT_EQ(files.writes().back().path, slotPath("01") + ".written");
     EXPECT_EQ(view.questions, 2);
 }
 

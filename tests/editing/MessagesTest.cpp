@@ -4,9 +4,6 @@
 
 #include <string>
 
-#include "savegame/SaveGame.h"
-#include "testkit/MemoryFileSystem.h"
-
 namespace vrok {
 namespace {
 
@@ -19,6 +16,14 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
     } cases[] = {
         {{Failure::Kind::CannotOpenFile, "C:\\Fallout2\\vrok2.inf"}, "Cannot open file C:\\Fallout2\\vrok2.inf"},
         {{Failure::Kind::CannotReadFile, "/games/vrok2.inf"}, "Cannot read file /games/vrok2.inf"},
+        {{Failure::Kind::CannotWriteFile, "/games/SLOT01/SAVE.DAT"},
+         "Cannot write file /games/SLOT01/SAVE.DAT\nThe save is unchanged and the edits are kept."},
+        {{Failure::Kind::ChangedOnDisk, "/games/SLOT01/SAVE.DAT"},
+         "Save file was changed by another program; load it again"},
+        {{Failure::Kind::CannotWriteBackup, "/games/SLOT01/SAVE.DAT.bak"},
+         "Cannot write backup file /games/SLOT01/SAVE.DAT.bak"},
+        {{Failure::Kind::AccessNotKept, "/games/SLOT01/SAVE.DAT"},
+         "Saving /games/SLOT01/SAVE.DAT would take it from its owner; save it as its owner (or as root)"},
         {{Failure::Kind::ItemInfoLine, "12"}, "Item info file parse error on line #12"},
         {{Failure::Kind::NoGameFolder, "D:\\Fallout2-typo"}, "No game folder at D:\\Fallout2-typo"},
         {Failure::Kind::NoGameFound, "No game folder found"},
@@ -42,26 +47,13 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
         {{Failure::Kind::NoSuchItem, "999"}, "No item 999 in the catalog"},
         {{Failure::Kind::CannotWriteOutput, "No space left on device"},
          "Cannot write the output: No space left on device"},
+        {{Failure::Kind::OutputAfterWrite, "Broken pipe"},
+         "The save was written; cannot write the output: Broken pipe"},
         {Failure{}, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageText(c.failure), c.text);
     }
-}
-
-TEST(WriteMessage, NamesTheFileAndSaysTheSaveIsWhole)
-{
-    test::MemoryFileSystem files;
-    files.addFile("/games/SLOT01/SAVE.DAT", std::vector<std::uint8_t>(100));
-    SaveGame save(files);
-    Failure failure;
-    ASSERT_TRUE(save.OpenSaveFile("/games/SLOT01/SAVE.DAT", failure));
-    EXPECT_EQ(WriteMessage(WriteResult::Written, save), "");
-    EXPECT_EQ(WriteMessage(WriteResult::Failed, save),
-              "Cannot write file /games/SLOT01/SAVE.DAT\nThe save is unchanged and the edits are kept.");
-    EXPECT_EQ(WriteMessage(WriteResult::ChangedOnDisk, save),
-              "Save file was changed by another program; load it again");
-    EXPECT_EQ(WriteMessage(WriteResult::BackupFailed, save), "Cannot write backup file /games/SLOT01/SAVE.DAT.bak");
 }
 
 } // namespace

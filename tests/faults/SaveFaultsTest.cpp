@@ -212,7 +212,8 @@ TEST_P(StoppedPartWayTest, LeavesTheSaveWhole)
     EXPECT_EQ(readFile(savePath() + ".bak"), file);
     EXPECT_EQ(view.inventory.front(), "Rope (5) x 9");
     EXPECT_EQ(view.inventory.back(), "Rusty Sword (3) x 2");
-    EXPECT_EQ(namesIn(fs::path(savePath()).parent_path()), (std::set<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_EQ(namesIn(fs::path(savePath()).parent_path()),
+              (std::set<std::string>{"save.dat", "save.dat.bak", "save.dat.written"}));
 
     view.messages.clear();
     if (!retry) {
@@ -369,7 +370,7 @@ protected:
         EXPECT_FALSE(editor->Modified());
         EXPECT_EQ(readFile(savePath() + ".bak"), file);
         EXPECT_EQ(readFile(savePath())[kHeaderEnd + 326 + 3], 4);
-        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
+        EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak", "save.dat.written"}));
     }
 };
 
@@ -494,7 +495,7 @@ TEST_F(RealFilesTest, SaveOnAFullDiskLeavesTheSaveWhole)
     expected[kHeaderEnd + static_cast<std::size_t>(at.front()) + 3] = 9;
     expected[kHeaderEnd + static_cast<std::size_t>(at.back()) + 3] = 2;
     EXPECT_EQ(readFile(savePath()), expected);
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak", "save.dat.written"}));
 }
 
 // Reads that fail: the name and the window hold what came before the failure.

@@ -354,7 +354,7 @@ TEST(NewFile, FindsItsFolderWhateverItsCase)
 }
 
 // The file renamed over keeps its mode: a save only its owner may read stays so.
-TEST(NewFile, TakesTheModeOfTheFileItReplaces)
+TEST(NewFile, TakesTheModeOfTheFileItIsGiven)
 {
     for (const std::filesystem::perms mode : {std::filesystem::perms(0600), std::filesystem::perms(0644),
                                               std::filesystem::perms(0660), std::filesystem::perms(0606)}) {
@@ -364,6 +364,7 @@ TEST(NewFile, TakesTheModeOfTheFileItReplaces)
         auto file = NativeFileSystem().createBeside(target);
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(file->write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+        ASSERT_TRUE(file->takeAccessOf(target));
         ASSERT_TRUE(file->renameOver(target));
         EXPECT_EQ(std::filesystem::status(fsPath(target)).permissions(), mode) << static_cast<int>(mode);
         EXPECT_EQ(folder.read("SAVE.DAT"), "new");

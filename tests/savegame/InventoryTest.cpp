@@ -82,7 +82,7 @@ TEST_F(SaveGameTest, MissingFileGivesTheOpenMessageAndLeavesNoFileOpen)
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_FALSE(save.isOpen());
     EXPECT_EQ(save.listedCount(), 0);
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
     EXPECT_TRUE(files.writes().empty());
 }
 

@@ -60,7 +60,7 @@ TEST_F(RealSaves, EveryFallout2SaveListsItsWholeInventory)
             EXPECT_FALSE(row.empty());
 
         // Saving without an edit leaves the file as it was.
-        EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+        EXPECT_EQ(save.WriteSaveWindow(), Failure());
         EXPECT_EQ(files.bytes("save.dat"), bytes);
     }
 }
@@ -195,7 +195,7 @@ TEST_F(RealSaves, PlayerPastTheWindowIsListed)
 
         // A change there is written where it lies, and nothing else.
         ASSERT_TRUE(after.bytes().write32(after.EntryTable(0), after.entryCount(after.EntryTable(0)) + 1));
-        EXPECT_EQ(after.WriteSaveWindow(), WriteResult::Written);
+        EXPECT_EQ(after.WriteSaveWindow(), Failure());
         const std::size_t count = kWindowOffset + static_cast<std::size_t>(after.EntryTable(0));
         EXPECT_EQ(changedOffsets(moved, files.bytes("b.dat")), (std::set<std::size_t>{count + 3}));
     }

@@ -19,6 +19,7 @@ namespace {
 
 const std::string kPath = "/games/f2/data/savegame/slot01/SAVE.DAT";
 const std::string kBackup = kPath + ".bak";
+const std::string kRecord = kPath + ".written";
 
 // 40,000 bytes of a pattern with no run of equal bytes, like a small real save.
 std::vector<std::uint8_t> loadedBytes(std::size_t size = 40000)
@@ -46,12 +47,12 @@ protected:
         ASSERT_TRUE(file.open(kPath, failure)) << failure;
     }
 
-    // Every path but the save's and the backup's: new files left behind.
+    // Every path but the save's, the backup's and the record's: new files left behind.
     std::set<std::string> strayFiles() const
     {
         std::set<std::string> stray;
         for (const std::string& path : files.paths())
-            if (path != kPath && path != kBackup)
+            if (path != kPath && path != kBackup && path != kRecord)
                 stray.insert(path);
         return stray;
     }
@@ -67,18 +68,19 @@ TEST_F(SaveFileTest, ReadsTheWholeFileOnceAndBacksUpFromThatRead)
     EXPECT_TRUE(file.readWhole());
     EXPECT_EQ(files.readCount(), 1);
 
-    ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
+    ASSERT_EQ(file.write(editedBytes()), Failure());
     EXPECT_EQ(files.bytes(kBackup), loadedBytes());
     EXPECT_EQ(files.bytes(kPath), editedBytes());
     EXPECT_EQ(file.bytes(), editedBytes());
     // The check before the write and the read after the rename; none for the backup.
     EXPECT_EQ(files.readCount(), 3);
-    // The backup and the save, each whole into a new file; nothing written in place.
-    ASSERT_EQ(files.writes().size(), 2u);
+    // The backup, the save and the record, each whole into a new file; nothing written in place.
+    ASSERT_EQ(files.writes().size(), 3u);
     EXPECT_EQ(files.writes()[0].path, kBackup);
     EXPECT_EQ(files.writes()[1].path, kPath);
     EXPECT_EQ(files.writes()[1].offset, 0u);
     EXPECT_EQ(files.writes()[1].size, loadedBytes().size());
+    EXPECT_EQ(files.writes()[2].path, kRecord);
     EXPECT_TRUE(strayFiles().empty());
 }
 
@@ -87,11 +89,11 @@ TEST_F(SaveFileTest, WritesAnySizeAndKeepsWorkingOnWhatItWrote)
     open();
     std::vector<std::uint8_t> longer = editedBytes();
     longer.insert(longer.begin() + 20000, 300, 0xAA);
-    ASSERT_EQ(file.write(longer), WriteResult::Written);
+    ASSERT_EQ(file.write(longer), Failure());
     EXPECT_EQ(files.bytes(kPath), longer);
 
     const std::vector<std::uint8_t> shorter(longer.begin(), longer.begin() + 38000);
-    ASSERT_EQ(file.write(shorter), WriteResult::Written);
+    ASSERT_EQ(file.write(shorter), Failure());
     EXPECT_EQ(files.bytes(kPath), shorter);
     EXPECT_EQ(file.bytes(), shorter);
     EXPECT_EQ(files.bytes(kBackup), loadedBytes()); // made once, from the file as opened
@@ -116,14 +118,14 @@ TEST_P(ReplaceFaultTest, LeavesTheOldFileWhole)
     open();
     files.faults.newFilesFor = kPath; // the backup is made
     GetParam().set(files.faults);
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Failed);
+    EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::CannotWriteFile);
     EXPECT_EQ(files.bytes(kPath), loadedBytes());
     EXPECT_EQ(file.bytes(), loadedBytes());
     EXPECT_EQ(files.bytes(kBackup), loadedBytes());
     EXPECT_TRUE(strayFiles().empty());
 
     files.faults = {};
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Written);
+    EXPECT_EQ(file.write(editedBytes()), Failure());
     EXPECT_EQ(files.bytes(kPath), editedBytes());
     EXPECT_EQ(files.bytes(kBackup), loadedBytes());
 }
@@ -148,7 +150,7 @@ TEST_F(SaveFileTest, FailedBackupWritesNothingToTheSave)
         files = FakeFileSystem();
         open();
         set(files.faults);
-        EXPECT_EQ(file.write(editedBytes()), WriteResult::BackupFailed);
+        EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::CannotWriteBackup);
         EXPECT_EQ(files.bytes(kPath), loadedBytes());
         for (const FakeFileSystem::Write& write : files.writes())
             EXPECT_EQ(write.path, kBackup);
@@ -186,7 +188,7 @@ TEST_F(SaveFileTest, AChangeAnywhereInTheFileIsSeen)
         c.change(files);
         const std::optional<std::vector<std::uint8_t>> before =
             files.exists(kPath) ? std::optional(files.bytes(kPath)) : std::nullopt;
-        EXPECT_EQ(file.write(editedBytes()), WriteResult::ChangedOnDisk);
+        EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::ChangedOnDisk);
         EXPECT_TRUE(files.writes().empty());
         EXPECT_FALSE(files.exists(kBackup));
         if (before) {
@@ -205,7 +207,7 @@ TEST_F(SaveFileTest, AFileNotReadWholeIsNeverWritten)
     EXPECT_EQ(file.bytes(), std::vector<std::uint8_t>(all.begin(), all.begin() + 30000));
 
     files.faults = {};
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Failed);
+    EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::CannotWriteFile);
     EXPECT_TRUE(files.writes().empty());
     EXPECT_EQ(files.bytes(kPath), loadedBytes());
 }
@@ -214,15 +216,15 @@ TEST_F(SaveFileTest, AFailedCheckWritesNothing)
 {
     open();
     files.faults.readsEndAt = 20000; // the check's read fails part-way
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Failed);
+    EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::CannotWriteFile);
     EXPECT_TRUE(files.writes().empty());
     files.faults = {};
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Written);
+    EXPECT_EQ(file.write(editedBytes()), Failure());
 }
 
 TEST_F(SaveFileTest, NothingOpenNothingWritten)
 {
-    EXPECT_EQ(file.write(editedBytes()), WriteResult::Failed);
+    EXPECT_EQ(file.write(editedBytes()).kind, Failure::Kind::CannotWriteFile);
     EXPECT_EQ(file.backupPath(), "");
     Failure failure;
     EXPECT_FALSE(file.open(kPath, failure));
@@ -246,16 +248,17 @@ TEST(NativeSaveFile, ReplacesTheSaveAndLeavesOnlyItAndTheBackup)
     SaveFile file(NativeFileSystem());
     Failure failure;
     ASSERT_TRUE(file.open(path, failure)) << failure;
-    ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
-    ASSERT_EQ(file.write(loadedBytes(50000)), WriteResult::Written); // and again, through the file opened anew
+    ASSERT_EQ(file.write(editedBytes()), Failure());
+    ASSERT_EQ(file.write(loadedBytes(50000)), Failure()); // and again, through the file opened anew
     EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(loadedBytes(50000)));
     EXPECT_EQ(folder.read("slot01/SAVE.DAT.bak"), text(loadedBytes()));
-    EXPECT_EQ(namesIn(fsPath(folder.path("slot01"))), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
+    EXPECT_EQ(namesIn(fsPath(folder.path("slot01"))),
+              (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak", "SAVE.DAT.written"}));
 }
 
 #ifndef _WIN32
 
-// The save keeps the mode it had: a save kept private stays so, and its first backup is the user's alone.
+// The save keeps the mode it had, and its backup and the record take it: a save kept private stays so.
 TEST(NativeSaveFile, KeepsTheFileMode)
 {
     for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0604)}) {
@@ -266,10 +269,11 @@ TEST(NativeSaveFile, KeepsTheFileMode)
         SaveFile file(NativeFileSystem());
         Failure failure;
         ASSERT_TRUE(file.open(path, failure)) << failure;
-        ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
+        ASSERT_EQ(file.write(editedBytes()), Failure());
         EXPECT_EQ(fs::status(fsPath(path)).permissions(), mode);
-        EXPECT_EQ(fs::status(fsPath(path + ".bak")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-        ASSERT_EQ(file.write(loadedBytes()), WriteResult::Written);
+        EXPECT_EQ(fs::status(fsPath(path + ".bak")).permissions(), mode);
+        EXPECT_EQ(fs::status(fsPath(path + ".written")).permissions(), mode);
+        ASSERT_EQ(file.write(loadedBytes()), Failure());
         EXPECT_EQ(fs::status(fsPath(path)).permissions(), mode);
     }
 }
@@ -282,8 +286,9 @@ TEST(NativeSaveFile, ReplacesTheFileAsTheFolderSpellsIt)
     SaveFile file(NativeFileSystem());
     Failure failure;
     ASSERT_TRUE(file.open(folder.path("slot01/save.dat"), failure)) << failure;
-    ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
-    EXPECT_EQ(namesIn(fsPath(folder.path("SLOT01"))), (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak"}));
+    ASSERT_EQ(file.write(editedBytes()), Failure());
+    EXPECT_EQ(namesIn(fsPath(folder.path("SLOT01"))),
+              (std::set<std::string>{"SAVE.DAT", "SAVE.DAT.bak", "SAVE.DAT.written"}));
     EXPECT_EQ(folder.read("SLOT01/SAVE.DAT"), text(editedBytes()));
 }
 
@@ -295,9 +300,9 @@ TEST(NativeSaveFile, SeesAFileRenamedOverItAfterItsOwnWrite)
     SaveFile file(NativeFileSystem());
     Failure failure;
     ASSERT_TRUE(file.open(path, failure)) << failure;
-    ASSERT_EQ(file.write(editedBytes()), WriteResult::Written);
+    ASSERT_EQ(file.write(editedBytes()), Failure());
     fs::rename(fsPath(folder.write("slot01/game.tmp", text(editedBytes()))), fsPath(path));
-    EXPECT_EQ(file.write(loadedBytes()), WriteResult::ChangedOnDisk);
+    EXPECT_EQ(file.write(loadedBytes()).kind, Failure::Kind::ChangedOnDisk);
     EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(editedBytes()));
 }
 

@@ -25,21 +25,23 @@ protected:
     int countAt = 0;
 };
 
-// The whole file goes to a new file that takes the save's place: the backup first, then the save.
+// The whole file goes to a new file that takes the save's place: the backup first, then the save, then the record
+// of what was written.
 TEST_F(WriteBackTest, WritesTheWholeFileWithOnlyTheEditChanged)
 {
     loadAndEdit();
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    EXPECT_EQ(save.WriteSaveWindow(), Failure());
 
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), original.size());
     EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
-    ASSERT_EQ(files.writes().size(), 2u);
+    ASSERT_EQ(files.writes().size(), 3u);
     EXPECT_EQ(files.writes()[0].path, kSavePath + ".bak");
     EXPECT_EQ(files.writes()[1].path, kSavePath);
     EXPECT_EQ(files.writes()[1].offset, 0u);
     EXPECT_EQ(files.writes()[1].size, original.size());
-    EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak"}));
+    EXPECT_EQ(files.writes()[2].path, kSavePath + ".written");
+    EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak", kSavePath + ".written"}));
     EXPECT_EQ(save.WindowLength(), kFullWindow);
 }
 
@@ -48,21 +50,21 @@ TEST_F(WriteBackTest, FileEndingInsideTheWindowGetsBackExactlyTheBytesRead)
     const std::size_t cut = kHeaderEnd + 2345;
     loadAndEdit(cut);
     ASSERT_EQ(save.WindowLength(), 2345u);
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    EXPECT_EQ(save.WriteSaveWindow(), Failure());
 
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
     EXPECT_EQ(now.size(), cut);
     EXPECT_EQ(changedOffsets(original, now), std::set<std::size_t>{editedByte()});
-    ASSERT_FALSE(files.writes().empty());
-    EXPECT_EQ(files.writes().back().size, cut);
+    ASSERT_EQ(files.writes().size(), 3u);
+    EXPECT_EQ(files.writes()[1].size, cut);
 }
 
 TEST_F(WriteBackTest, LaterSavesAfterASuccessfulOneAreNotTakenForForeignChanges)
 {
     loadAndEdit();
-    ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    ASSERT_EQ(save.WriteSaveWindow(), Failure());
     ASSERT_TRUE(save.bytes().write32(countAt, 9));
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+    EXPECT_EQ(save.WriteSaveWindow(), Failure());
     EXPECT_EQ(files.bytes(kSavePath)[editedByte()], 9);
 }
 
@@ -90,18 +92,18 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
         ASSERT_TRUE(save.bytes().write32(4, 0x01020304)); // an edit the short writes do get out
 
         files.faults = c.faults;
-        EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+        EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
         EXPECT_EQ(save.WindowLength(), kFullWindow);
         EXPECT_EQ(files.bytes(kSavePath), original);
 
         files.faults = {};
-        EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Written);
+        EXPECT_EQ(save.WriteSaveWindow(), Failure());
         EXPECT_EQ(
             changedOffsets(original, files.bytes(kSavePath)),
             (std::set<std::size_t>{kHeaderEnd + 4, kHeaderEnd + 5, kHeaderEnd + 6, kHeaderEnd + 7, editedByte()}));
         // Made before the failed write, and not again.
         EXPECT_EQ(files.bytes(kSavePath + ".bak"), original);
-        EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak"}));
+        EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak", kSavePath + ".written"}));
     }
 }
 
@@ -110,10 +112,10 @@ TEST_F(WriteBackTest, ForeignChangeAfterAFailedWriteIsStillSeen)
     loadAndEdit();
     files.faults.newFilesFor = kSavePath;
     files.faults.newFileFailsAfter = 100;
-    ASSERT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    ASSERT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
     files.faults = {};
     files.changeBytes(kSavePath, kHeaderEnd + 50, {0xEE});
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::ChangedOnDisk);
+    EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::ChangedOnDisk);
 }
 
 TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
@@ -121,40 +123,40 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
     struct Case {
         const char* what;
         void (*change)(FakeFileSystem&, const std::vector<std::uint8_t>&);
-        WriteResult result;
+        Failure::Kind result;
     };
     const Case cases[] = {
         {"a byte of the window changed",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) {
              f.changeBytes(kSavePath, kHeaderEnd + 9999, {0x01});
          },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"the window's first byte changed",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, kHeaderEnd, {0x77}); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"file replaced by an identical one",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.replaceFile(kSavePath, o); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"file removed", [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.removeFile(kSavePath); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"file cut inside the window",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.resizeFile(kSavePath, kHeaderEnd + 5000); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         // The whole file is compared, as the whole file is written.
         {"file grown",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.resizeFile(kSavePath, o.size() + 100); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"header byte changed",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>&) { f.changeBytes(kSavePath, 100, {0x00}); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"byte after the window changed",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) { f.changeBytes(kSavePath, o.size() - 1, {0x5A}); },
-         WriteResult::ChangedOnDisk},
+         Failure::Kind::ChangedOnDisk},
         {"same bytes written again",
          [](FakeFileSystem& f, const std::vector<std::uint8_t>& o) {
              f.changeBytes(kSavePath, kHeaderEnd, std::vector<std::uint8_t>(o.begin() + kHeaderEnd, o.end()));
          },
-         WriteResult::Written},
+         Failure::Kind::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,9 +167,9 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
         std::vector<std::uint8_t> before =
             files.exists(kSavePath) ? files.bytes(kSavePath) : std::vector<std::uint8_t>{};
 
-        EXPECT_EQ(save.WriteSaveWindow(), c.result);
+        EXPECT_EQ(save.WriteSaveWindow().kind, c.result);
         EXPECT_EQ(save.WindowLength(), kFullWindow);
-        if (c.result == WriteResult::ChangedOnDisk) {
+        if (c.result == Failure::Kind::ChangedOnDisk) {
             EXPECT_TRUE(files.writes().empty());
             if (files.exists(kSavePath)) {
                 EXPECT_EQ(files.bytes(kSavePath), before);
@@ -178,12 +180,12 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
 
 TEST_F(WriteBackTest, NothingOpenNothingWritten)
 {
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
     SaveBuilder b;
     b.add(rope());
     const std::vector<std::uint8_t> window = b.window();
     save.setWindow(window.data(), window.size());
-    EXPECT_EQ(save.WriteSaveWindow(), WriteResult::Failed);
+    EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
     EXPECT_TRUE(files.writes().empty());
 }
 

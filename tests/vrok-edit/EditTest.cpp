@@ -39,12 +39,14 @@ protected:
         writeFile(path, original);
     }
 
-    ProgramRun run(std::vector<std::string> edits)
+    std::vector<std::string> argsOf(const std::vector<std::string>& edits) const
     {
         std::vector<std::string> args = {path.string(), "--catalog", (dir / "items.inf").string()};
         args.insert(args.end(), edits.begin(), edits.end());
-        return edit(dir, args);
+        return args;
     }
+
+    ProgramRun run(std::vector<std::string> edits) { return edit(dir, argsOf(edits)); }
 
     std::string listing(const WholeSaveBuilder& expected, const std::vector<std::string>& rows) const
     {
@@ -154,6 +156,75 @@ TEST_F(EditProgramTest, CapacityBelowTheLengthRefusesEveryEdit)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, "Inventory data corrupted\n");
         EXPECT_EQ(readFile(path), original);
+    }
+}
+
+// Once the save is written the run has done its work: a listing that cannot be printed says so, and the exit code
+// stays 0, so a script does not run the edit again. Without a write, the output's failure is the run's.
+TEST_F(EditProgramTest, OutputThatCannotBeWrittenAfterTheSave)
+{
+    const ProgramRun written = RunProgram(VROK_EDIT, dir, argsOf({"count", "1", "7"}), "", "/dev/full");
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_EQ(written.err, "The save was written; cannot write the output: No space left on device\n");
+    WholeSaveBuilder expected = save;
+    expected.entry(0).word(0, 7);
+    EXPECT_EQ(changedOffsets(expected.build(), readFile(path)), std::set<std::size_t>{});
+
+    const std::vector<std::uint8_t> before = readFile(path);
+    const ProgramRun dry = RunProgram(VROK_EDIT, dir, argsOf({"--dry-run", "count", "1", "8"}), "", "/dev/full");
+    EXPECT_EQ(dry.exitCode, 1);
+    EXPECT_EQ(dry.err, "Cannot write the output: No space left on device\n");
+    EXPECT_EQ(readFile(path), before);
+}
+
+// Two runs on one save at once: the second waits for the first's write and then finds the file changed, so an
+// exit code 0 always means the edit is in the file.
+TEST_F(EditProgramTest, TwoRunsAtOnceNeverLoseAnEdit)
+{
+    const std::vector<std::size_t> at = save.entryOffsets();
+    const auto countOf = [&](const std::vector<std::uint8_t>& bytes, std::size_t row) {
+        const std::size_t o = at[row];
+        return static_cast<std::int32_t>(std::uint32_t{bytes[o]} << 24 | std::uint32_t{bytes[o + 1]} << 16 |
+                                         std::uint32_t{bytes[o + 2]} << 8 | bytes[o + 3]);
+    };
+    const struct {
+        std::vector<std::string> edit;
+        std::size_t row;
+        std::int32_t count;
+    } runs[] = {{{"count", "1", "1111"}, 0, 1111}, {{"count", "2", "22"}, 1, 22}};
+    std::string script;
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string command = ShellQuoted(VROK_EDIT);
+        for (const std::string& arg : argsOf(runs[i].edit))
+            command += " " + ShellQuoted(arg);
+        const std::string n = std::to_string(i);
+        script += command + " >" + ShellQuoted((dir / ("out" + n)).string()) + " 2>" +
+                  ShellQuoted((dir / ("err" + n)).string()) + " & p" + n + "=$!\n";
+    }
+    script += "wait $p0; echo $? >" + ShellQuoted((dir / "code0").string()) + "\nwait $p1; echo $? >" +
+              ShellQuoted((dir / "code1").string()) + "\n";
+    writeTextFile(dir / "race.sh", script);
+
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(path, original);
+        ASSERT_EQ(std::system(("sh " + ShellQuoted((dir / "race.sh").string())).c_str()), 0);
+        const std::vector<std::uint8_t> now = readFile(path);
+        int written = 0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string code = ReadText(dir / ("code" + n));
+            const std::string err = ReadText(dir / ("err" + n));
+            if (code == "0\n") {
+                ++written;
+                EXPECT_EQ(countOf(now, runs[i].row), runs[i].count) << "run " << i << " said it wrote";
+            } else {
+                EXPECT_EQ(code, "1\n");
+                EXPECT_EQ(err, "Save file was changed by another program; load it again\n");
+            }
+        }
+        // Both succeed only where the second loaded after the first had written; then both edits are in the file.
+        EXPECT_GE(written, 1);
     }
 }
 

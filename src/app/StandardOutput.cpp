@@ -1,4 +1,4 @@
-#include "vrok-inspect/StandardOutput.h"
+#include "app/StandardOutput.h"
 
 #include <cerrno>
 #include <cstdio>
