@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/FailurePrinter.h"
@@ -13,9 +16,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vrok {
@@ -267,7 +273,67 @@ TEST(NewFile, LeavesNothingBehindUnlessRenamed)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fsPath(folder.path())), {}), 1);
 }
 
+// The names a new file beside another gets, and only those, are told as its own: leftovers are removed by them.
+TEST(NewFileName, TellsTheNamesOfNewFilesBesideAFile)
+{
+    EXPECT_EQ(NewFileName("SAVE.DAT", 123456), "SAVE.DAT.123456.tmp");
+    EXPECT_EQ(NewFileName("SAVE.DAT", 1000007), "SAVE.DAT.7.tmp");
+    const struct {
+        const char* candidate;
+        bool own;
+    } cases[] = {
+        {"SAVE.DAT.0.tmp", true},       {"SAVE.DAT.999999.tmp", true}, {"SAVE.DAT.1000000.tmp", false},
+        {"SAVE.DAT..tmp", false},       {"SAVE.DAT.12a.tmp", false},   {"SAVE.DAT.12.tmp.bak", false},
+        {"SAVE.DAT.bak.12.tmp", false}, {"save.dat.12.tmp", false},    {"SAVE.DAT", false},
+        {"SAVE.DAT.tmp", false},        {"XSAVE.DAT.12.tmp", false},   {"SAVE.DAT12.tmp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewFileName("SAVE.DAT", c.candidate), c.own) << c.candidate;
+}
+
+// A second writer waits while the first holds the lock, and has it once the first lets go.
+TEST(LockWriters, ASecondWriterWaitsForTheFirst)
+{
+    TempFolder folder;
+    const std::string path = folder.write("SAVE.DAT", "save");
+    std::unique_ptr<WriteLock> first = NativeFileSystem().lockWriters(path);
+    ASSERT_NE(first, nullptr);
+    std::atomic<bool> letGo{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        letGo = true;
+        first.reset();
+    });
+    const std::unique_ptr<WriteLock> second = NativeFileSystem().lockWriters(path);
+    EXPECT_TRUE(letGo);
+    EXPECT_NE(second, nullptr);
+    holder.join();
+}
+
 #ifndef _WIN32
+
+// The first writer renames its new file over the save before it lets go: the one waiting locks that new file, the
+// one the path names, and so holds off the next.
+TEST(LockWriters, TheLockIsOnTheFileThePathNamesOnceHad)
+{
+    TempFolder folder;
+    const std::string path = folder.write("SAVE.DAT", "old");
+    std::unique_ptr<WriteLock> first = NativeFileSystem().lockWriters(path);
+    ASSERT_NE(first, nullptr);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::filesystem::rename(fsPath(folder.write("new.tmp", "new")), fsPath(path));
+        first.reset();
+    });
+    const std::unique_ptr<WriteLock> second = NativeFileSystem().lockWriters(path);
+    writer.join();
+    ASSERT_NE(second, nullptr);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+}
 
 TEST(OpenExisting, FindsComponentsWhateverTheirCase)
 {

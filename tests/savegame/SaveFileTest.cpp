@@ -7,6 +7,13 @@
 #include <optional>
 #include <set>
 
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "platform/FileSystem.h"
 #include "savegame/SaveFile.h"
 #include "testkit/FailurePrinter.h"
@@ -233,6 +240,99 @@ TEST_F(SaveFileTest, NothingOpenNothingWritten)
     EXPECT_TRUE(files.writes().empty());
 }
 
+// The editor's own leftovers of a Save killed before its rename (its new files' names beside the save, the backup
+// and the record) go at the next Load and the next Save; nothing else beside them does.
+TEST_F(SaveFileTest, LeftoversOfAKilledSaveGoAtTheNextLoadAndSave)
+{
+    const std::string folder = "/games/f2/data/savegame/slot01/";
+    const std::vector<std::string> leftovers = {kPath + ".tmp3", kBackup + ".tmp12", kRecord + ".tmp1"};
+    const std::vector<std::string> others = {kPath + ".tmp", kPath + ".tmpx", kPath + ".old", folder + "SAVE2.DAT.tmp4",
+                                             kBackup + ".tmp1.tmp2"};
+    for (const std::string& path : leftovers)
+        files.addFile(path, {1, 2, 3});
+    for (const std::string& path : others)
+        files.addFile(path, {4});
+    open();
+    for (const std::string& path : leftovers)
+        EXPECT_FALSE(files.exists(path)) << path;
+    for (const std::string& path : others)
+        EXPECT_TRUE(files.exists(path)) << path;
+
+    files.addFile(kPath + ".tmp9", {5});
+    ASSERT_EQ(file.write(editedBytes()), Failure());
+    EXPECT_FALSE(files.exists(kPath + ".tmp9"));
+    EXPECT_EQ(strayFiles(), std::set<std::string>(others.begin(), others.end()));
+}
+
+// While another writer holds the save's lock, its new files may be in the making: a Load leaves them, and a Save
+// waits for the lock and, not getting it, writes nothing.
+TEST_F(SaveFileTest, ALockHeldByAnotherWriterStopsTheWriteAndTheClearing)
+{
+    files.addFile(kPath + ".tmp3", {1});
+    files.faults.lockHeld = true;
+    open();
+    EXPECT_TRUE(files.exists(kPath + ".tmp3"));
+    EXPECT_EQ(file.write(editedBytes()), Failure(Failure::Kind::CannotWriteFile, kPath));
+    EXPECT_TRUE(files.writes().empty());
+    EXPECT_EQ(files.bytes(kPath), loadedBytes());
+
+    files.faults = {};
+    EXPECT_EQ(file.write(editedBytes()), Failure());
+    EXPECT_FALSE(files.isLocked(kPath)); // let go after the write
+}
+
+// Where the new file cannot take the save's access, nothing is written; refused at once when known beforehand.
+TEST_F(SaveFileTest, AccessThatCannotBeKeptWritesNothing)
+{
+    open();
+    files.faults.accessNotKept = true;
+    EXPECT_EQ(file.write(editedBytes()), Failure(Failure::Kind::AccessNotKept, kPath));
+    EXPECT_TRUE(files.writes().empty());
+    EXPECT_FALSE(files.exists(kBackup));
+
+    files.faults = {};
+    files.faults.newFilesFor = kPath;
+    files.faults.failTakeAccess = true;
+    EXPECT_EQ(file.write(editedBytes()), Failure(Failure::Kind::CannotWriteFile, kPath));
+    EXPECT_EQ(files.bytes(kPath), loadedBytes());
+    EXPECT_EQ(files.bytes(kBackup), loadedBytes());
+    EXPECT_TRUE(strayFiles().empty());
+}
+
+// The backup is the save as someone other than the editor last wrote it: the record beside it names the editor's
+// own last write, in this process or another.
+TEST_F(SaveFileTest, TheBackupIsReplacedOnlyWhenTheSaveIsNotTheEditorsOwnWrite)
+{
+    const std::vector<std::uint8_t> byTheGame = loadedBytes(41000);
+    const struct {
+        const char* what;
+        std::function<void(FakeFileSystem&)> between; // after the first write, before the next load
+        std::vector<std::uint8_t> backup;             // after the next load's write
+    } cases[] = {
+        {"nothing in between", [](FakeFileSystem&) {}, loadedBytes()},
+        {"the game saved", [&](FakeFileSystem& f) { f.replaceFile(kPath, byTheGame); }, byTheGame},
+        {"the record is gone", [](FakeFileSystem& f) { f.removeFile(kRecord); }, editedBytes()},
+        {"the record is garbled", [](FakeFileSystem& f) { f.changeBytes(kRecord, 0, {'x'}); }, editedBytes()},
+        {"the backup is gone", [](FakeFileSystem& f) { f.removeFile(kBackup); }, editedBytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = FakeFileSystem();
+        open();
+        ASSERT_EQ(file.write(editedBytes()), Failure());
+        file.close();
+        c.between(files);
+        SaveFile next(files);
+        Failure failure;
+        ASSERT_TRUE(next.open(kPath, failure)) << failure;
+        std::vector<std::uint8_t> bytes = next.bytes();
+        bytes[7] ^= 0x10;
+        ASSERT_EQ(next.write(bytes), Failure());
+        EXPECT_EQ(files.bytes(kBackup), c.backup);
+        EXPECT_EQ(files.bytes(kPath), bytes);
+    }
+}
+
 // On the system's own files.
 namespace fs = std::filesystem;
 
@@ -304,6 +404,184 @@ TEST(NativeSaveFile, SeesAFileRenamedOverItAfterItsOwnWrite)
     fs::rename(fsPath(folder.write("slot01/game.tmp", text(editedBytes()))), fsPath(path));
     EXPECT_EQ(file.write(loadedBytes()).kind, Failure::Kind::ChangedOnDisk);
     EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(editedBytes()));
+}
+
+// The editor's own leftovers beside the save go at the Load; other names stay, a folder of such a name too.
+TEST(NativeSaveFile, RemovesOnlyItsOwnLeftovers)
+{
+    TempFolder folder;
+    const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
+    for (const char* name : {"SAVE.DAT.123456.tmp", "SAVE.DAT.7.tmp", "SAVE.DAT.bak.42.tmp", "SAVE.DAT.written.9.tmp"})
+        folder.write(std::string("slot01/") + name, "left");
+    const std::set<std::string> others = {"SAVE.DAT.1234567.tmp", "SAVE.DAT.x1.tmp",    "SAVE.DAT..tmp",
+                                          "SAVE2.DAT.5.tmp",      "SAVE.DAT.5.tmp.txt", "save.dat.5.tmp"};
+    for (const std::string& name : others)
+        folder.write("slot01/" + name, "keep");
+    fs::create_directory(fsPath(folder.path("slot01/SAVE.DAT.8.tmp")));
+    SaveFile file(NativeFileSystem());
+    Failure failure;
+    ASSERT_TRUE(file.open(path, failure)) << failure;
+    std::set<std::string> expected = others;
+    expected.insert({"SAVE.DAT", "SAVE.DAT.8.tmp"});
+    EXPECT_EQ(namesIn(fsPath(folder.path("slot01"))), expected);
+}
+
+std::string aclOf(const std::string& path)
+{
+    const std::string command = "getfacl --omit-header --absolute-names '" + path + "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// A save shared with another user by its ACL stays shared, and the group gains nothing: the new file, its backup
+// and the record take the ACL as it is, mask and all.
+TEST(NativeSaveFile, KeepsTheAccessAcl)
+{
+    TempFolder folder;
+    const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
+    fs::permissions(fsPath(path), fs::perms(0640));
+    if (std::system(("setfacl -m u:41002:rw- '" + path + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no setfacl (the package acl), or no ACLs on this file system";
+    const std::string acl = aclOf(path);
+    ASSERT_NE(acl.find("user:41002:rw-"), std::string::npos) << acl;
+    SaveFile file(NativeFileSystem());
+    Failure failure;
+    ASSERT_TRUE(file.open(path, failure)) << failure;
+    ASSERT_EQ(file.write(editedBytes()), Failure());
+    EXPECT_EQ(aclOf(path), acl);
+    EXPECT_EQ(aclOf(path + ".bak"), acl);
+    EXPECT_EQ(aclOf(path + ".written"), acl);
+
+    // And a save without one gets none, whatever the folder's default ACL gives a new file.
+    ASSERT_EQ(
+        std::system(("setfacl -b '" + path + "' && setfacl -d -m u:41003:rwx '" + folder.path("slot01") + "'").c_str()),
+        0);
+    const std::string plain = aclOf(path);
+    ASSERT_TRUE(file.open(path, failure)) << failure;
+    ASSERT_EQ(file.write(loadedBytes()), Failure());
+    EXPECT_EQ(aclOf(path), plain);
+    EXPECT_EQ(plain.find("41003"), std::string::npos) << plain;
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    fs::perms mode;
+};
+
+Owner ownerOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, fs::perms(st.st_mode & 07777)};
+}
+
+bool operator==(const Owner& a, const Owner& b)
+{
+    return a.uid == b.uid && a.gid == b.gid && a.mode == b.mode;
+}
+
+void PrintTo(const Owner& o, std::ostream* os)
+{
+    *os << o.uid << ':' << o.gid << " mode " << std::oct << static_cast<int>(o.mode) << std::dec;
+}
+
+// Root's Save (a player who runs the editor with sudo) leaves the save, its backup and the record the player's.
+TEST(NativeSaveFile, AsRootTheSaveAndItsBackupStayTheOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: only root can give a file another owner";
+    TempFolder folder;
+    const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
+    const Owner player{1, 1, fs::perms(0640)}; // daemon:daemon, a user that is not root
+    ASSERT_EQ(::chown(path.c_str(), player.uid, player.gid), 0);
+    fs::permissions(fsPath(path), player.mode);
+    SaveFile file(NativeFileSystem());
+    Failure failure;
+    ASSERT_TRUE(file.open(path, failure)) << failure;
+    ASSERT_EQ(file.write(editedBytes()), Failure());
+    EXPECT_EQ(ownerOf(path), player);
+    EXPECT_EQ(ownerOf(path + ".bak"), player);
+    EXPECT_EQ(ownerOf(path + ".written"), player);
+}
+
+// Another user saves: run in a child as `uid`, first group `gid`, the other groups `groups`; the write's failure
+// kind as its exit code (99: the open failed, 100: the user could not be taken).
+int saveAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(100);
+        SaveFile file(NativeFileSystem());
+        Failure failure;
+        if (!file.open(path, failure))
+            ::_exit(99);
+        ::_exit(static_cast<int>(file.write(editedBytes()).kind));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save shared through its group and saved by another member keeps its group; its owner keeps reading and writing
+// it through the group, or the Save is refused before anything is written. Never more access than before.
+TEST(NativeSaveFile, SavedByAnotherUserKeepsWhoMayUseIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a save owned by another user is made and saved as that user in a child";
+    constexpr uid_t kSaver = 41002;
+    constexpr gid_t kDaemon = 1; // the group of the user daemon (uid 1), known to the system as its first group
+    const struct {
+        const char* what;
+        Owner save;                // the save before
+        std::vector<gid_t> groups; // the saver's other groups
+        Failure::Kind result;
+        Owner after; // when written
+    } cases[] = {
+        {"the owner is in the shared group",
+         {1, kDaemon, fs::perms(0660)},
+         {kDaemon},
+         Failure::Kind::None,
+         {kSaver, kDaemon, fs::perms(0660)}},
+        {"the owner is not known to be in the group",
+         {41001, kDaemon, fs::perms(0660)},
+         {kDaemon},
+         Failure::Kind::AccessNotKept,
+         {}},
+        {"the saver is not in the group", {1, kDaemon, fs::perms(0666)}, {}, Failure::Kind::AccessNotKept, {}},
+        {"the saver's own save in another of its groups",
+         {kSaver, 41003, fs::perms(0640)},
+         {41003},
+         Failure::Kind::None,
+         {kSaver, 41003, fs::perms(0640)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
+        fs::permissions(fsPath(folder.path()), fs::perms(0755));
+        fs::permissions(fsPath(folder.path("slot01")), fs::perms(0777));
+        ASSERT_EQ(::chown(path.c_str(), c.save.uid, c.save.gid), 0);
+        fs::permissions(fsPath(path), c.save.mode);
+
+        EXPECT_EQ(saveAs(kSaver, kSaver, c.groups, path), static_cast<int>(c.result));
+        if (c.result == Failure::Kind::None) {
+            EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(editedBytes()));
+            EXPECT_EQ(ownerOf(path), c.after);
+            EXPECT_EQ(ownerOf(path + ".bak"), c.after);
+        } else {
+            EXPECT_EQ(folder.read("slot01/SAVE.DAT"), text(loadedBytes()));
+            EXPECT_EQ(ownerOf(path), c.save);
+            EXPECT_EQ(namesIn(fsPath(folder.path("slot01"))), std::set<std::string>{"SAVE.DAT"});
+        }
+    }
 }
 
 #endif
