@@ -154,10 +154,11 @@ if ! cmp -s "$work/expected.dat" "$save"; then
     fail "the save file is not as expected"
 fi
 
-# The first write made the backup beside the save: the file as loaded, byte for byte. No write, no backup.
+# The first write made the backup beside the save (the file as loaded, byte for byte) and the record of what it
+# wrote. No write, neither.
 if [ "$ending" = save ] || [ "$ending" = yes ]; then
     cmp -s "$work/before.dat" "$save.bak" || fail "the backup $save.bak is not the file as loaded"
-    expectedFiles="save.dat save.dat.bak"
+    expectedFiles="save.dat save.dat.bak save.dat.written"
 else
     expectedFiles="save.dat"
 fi
