@@ -166,7 +166,8 @@ bool setAccessAcl(int fd, const std::vector<char>& acl)
     if (!acl.empty()) {
         return ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0;
     }
-    return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    // ENOTSUP is EOPNOTSUPP on Linux: a file system without ACLs.
+    return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
 #else
     (void)fd;
     return acl.empty();
@@ -552,7 +553,9 @@ public:
         }
         for (const std::string& candidate : names) {
             struct stat st {};
-            const std::string leftover = folder + "/" + candidate;
+            std::string leftover = folder;
+            leftover += '/';
+            leftover += candidate;
             if (IsNewFileName(name, candidate) && ::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 ::unlink(leftover.c_str());
             }

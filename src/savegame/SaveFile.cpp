@@ -39,7 +39,7 @@ Failure SaveFile::write(const std::vector<std::uint8_t>& bytes)
     // A file put in its place with the same bytes is another program's too.
     if (!m_file->isNamedBy(m_path))
         return {Failure::Kind::ChangedOnDisk, m_path};
-    const Failure failure = WriteOver(m_files, m_path, m_bytes, bytes, &m_file);
+    Failure failure = WriteOver(m_files, m_path, m_bytes, bytes, &m_file);
     if (!failure)
         m_bytes = bytes;
     reopen();
