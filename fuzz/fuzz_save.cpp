@@ -242,10 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(!save.WriteSaveWindow());
     FUZZ_CHECK(save.WindowLength() == length);
-    // The file as loaded, taken before the write, then the save's new file; nothing else left beside it.
-    FUZZ_CHECK((files.created == std::vector<std::string>{kPath + ".bak", kPath}));
+    // The file as loaded, taken before the write, then the save's new file and the record of it; nothing else left
+    // beside them.
+    FUZZ_CHECK((files.created == std::vector<std::string>{kPath + ".bak", kPath, kPath + ".written"}));
     FUZZ_CHECK(files.memory.bytes(kPath + ".bak") == input.file);
-    FUZZ_CHECK(files.memory.paths().size() == 2);
+    FUZZ_CHECK(files.memory.paths().size() == 3);
     FUZZ_CHECK(files.writes.empty()); // nothing in place
     // The bytes loaded, changed only where the edit lies.
     const std::vector<std::uint8_t>& written = files.memory.bytes(kPath);
