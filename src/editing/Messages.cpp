@@ -15,7 +15,7 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::ChangedOnDisk: return "Save file was changed by another program; load it again";
     case Failure::Kind::CannotWriteBackup: return "Cannot write backup file " + s;
     case Failure::Kind::AccessNotKept:
-        return "Saving " + s + " would take it from its owner; save it as its owner (or as root)";
+        return "Cannot keep the owner and group of " + s + "; save it as its owner (or as root)";
     case Failure::Kind::ItemInfoLine: return "Item info file parse error on line #" + s;
     case Failure::Kind::NoGameFolder: return "No game folder at " + s;
     case Failure::Kind::NoGameFound: return "No game folder found";

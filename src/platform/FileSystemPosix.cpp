@@ -603,7 +603,11 @@ public:
             return true;
         }
         const unsigned group = groupAccess(accessAcl(resolved), old.st_mode);
-        const bool groupKept = isMemberOf(old.st_gid);
+        // A folder with the set-group-id bit gives its own group to every new file in it.
+        struct stat folder {};
+        const bool groupKept =
+            isMemberOf(old.st_gid) || (::stat(folderOf(resolved).c_str(), &folder) == 0 &&
+                                       (folder.st_mode & S_ISGID) != 0 && folder.st_gid == old.st_gid);
         if (!groupKept && group != 0) {
             return false;
         }

@@ -23,7 +23,7 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
         {{Failure::Kind::CannotWriteBackup, "/games/SLOT01/SAVE.DAT.bak"},
          "Cannot write backup file /games/SLOT01/SAVE.DAT.bak"},
         {{Failure::Kind::AccessNotKept, "/games/SLOT01/SAVE.DAT"},
-         "Saving /games/SLOT01/SAVE.DAT would take it from its owner; save it as its owner (or as root)"},
+         "Cannot keep the owner and group of /games/SLOT01/SAVE.DAT; save it as its owner (or as root)"},
         {{Failure::Kind::ItemInfoLine, "12"}, "Item info file parse error on line #12"},
         {{Failure::Kind::NoGameFolder, "D:\\Fallout2-typo"}, "No game folder at D:\\Fallout2-typo"},
         {Failure::Kind::NoGameFound, "No game folder found"},

@@ -543,7 +543,8 @@ TEST(NativeSaveFile, SavedByAnotherUserKeepsWhoMayUseIt)
         Owner save;                // the save before
         std::vector<gid_t> groups; // the saver's other groups
         Failure::Kind result;
-        Owner after; // when written
+        Owner after;              // when written
+        bool groupFolder = false; // the folder gives new files the save's group (set-group-id)
     } cases[] = {
         {"the owner is in the shared group",
          {1, kDaemon, fs::perms(0660)},
@@ -561,6 +562,12 @@ TEST(NativeSaveFile, SavedByAnotherUserKeepsWhoMayUseIt)
          {41003},
          Failure::Kind::None,
          {kSaver, 41003, fs::perms(0640)}},
+        {"the folder gives the group to a saver outside it",
+         {1, kDaemon, fs::perms(0666)},
+         {},
+         Failure::Kind::None,
+         {kSaver, kDaemon, fs::perms(0666)},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -568,6 +575,10 @@ TEST(NativeSaveFile, SavedByAnotherUserKeepsWhoMayUseIt)
         const std::string path = folder.write("slot01/SAVE.DAT", text(loadedBytes()));
         fs::permissions(fsPath(folder.path()), fs::perms(0755));
         fs::permissions(fsPath(folder.path("slot01")), fs::perms(0777));
+        if (c.groupFolder) {
+            ASSERT_EQ(::chown(folder.path("slot01").c_str(), 0, c.save.gid), 0);
+            fs::permissions(fsPath(folder.path("slot01")), fs::perms::set_gid, fs::perm_options::add);
+        }
         ASSERT_EQ(::chown(path.c_str(), c.save.uid, c.save.gid), 0);
         fs::permissions(fsPath(path), c.save.mode);
 
