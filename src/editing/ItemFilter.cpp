@@ -82,15 +82,33 @@ ItemFilter::ItemFilter(const ItemCatalog& catalog)
 std::vector<std::int16_t> ItemFilter::Match(std::string_view typed, std::optional<ItemCategory> category) const
 {
     const std::string wanted = FoldForSearch(typed);
+    // A number typed as the item number is written: that item first (its display text holds it, so it is found).
+    const std::int16_t exact = exactItemNumber(typed, category);
     std::vector<std::int16_t> items;
     items.reserve(m_folded.size());
+    if (exact != 0)
+        items.push_back(exact);
     for (std::size_t i = 0; i < m_folded.size(); ++i) {
         if (category && m_categories[i] != *category)
             continue;
-        if (m_folded[i].find(wanted) != std::string::npos)
-            items.push_back(static_cast<std::int16_t>(i + 1));
+        const auto item = static_cast<std::int16_t>(i + 1);
+        if (item != exact && m_folded[i].find(wanted) != std::string::npos)
+            items.push_back(item);
     }
     return items;
+}
+
+std::int16_t ItemFilter::exactItemNumber(std::string_view typed, std::optional<ItemCategory> category) const
+{
+    if (typed.empty() || typed.size() > 4 || typed.front() == '0' ||
+        !std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    int number = 0;
+    for (const char digit : typed)
+        number = number * 10 + (digit - '0');
+    if (number > ItemCount() || (category && m_categories[static_cast<std::size_t>(number - 1)] != *category))
+        return 0;
+    return static_cast<std::int16_t>(number);
 }
 
 std::optional<ItemCategory> CategoryOfBoxRow(int row)

@@ -28,12 +28,16 @@ public:
         return m_texts[static_cast<std::size_t>(itemNumber - 1)];
     }
 
-    // The items, in item-number order, whose display text contains `typed` (UTF-8) compared after folding, of
-    // `category` or of any category when none is given. An empty text matches every item; since every display
-    // text ends in its item number, digits find the number too.
+    // The items whose display text contains `typed` (UTF-8) compared after folding, of `category` or of any
+    // category when none is given, in item-number order. An empty text matches every item; since every display
+    // text ends in its item number, digits find the number too, and the item whose number is exactly the digits
+    // typed ("10") comes first.
     std::vector<std::int16_t> Match(std::string_view typed, std::optional<ItemCategory> category) const;
 
 private:
+    // The item numbered as `typed` is written (digits, no leading zero) of the category asked; 0 for none.
+    std::int16_t exactItemNumber(std::string_view typed, std::optional<ItemCategory> category) const;
+
     std::vector<std::string> m_texts;
     std::vector<std::string> m_folded;
     std::vector<ItemCategory> m_categories;

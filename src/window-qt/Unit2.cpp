@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "ui_Unit2.h"
 #include "window-qt/FormScaling.h"
@@ -46,7 +47,7 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, QWidget* parent)
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* watched :
-         {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->ListBox1), static_cast<QWidget*>(ui->Edit2)})
+         std::initializer_list<QWidget*>{ui->Edit1, ui->ComboBox1, ui->ListBox1, ui->Edit2, ui->Button1, ui->Button2})
         watched->installEventFilter(this);
 
     filterList();
@@ -102,8 +103,12 @@ bool TAddForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
+        // Enter is "Přidat" wherever the focus is, but on a focused "Zavřít" (the open category list takes its own).
         if (isEnter(key)) {
-            Button1Click();
+            if (watched == ui->Button2)
+                reject();
+            else
+                Button1Click();
             return true;
         }
         // The list follows Up and Down while the focus stays in the text box, so the user types and picks at once.

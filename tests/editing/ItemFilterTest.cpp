@@ -85,7 +85,14 @@ TEST(ItemFilter, MatchesTheDisplayTextByPartWithoutCaseOrDiacritics)
         // Digits find the item number the display text ends in, and the digits of names.
         {"3", std::nullopt, {3, 13}},
         {"(12)", std::nullopt, {12}},
-        {"10", std::nullopt, {7, 10}},
+        // The item whose number is what was typed comes first, then the others by number.
+        {"10", std::nullopt, {10, 7}},
+        {"1", std::nullopt, {1, 7, 10, 11, 12, 13}},
+        {"13", std::nullopt, {13}},
+        {"10", ItemCategory::MISC, {10}},
+        {"10", ItemCategory::AMMO, {7}},
+        {"010", std::nullopt, {}},
+        {"10m", std::nullopt, {7}},
         {"power armor (5)", std::nullopt, {5}},
         // The category narrows what the text found.
         {"koz", ItemCategory::ARMOR, {1}},

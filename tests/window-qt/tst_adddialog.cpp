@@ -218,7 +218,7 @@ void TestAddDialog::filters_data()
     QTest::newRow("with diacritics, upper case")  << "KOŽEN" << 0 << QStringList{"Kožená zbroj (1)"};
     QTest::newRow("key without its diacritics")   << "klic"  << 0 << QStringList{"Klíč od Vaultu (6)"};
     QTest::newRow("item number")                  << "(5)"   << 0 << QStringList{"Power Armor (5)"};
-    QTest::newRow("digits of number and name")    << "10"    << 0 << QStringList{"10mm JHP (7)", "Rope (10)"};
+    QTest::newRow("that item number, then digits") << "10"   << 0 << QStringList{"Rope (10)", "10mm JHP (7)"};
     QTest::newRow("category: zbroj")              << "koz"   << 1 << QStringList{"Kožená zbroj (1)"};
     QTest::newRow("category: zbraň")              << "koz"   << 4 << QStringList{"Kozí roh (9)"};
     QTest::newRow("category alone: kontejner")    << ""      << 2 << QStringList{"Batoh (2)"};
@@ -281,6 +281,9 @@ void TestAddDialog::addHandsBackTheItemAndTheCount_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("Enter in the text box") << "text box";
     QTest::newRow("Enter in the list") << "list";
+    QTest::newRow("Enter in the category box") << "category box";
+    QTest::newRow("Enter in the count box") << "count box";
+    QTest::newRow("Enter on a focused Přidat") << "focused button";
     QTest::newRow("the Přidat button") << "button";
 }
 
@@ -299,6 +302,12 @@ void TestAddDialog::addHandsBackTheItemAndTheCount()
     } else if (how == QLatin1String("list")) {
         list->setFocus(Qt::TabFocusReason);
         QTest::keyClick(list, Qt::Key_Enter);
+    } else if (how != QLatin1String("button")) {
+        QWidget* focused = how == QLatin1String("category box") ? static_cast<QWidget*>(control<QComboBox>("ComboBox1"))
+                           : how == QLatin1String("count box")  ? static_cast<QWidget*>(control<QLineEdit>("Edit2"))
+                                                               : static_cast<QWidget*>(control<QPushButton>("Button1"));
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Return);
     } else {
         QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
     }
@@ -310,20 +319,26 @@ void TestAddDialog::addHandsBackTheItemAndTheCount()
 
 void TestAddDialog::closingHandsBackNothing_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Escape") << true;
-    QTest::newRow("Zavřít") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Zavřít") << "button";
+    QTest::newRow("Enter on a focused Zavřít") << "focused button";
 }
 
 void TestAddDialog::closingHandsBackNothing()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, how);
     QVERIFY(openShown());
     QTest::keyClicks(control<QLineEdit>("Edit1"), QStringLiteral("rope"));
-    if (escape)
+    auto* close = control<QPushButton>("Button2");
+    if (how == QLatin1String("escape")) {
         QTest::keyClick(control<QLineEdit>("Edit1"), Qt::Key_Escape);
-    else
-        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    } else if (how == QLatin1String("button")) {
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Return);
+    }
     QCOMPARE(m_form->result(), int(QDialog::Rejected));
     QVERIFY(!m_form->isVisible());
     QVERIFY(!m_form->chosenItem());

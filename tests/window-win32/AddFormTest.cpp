@@ -248,7 +248,7 @@ TEST_F(AddFormTest, ListsEveryItemAndFiltersAtEachKey)
         {"KOŽEN", 0, {"Kožená zbroj (1)"}},
         {"klic", 0, {"Klíč od Vaultu (6)"}},
         {"(5)", 0, {"Power Armor (5)"}},
-        {"10", 0, {"10mm JHP (7)", "Rope (10)"}},
+        {"10", 0, {"Rope (10)", "10mm JHP (7)"}}, // the item of that number first
         {"koz", 1, {"Kožená zbroj (1)"}},
         {"koz", 4, {"Kozí roh (9)"}},
         {"", 2, {"Batoh (2)"}},
@@ -293,22 +293,22 @@ TEST_F(AddFormTest, UpAndDownInTheTextBoxMoveTheSelectionAndEnterAdds)
     EXPECT_EQ(GetFocus(), control(TAddForm::Edit1));
     EXPECT_EQ(textOf(control(TAddForm::Edit1)), L"o");
 
-    // Enter in the text box, in the list and on "Přidat" hands back the selected item and the count box's text.
-    for (const int how : {0, 1, 2}) {
+    // Enter in every control but "Zavřít", and a click on "Přidat", hand back the selected item and the count box's
+    // text; Enter on a focused "Zavřít" closes with nothing.
+    for (const int how : {TAddForm::Edit1, TAddForm::ListBox1, TAddForm::ComboBox1, TAddForm::Edit2, TAddForm::Button1,
+                          TAddForm::Button2, -1}) {
         SCOPED_TRACE(how);
         dialog = std::make_unique<TAddForm>(*filter, owner, font, dpi);
         dialog->open();
         SetWindowTextW(control(TAddForm::Edit2), L"1 200");
         type("koz");
         key(TAddForm::Edit1, VK_DOWN); // "Kozel (8)"
-        if (how == 0)
-            key(TAddForm::Edit1, VK_RETURN);
-        else if (how == 1)
-            key(TAddForm::ListBox1, VK_RETURN);
-        else
+        if (how < 0)
             SendMessageW(control(TAddForm::Button1), BM_CLICK, 0, 0);
+        else
+            key(static_cast<TAddForm::Control>(how), VK_RETURN);
         EXPECT_FALSE(dialog->isOpen());
-        EXPECT_EQ(dialog->chosenItem(), std::optional<std::int32_t>(8));
+        EXPECT_EQ(dialog->chosenItem(), how == TAddForm::Button2 ? std::nullopt : std::optional<std::int32_t>(8));
         EXPECT_EQ(dialog->countText(), "1 200");
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
