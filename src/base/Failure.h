@@ -31,6 +31,7 @@ struct [[nodiscard]] Failure {
         NoInventory,
         InventoryCorrupted,
         // Edits the save refuses, as the game would not make them.
+        NoSaveLoaded,
         NeedsItemData,
         BadAddCount,
         CountTooLarge,

@@ -81,6 +81,7 @@ void Editor::Button1Click()
     m_owners.clear();
     m_shownOwner = -1;
     m_view.setOwnerRows(m_owners);
+    m_listed = false;
 
     const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_location.SaveFilePath(m_view.slotText()), m_catalog);
     if (!outcome.opened) {
@@ -94,6 +95,7 @@ void Editor::Button1Click()
     }
     for (const std::string& row : outcome.rows)
         m_view.addInventoryRow(row);
+    m_listed = true;
     // Every Load starts with the player's own inventory.
     OwnerRow player;
     player.player = true;
@@ -232,6 +234,8 @@ const ItemFilter* Editor::StartAdd()
         m_view.showMessage(refused);
         return nullptr;
     }
+    if (refusedWithoutInventory())
+        return nullptr;
     if (!m_itemFilter)
         m_itemFilter = std::make_unique<ItemFilter>(m_catalog);
     return m_itemFilter.get();
@@ -243,6 +247,8 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
         m_view.showMessage(refused);
         return;
     }
+    if (refusedWithoutInventory())
+        return;
     if (!m_saveGame.bytes().walked())
         return;
     const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
@@ -258,6 +264,8 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
 
 void Editor::Button7Click()
 {
+    if (refusedWithoutInventory())
+        return;
     if (selectedEntry() < 0)
         return;
     EditDone done;
@@ -288,6 +296,14 @@ void Editor::rebuildInventory(const EditDone& done)
     ListBox1Click();
 }
 
+bool Editor::refusedWithoutInventory()
+{
+    if (m_listed)
+        return false;
+    m_view.showMessage(MessageText(Failure::Kind::NoSaveLoaded));
+    return true;
+}
+
 bool Editor::rebuildSelectedRow(int entry)
 {
     const std::string text = EntryText(entry);
@@ -304,6 +320,7 @@ std::string Editor::EntryText(int position)
     if (text.empty()) {
         m_view.showMessage(MessageText(Failure::Kind::InventoryCorrupted));
         m_view.clearInventory();
+        m_listed = false;
     }
     return text;
 }

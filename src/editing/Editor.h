@@ -63,15 +63,16 @@ public:
     // data"), empty when it can.
     std::string AddRefusal() const;
     // "Přidat…" before its dialog: the filter the dialog lists from, made at the first Add (the catalog is fixed by
-    // then); null after the refusal was shown as a message.
+    // then); null after the refusal, or "No save is loaded" before a Load, was shown as a message.
     const ItemFilter* StartAdd();
     // Adds `count` of `itemNumber` (the add dialog's choice; the count text read as Change reads the count box).
     // Shows a refusal or a bad count as a message and changes nothing. After an Add the inventory list is rebuilt
     // and the new or grown row is selected (MainView::selectInventoryRow) and followed as a click would (exchange
     // list, count box), Modified set.
     void AddItem(std::int32_t itemNumber, const std::string& countText);
-    // "Odebrat": removes the selected entry; nothing without a selection. Rebuilds the list, selects the row below
-    // (or the new last row) and follows it as a click would; Modified set. A refusal shows its message.
+    // "Odebrat": removes the selected entry; nothing without a selection, "No save is loaded" before a Load. Rebuilds
+    // the list, selects the row below (or the new last row) and follows it as a click would; Modified set. A refusal
+    // shows its message.
     void Button7Click();
 
     bool Modified() const { return m_modified; }
@@ -102,6 +103,8 @@ private:
     int selectedEntry() const;
     // Shows the selected entry's new text and marks the edit; false when the entry failed its check.
     bool rebuildSelectedRow(int entry);
+    // Add and Remove before a save's inventory is listed (no Load, or a failed one): says so; false when listed.
+    bool refusedWithoutInventory();
     // After an Add or a Remove: the rows the edit made (or the one it grew), its row selected and followed as a
     // click.
     void rebuildInventory(const EditDone& done);
@@ -114,6 +117,7 @@ private:
     SaveGame m_saveGame;
     bool m_modified = false;
     bool m_slotChanged = false;
+    bool m_listed = false;
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;
     std::int32_t m_shownQuantity = 0;
     std::unique_ptr<ItemFilter> m_itemFilter;

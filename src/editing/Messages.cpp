@@ -25,6 +25,7 @@ std::string MessageText(const Failure& failure)
         return "No game with its item data was found for " + s + "; name the game's folder with --game PATH";
     case Failure::Kind::NoInventory: return "Cannot locate inventory data";
     case Failure::Kind::InventoryCorrupted: return "Inventory data corrupted";
+    case Failure::Kind::NoSaveLoaded: return "No save is loaded; load a slot first";
     case Failure::Kind::NeedsItemData: return "Adding items needs the game's own item data";
     case Failure::Kind::BadAddCount: return "The count to add is a whole number from 1 to 2147483647";
     case Failure::Kind::CountTooLarge: return "That count is too large";

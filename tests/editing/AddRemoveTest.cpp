@@ -118,25 +118,91 @@ TEST_F(AddRemoveTest, StartAddShowsTheRefusal)
     EXPECT_EQ(view.messages, std::vector<std::string>{"Adding items needs the game's own item data"});
 }
 
+// The game's item data, a catalog whose every item has a proto.
+CatalogStart withProtos(const FoundGame&, ItemCatalog& catalog)
+{
+    EXPECT_EQ(catalog.parse(kTestCatalog), 0);
+    EXPECT_TRUE(catalog.setProtos(std::vector<ItemProto>(static_cast<std::size_t>(catalog.ItemCount()))));
+    return CatalogStart{"test", {}, true};
+}
+
 // With the game's item data: one filter over the catalog, made at the first Add and the same at the next.
 TEST(StartAdd, MakesTheFilterOnce)
 {
     FakeView view;
     FakeFileSystem files;
+    files.addFile(slotPath("01"), standardSave().build());
     EditorPlatform platform = StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\');
-    platform.loadCatalog = [](const FoundGame&, ItemCatalog& catalog) {
-        EXPECT_EQ(catalog.parse(kTestCatalog), 0);
-        EXPECT_TRUE(catalog.setProtos(std::vector<ItemProto>(static_cast<std::size_t>(catalog.ItemCount()))));
-        return CatalogStart{"test", {}, true};
-    };
+    platform.loadCatalog = withProtos;
     Editor editor(view, std::move(platform));
     editor.FormCreate();
+    view.pickSlot("01");
+    editor.ComboBox1Change();
+    editor.Button1Click();
     const ItemFilter* filter = editor.StartAdd();
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->ItemCount(), 11);
     EXPECT_EQ(filter->displayText(3), "Rusty Sword (3)");
     EXPECT_EQ(editor.StartAdd(), filter);
     EXPECT_TRUE(view.messages.empty());
+}
+
+// Before a save's inventory is listed (no Load, a save that did not open, one whose inventory was not found, and
+// a failed Load after a good one) "Přidat…" and "Odebrat" say so and change nothing; once listed they work.
+TEST(AddRemoveWithoutASave, SayToLoadASaveFirst)
+{
+    const std::string loadFirst = "No save is loaded; load a slot first";
+    const struct {
+        const char* name;
+        std::vector<std::string> loads; // slots loaded in turn
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"no Load", {}, {}},
+        {"missing save", {"03"}, {"Cannot open file " + slotPath("03")}},
+        {"inventory not found", {"04"}, {"Cannot locate inventory data"}},
+        {"failed Load after a good one", {"01", "03"}, {"Cannot open file " + slotPath("03")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeView view;
+        FakeFileSystem files;
+        files.addFile(slotPath("01"), standardSave().build());
+        files.addFile(slotPath("04"), SaveBuilder().name("Broken").noMarker().build());
+        EditorPlatform platform = StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\');
+        platform.loadCatalog = withProtos;
+        Editor editor(view, std::move(platform));
+        editor.FormCreate();
+        for (const std::string& slot : c.loads) {
+            view.pickSlot(slot);
+            editor.ComboBox1Change();
+            editor.Button1Click();
+        }
+        ASSERT_EQ(view.messages, c.messages);
+        view.messages.clear();
+        view.inventorySelection = 0; // a row picked in a list the Load left empty still removes nothing
+
+        EXPECT_EQ(editor.StartAdd(), nullptr);
+        editor.AddItem(8, "1");
+        editor.Button7Click();
+        EXPECT_EQ(view.messages, std::vector<std::string>(3, loadFirst));
+        EXPECT_TRUE(view.inventory.empty());
+        EXPECT_FALSE(editor.Modified());
+        EXPECT_TRUE(files.writes().empty());
+
+        // Loaded, they work.
+        view.messages.clear();
+        view.pickSlot("01");
+        editor.ComboBox1Change();
+        editor.Button1Click();
+        ASSERT_EQ(view.inventory.size(), 5u);
+        EXPECT_NE(editor.StartAdd(), nullptr);
+        editor.AddItem(8, "1");
+        view.inventorySelection = 0;
+        editor.Button7Click();
+        EXPECT_TRUE(view.messages.empty());
+        EXPECT_EQ(view.inventory.size(), 4u) << "Rope grew, the first row went";
+        EXPECT_TRUE(editor.Modified());
+    }
 }
 
 // A refused edit shows its message and changes neither the bytes nor the list.

@@ -34,6 +34,7 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
          "No game with its item data was found for /saves/SLOT01/SAVE.DAT; name the game's folder with --game PATH"},
         {Failure::Kind::NoInventory, "Cannot locate inventory data"},
         {Failure::Kind::InventoryCorrupted, "Inventory data corrupted"},
+        {Failure::Kind::NoSaveLoaded, "No save is loaded; load a slot first"},
         {Failure::Kind::NeedsItemData, "Adding items needs the game's own item data"},
         {Failure::Kind::CountTooLarge, "That count is too large"},
         {Failure::Kind::SameCategory, "Exchange takes an item of the same category"},

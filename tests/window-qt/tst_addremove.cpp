@@ -55,6 +55,7 @@ private slots:
     void cleanup();
 
     void refusalInThePlainBox();
+    void beforeALoadInThePlainBox();
     void addNewItemByInsert();
     void addStackingItemByTheButton();
     void removeSelectedRow_data();
@@ -168,6 +169,35 @@ void TestAddRemove::refusalInThePlainBox()
         QCOMPARE(seen.buttons, QStringList({"OK"}));
         QTRY_VERIFY(!QApplication::activeModalWidget());
     }
+    QVERIFY(!m_form->editor().Modified());
+}
+
+void TestAddRemove::beforeALoadInThePlainBox()
+{
+    // The game has its item data, but no save is loaded: each of "Přidat…", Insert, "Odebrat" and Delete says so.
+    auto* inventory = control<vrok::ListBox>("ListBox1");
+    const std::vector<std::function<void()>> actions{
+        [&] { QTest::mouseClick(control<QPushButton>("Button6"), Qt::LeftButton); },
+        [&] {
+            inventory->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(inventory, Qt::Key_Insert);
+        },
+        [&] { QTest::mouseClick(control<QPushButton>("Button7"), Qt::LeftButton); },
+        [&] {
+            inventory->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(inventory, Qt::Key_Delete);
+        },
+    };
+    for (const auto& act : actions) {
+        BoxSeen seen;
+        vrok::test::answerNextBox(seen);
+        act();
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("No save is loaded; load a slot first"));
+        QCOMPARE(seen.buttons, QStringList({"OK"}));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(m_form->inventoryRowCount(), 0);
     QVERIFY(!m_form->editor().Modified());
 }
 

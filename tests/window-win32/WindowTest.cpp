@@ -827,6 +827,30 @@ protected:
     }
 };
 
+// No save loaded yet: "Přidat…", Insert, "Odebrat" and Delete each say so in the plain box, and no dialog opens.
+TEST_F(RealGameTest, AddAndRemoveBeforeALoadSaySo)
+{
+    for (const int action : {0, 1, 2, 3}) {
+        SCOPED_TRACE(action);
+        BoxAnswerer answer(IDOK, form->handle());
+        if (action == 0)
+            press(TMainForm::Button6);
+        else if (action == 1)
+            keyInInventory(VK_INSERT);
+        else if (action == 2)
+            press(TMainForm::Button7);
+        else
+            keyInInventory(VK_DELETE);
+        const BoxSeen seen = answer.seen();
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.text, L"No save is loaded; load a slot first");
+        EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+        EXPECT_EQ(TAddForm::Current(), nullptr);
+    }
+    EXPECT_EQ(rows(TMainForm::ListBox1), 0);
+    EXPECT_FALSE(form->editor().Modified());
+}
+
 TEST_F(RealGameTest, AddByInsertRemoveByDeleteAndOdebratThenTheQuestion)
 {
     pick(TMainForm::ComboBox1, 0);
