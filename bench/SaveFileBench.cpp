@@ -1,6 +1,8 @@
 // A Save on the disk (check, new file written and flushed, read back, renamed over the save, opened again) against
-// the least any save can cost: the same bytes written into the file and flushed; the same after an Add, which
-// changes the file's size. A Load of a real save (read, the structure, the listing) against reading its bytes.
+// the least any save can cost: the same bytes written into the file and flushed; and against the least a save that
+// is never half-written can cost: the file read, a new file written and flushed, renamed over it, the folder
+// flushed. The same after an Add, which changes the file's size. A Load of a real save (read, the structure, the
+// listing) against reading its bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -76,6 +78,33 @@ bool plainWriteAndFlush(const std::string& path, const std::vector<std::uint8_t>
     return done;
 }
 
+// The least a replace that leaves the old file or the new one whole can cost, without the editor's checks: the
+// file read (as a Save must, to see it unchanged), a new file beside it written and flushed, renamed over it, the
+// folder flushed so the rename lasts.
+bool durableReplace(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> old(bytes.size() + 4096);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    ssize_t got = 0;
+    while ((got = ::read(in, old.data(), old.size())) > 0) {
+    }
+    ::close(in);
+    const std::string temp = path + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool done = fd >= 0 && got == 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                ::fsync(fd) == 0;
+    if (fd >= 0)
+        done = ::close(fd) == 0 && done;
+    done = done && ::rename(temp.c_str(), path.c_str()) == 0;
+    const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    done = done && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return done;
+}
+
 void PlainWriteAndFlush(benchmark::State& state)
 {
     const BenchFolder folder;
@@ -119,18 +148,27 @@ double median(std::vector<double> values)
 
 using Clock = std::chrono::steady_clock;
 
+double microseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
 // The times of a base and the work measured against it, iteration by iteration; the counters are the medians of
 // each and of their ratio.
 class PairedTimes {
 public:
-    PairedTimes(std::string baseName, std::string workName)
-        : m_baseName(std::move(baseName)), m_workName(std::move(workName))
+    PairedTimes(std::string baseName, std::string workName, std::string ratioName = "ratio")
+        : m_baseName(std::move(baseName)), m_workName(std::move(workName)), m_ratioName(std::move(ratioName))
     {}
 
     void add(Clock::time_point start, Clock::time_point between, Clock::time_point end)
     {
-        m_base.push_back(std::chrono::duration<double, std::micro>(between - start).count());
-        m_work.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        add(microseconds(start, between), microseconds(between, end));
+    }
+    void add(double baseMicroseconds, double workMicroseconds)
+    {
+        m_base.push_back(baseMicroseconds);
+        m_work.push_back(workMicroseconds);
         m_ratio.push_back(m_work.back() / m_base.back());
     }
 
@@ -138,45 +176,54 @@ public:
     {
         state.counters[m_baseName] = median(m_base);
         state.counters[m_workName] = median(m_work);
-        state.counters["ratio"] = median(m_ratio);
+        state.counters[m_ratioName] = median(m_ratio);
     }
 
 private:
     std::string m_baseName;
     std::string m_workName;
+    std::string m_ratioName;
     std::vector<double> m_base;
     std::vector<double> m_work;
     std::vector<double> m_ratio;
 };
 
-// The two side by side, one of each per iteration, so a disk that other programs keep busy slows both alike:
-// the counters are the medians of each and of their ratio, iteration by iteration.
+// The three side by side, one of each per iteration, so a disk that other programs keep busy slows them alike:
+// the counters are the medians of each and of the Save's ratios to the plain write ("ratio") and to the durable
+// replace ("ratio_replace"), iteration by iteration.
 void SaveAgainstPlain(benchmark::State& state)
 {
     const BenchFolder folder;
     const std::vector<std::vector<std::uint8_t>> bytes = versions();
     const std::string plainPath = folder.file("PLAIN.DAT");
+    const std::string replacePath = folder.file("REPLACE.DAT");
     const std::string savePath = folder.file("SAVE.DAT");
     vrok::test::writeFile(plainPath, bytes[0]);
+    vrok::test::writeFile(replacePath, bytes[0]);
     vrok::test::writeFile(savePath, bytes[0]);
     vrok::SaveFile file(vrok::NativeFileSystem());
     vrok::Failure failure;
     if (!file.open(savePath, failure) || file.write(bytes[0]))
         state.SkipWithError("first save failed");
-    PairedTimes times("plain_us", "save_us");
+    PairedTimes againstPlain("plain_us", "save_us");
+    PairedTimes againstReplace("replace_us", "save_us", "ratio_replace");
     std::size_t turn = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t>& next = bytes[++turn % 2];
         const Clock::time_point start = Clock::now();
         const bool plainDone = plainWriteAndFlush(plainPath, next);
+        const Clock::time_point replaceStart = Clock::now();
+        const bool replaced = durableReplace(replacePath, next);
         const Clock::time_point between = Clock::now();
         const bool saved = !file.write(next);
         const Clock::time_point end = Clock::now();
-        if (!plainDone || !saved)
+        if (!plainDone || !replaced || !saved)
             state.SkipWithError("a write failed");
-        times.add(start, between, end);
+        againstPlain.add(microseconds(start, replaceStart), microseconds(between, end));
+        againstReplace.add(microseconds(replaceStart, between), microseconds(between, end));
     }
-    times.report(state);
+    againstPlain.report(state);
+    againstReplace.report(state);
 }
 
 // The shipped items, each with a proto of its type, so Add has what it needs.
@@ -220,13 +267,15 @@ void LoadAgainstRead(benchmark::State& state)
 }
 
 // A Save after an edit that changes the size (a bag added, then taken out again, in turn) beside a plain write and
-// flush of the same new bytes.
+// flush of the same new bytes and a durable replace with them, as SaveAgainstPlain.
 void SaveAfterAddAgainstPlain(benchmark::State& state)
 {
     const BenchFolder folder;
     const std::string plainPath = folder.file("PLAIN.DAT");
+    const std::string replacePath = folder.file("REPLACE.DAT");
     const std::string savePath = folder.file("SAVE.DAT");
     vrok::test::writeFile(plainPath, saveBytes());
+    vrok::test::writeFile(replacePath, saveBytes());
     vrok::test::writeFile(savePath, saveBytes());
     vrok::SaveGame game(vrok::NativeFileSystem());
     std::int32_t bag = 1;
@@ -238,21 +287,26 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
         game.WriteSaveWindow())
         state.SkipWithError("first save failed");
     bool added = true;
-    PairedTimes times("plain_us", "save_us");
+    PairedTimes againstPlain("plain_us", "save_us");
+    PairedTimes againstReplace("replace_us", "save_us", "ratio_replace");
     for (auto _ : state) {
         const vrok::Failure refused = added ? vrok::Remove(game.bytes(), done.row, protoItems(), done)
                                             : vrok::Add(game.bytes(), bag, 1, protoItems(), done);
         added = !added;
         const Clock::time_point start = Clock::now();
         const bool plainDone = plainWriteAndFlush(plainPath, game.bytes().bytes());
+        const Clock::time_point replaceStart = Clock::now();
+        const bool replaced = durableReplace(replacePath, game.bytes().bytes());
         const Clock::time_point between = Clock::now();
         const bool saved = !game.WriteSaveWindow();
         const Clock::time_point end = Clock::now();
-        if (refused || !plainDone || !saved)
+        if (refused || !plainDone || !replaced || !saved)
             state.SkipWithError("an edit or a write failed");
-        times.add(start, between, end);
+        againstPlain.add(microseconds(start, replaceStart), microseconds(between, end));
+        againstReplace.add(microseconds(replaceStart, between), microseconds(between, end));
     }
-    times.report(state);
+    againstPlain.report(state);
+    againstReplace.report(state);
 }
 
 } // namespace
