@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -13,8 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "base/Exception.h"
@@ -59,6 +64,7 @@ private slots:
     void keysWithoutACurrentRow_data();
     void keysWithoutACurrentRow();
     void viewChangesFireNoClick();
+    void inventoryPaintsAThousandRowsQuickly();
     void infoBox();
     void foundGameInSlotBoxAndInfoBox();
     void errorBoxText_data();
@@ -444,6 +450,40 @@ void TestMainWindow::viewChangesFireNoClick()
     QCOMPARE(m_form->inventoryRowCount(), 0);
     QCOMPARE(m_form->selectedInventoryRow(), -1);
     QCOMPARE(picks.count(), 0);
+}
+
+// A save of 1,000 entries: the inventory list is filled and painted within a frame, and as quick as a list of rows
+// of one height (the Add dialog's), which need not measure every row first. Medians of a few rounds.
+void TestMainWindow::inventoryPaintsAThousandRowsQuickly()
+{
+    QVERIFY(vrok::test::showAndActivate(*m_form));
+    auto* inventory = control<vrok::ListBox>("ListBox1");
+    vrok::ListBox uniform(m_form.get());
+    uniform.setGeometry(inventory->geometry());
+    uniform.setUniformItemSizes(true);
+    uniform.show();
+    const auto fillAndPaint = [](vrok::ListBox& list, const std::function<void(int)>& add) {
+        std::vector<double> times;
+        for (int round = 0; round < 7; ++round) {
+            list.clear();
+            QElapsedTimer clock;
+            clock.start();
+            for (int row = 0; row < 1000; ++row)
+                add(row);
+            list.repaint();
+            times.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const auto text = [](int row) { return "[1]Kožená zbroj (" + std::to_string(row) + ") x " + std::to_string(row); };
+    const double inventoryMs = fillAndPaint(*inventory, [&](int row) { m_form->addInventoryRow(text(row)); });
+    const double uniformMs =
+        fillAndPaint(uniform, [&](int row) { uniform.addItem(QString::fromStdString(text(row))); });
+    QCOMPARE(m_form->inventoryRowCount(), 1000);
+    qInfo("1,000 rows filled and painted: inventory %.2f ms, rows of one height %.2f ms", inventoryMs, uniformMs);
+    QVERIFY2(inventoryMs < 16, qPrintable(QString::number(inventoryMs)));
+    QVERIFY2(inventoryMs < 2 * uniformMs + 1, qPrintable(QString::number(inventoryMs / uniformMs)));
 }
 
 void TestMainWindow::infoBox()
