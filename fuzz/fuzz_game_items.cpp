@@ -12,6 +12,7 @@
 
 #include "FuzzCheck.h"
 #include "discovery/GameFinder.h"
+#include "editing/Messages.h"
 #include "gamedata/GameData.h"
 #include "gamedata/GameItems.h"
 #include "testkit/MemoryFileSystem.h"
@@ -105,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     found.patchFolder = patches;
     found.language = language;
     GameData gameData(files);
-    std::string error;
-    FUZZ_CHECK(gameData.open(found, error));
+    FUZZ_CHECK(!gameData.open(found));
     const GameItemsResult result = ReadGameItems(gameData);
     switch (result.outcome) {
     case GameItemsResult::Outcome::Read:
@@ -119,9 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case GameItemsResult::Outcome::Unusable:
         // Names from the files are shown cut: the message stays short whatever the files hold.
-        FUZZ_CHECK(!result.problem.empty());
-        FUZZ_CHECK(result.problem.size() <= 512 + 2 * kGame.size());
-        FUZZ_CHECK(IsValidUtf8(result.problem));
+        const std::string message = MessageText(result.failure);
+        FUZZ_CHECK(!message.empty());
+        FUZZ_CHECK(message.size() <= 512 + 2 * kGame.size());
+        FUZZ_CHECK(IsValidUtf8(message));
         break;
     case GameItemsResult::Outcome::NoItemData: FUZZ_CHECK(false); break; // items.lst is always there
     }

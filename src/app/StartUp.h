@@ -17,7 +17,7 @@ CatalogStart StartCatalog(const FoundGame& game, const std::string& catalogPath,
                           ItemCatalog& catalog);
 
 // The items of the game a command line names (`named`; `found` its lookup's reading, when the lookup found it):
-// NoItemData (the name) when it has no item data, GameItemData when its data cannot be read.
+// NoItemData (the name) when it has no item data, what is wrong and where when its data cannot be read.
 Failure NamedGameCatalog(const std::string& named, const FoundGame& found, ItemCatalog& catalog);
 
 // How a tool's command line names its items: `--catalog FILE`, `--game PATH`, or neither (both empty).

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vrok {
 
@@ -20,11 +22,39 @@ struct [[nodiscard]] Failure {
         AccessNotKept,
         // The item info file; subject: the line's number.
         ItemInfoLine,
-        // The game; subject: the path asked for (NoGameFolder, NoItemData) or what is wrong and where (GameItemData).
+        // The game; subject: the path asked for.
         NoGameFolder,
         NoGameFound,
         NoItemData,
-        GameItemData,
+        // The game's data archives; subject: the archive's path; facts: the numbers read, the entry's name first.
+        ArchiveCannotOpen,
+        ArchiveTooShort,
+        ArchiveSizeNotFileSize, // the size stated, the file's
+        ArchiveDirectoryPastEnd,
+        ArchiveDirectoryUnreadable,
+        ArchiveCountPastDirectory,
+        ArchiveEntryPastDirectory,      // the entry's place, from 1
+        ArchiveNameLengthPastDirectory, // the entry's place, from 1
+        ArchiveEntryUnknownFlag,        // the entry's name, the flag
+        ArchiveEntryPastData,
+        ArchiveEntryLargerThanStored,
+        ArchiveEntryLargerThanStream,
+        ArchiveEntryTooLarge, // the entry's name, its size, the largest the editor reads in MB
+        ArchiveEntryUnreadable,
+        ArchiveEntryNotInflated,
+        ArchiveEntryInflatesPastSize,
+        ArchiveEntryBadStream,
+        // The game's loose files; subject: the file's path.
+        GameFileTooLarge, // the largest the editor reads in MB
+        GameFileUnreadable,
+        // The game's items; subject: where items.lst was found (facts: the item's number), or the proto's name
+        // (ProtoMissing) or where it was found (facts: the item's number, then its type).
+        NoItemsListed,
+        TooManyItems,
+        ItemWithoutProto,
+        ProtoMissing,
+        ProtoTooShort,
+        ProtoUnknownType,
         // No game with item data holds the save; subject: the save's path.
         NoGameOfSave,
         // The save's inventory.
@@ -52,10 +82,13 @@ struct [[nodiscard]] Failure {
 
     Kind kind = Kind::None;
     std::string subject;
+    std::vector<std::string> facts; // what else the text names, in the order its kind gives
 
     Failure() = default;
     // Not explicit: a kind alone reads as its failure (`return Failure::Kind::InUse;`).
-    Failure(Kind what, std::string about = {}) : kind(what), subject(std::move(about)) {}
+    Failure(Kind what, std::string about = {}, std::vector<std::string> more = {})
+        : kind(what), subject(std::move(about)), facts(std::move(more))
+    {}
 
     explicit operator bool() const { return kind != Kind::None; }
     friend bool operator==(const Failure&, const Failure&) = default;

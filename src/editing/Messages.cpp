@@ -1,10 +1,17 @@
 #include "editing/Messages.h"
 
+#include "catalog/ItemCatalog.h"
+
 namespace vrok {
 
 std::string MessageText(const Failure& failure)
 {
     const std::string& s = failure.subject;
+    const auto fact = [&](std::size_t i) { return i < failure.facts.size() ? failure.facts[i] : std::string(); };
+    // The game's data: what is wrong and where, after this.
+    const std::string data = "Cannot read the game's item data: ";
+    const std::string archive = "the archive " + s + " is broken: ";
+    const std::string entry = archive + "entry " + fact(0);
     switch (failure.kind) {
     case Failure::Kind::None: break;
     case Failure::Kind::CannotOpenFile: return "Cannot open file " + s;
@@ -20,7 +27,40 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::NoGameFolder: return "No game folder at " + s;
     case Failure::Kind::NoGameFound: return "No game folder found";
     case Failure::Kind::NoItemData: return "No item data in the game folder " + s;
-    case Failure::Kind::GameItemData: return "Cannot read the game's item data: " + s;
+    case Failure::Kind::ArchiveCannotOpen: return data + "cannot open the archive " + s;
+    case Failure::Kind::ArchiveTooShort: return data + archive + "too short for an archive";
+    case Failure::Kind::ArchiveSizeNotFileSize:
+        return data + archive + "the archive's size (" + fact(0) + ") is not the file's (" + fact(1) + ")";
+    case Failure::Kind::ArchiveDirectoryPastEnd:
+        return data + archive + "the directory's size (" + fact(0) + ") runs past the archive";
+    case Failure::Kind::ArchiveDirectoryUnreadable: return data + archive + "the directory cannot be read";
+    case Failure::Kind::ArchiveCountPastDirectory:
+        return data + archive + "the file count (" + fact(0) + ") runs past the directory";
+    case Failure::Kind::ArchiveEntryPastDirectory:
+        return data + archive + "entry " + fact(0) + " runs past the directory";
+    case Failure::Kind::ArchiveNameLengthPastDirectory:
+        return data + archive + "the name length of entry " + fact(0) + " runs past the directory";
+    case Failure::Kind::ArchiveEntryUnknownFlag: return data + entry + " has an unknown compression flag " + fact(1);
+    case Failure::Kind::ArchiveEntryPastData: return data + entry + " runs past the archive's data";
+    case Failure::Kind::ArchiveEntryLargerThanStored: return data + entry + " is larger than its stored bytes";
+    case Failure::Kind::ArchiveEntryLargerThanStream: return data + entry + " is larger than its stream can hold";
+    case Failure::Kind::ArchiveEntryTooLarge:
+        return data + entry + " is larger than any file the editor reads (" + fact(1) + " bytes; " + fact(2) +
+               " MB at most)";
+    case Failure::Kind::ArchiveEntryUnreadable: return data + entry + " cannot be read";
+    case Failure::Kind::ArchiveEntryNotInflated: return data + entry + " cannot be inflated";
+    case Failure::Kind::ArchiveEntryInflatesPastSize: return data + entry + " inflates past its size";
+    case Failure::Kind::ArchiveEntryBadStream: return data + entry + " is not a good zlib stream";
+    case Failure::Kind::GameFileTooLarge:
+        return data + s + " is larger than any file the editor reads (" + fact(0) + " MB at most)";
+    case Failure::Kind::GameFileUnreadable: return data + "cannot read " + s;
+    case Failure::Kind::NoItemsListed: return data + "no items in " + s;
+    case Failure::Kind::TooManyItems: return data + "more than " + std::to_string(kMaxItemCount) + " items in " + s;
+    case Failure::Kind::ItemWithoutProto: return data + "item " + fact(0) + " has no proto in " + s;
+    case Failure::Kind::ProtoMissing: return data + "the proto " + s + " of item " + fact(0) + " is missing";
+    case Failure::Kind::ProtoTooShort: return data + "the proto of item " + fact(0) + " is too short: " + s;
+    case Failure::Kind::ProtoUnknownType:
+        return data + "the proto of item " + fact(0) + " has an unknown type " + fact(1) + ": " + s;
     case Failure::Kind::NoGameOfSave:
         return "No game with its item data was found for " + s + "; name the game's folder with --game PATH";
     case Failure::Kind::NoInventory: return "Cannot locate inventory data";

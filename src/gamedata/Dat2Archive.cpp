@@ -114,8 +114,9 @@ const char* Dat2Archive::bytesAt(std::uint64_t offset, std::size_t count, std::s
     return m_bytes->readAt(offset, buffer.data(), count) ? buffer.data() : nullptr;
 }
 
-bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
+Failure Dat2Archive::open(std::unique_ptr<ByteSource> bytes)
 {
+    using Kind = Failure::Kind;
     m_bytes = std::move(bytes);
     m_directory = {};
     m_directoryCopy.clear();
@@ -124,31 +125,25 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
     const std::uint64_t fileSize = m_bytes->size();
     char tail[8];
     if (fileSize < 12 || !m_bytes->readAt(fileSize - 8, tail, 8)) {
-        error = "too short for an archive";
-        return false;
+        return Kind::ArchiveTooShort;
     }
     const std::uint32_t directorySize = littleEndian32(tail);
     const std::uint32_t archiveSize = littleEndian32(tail + 4);
     if (archiveSize != fileSize) {
-        error = "the archive's size (" + std::to_string(archiveSize) + ") is not the file's (" +
-                std::to_string(fileSize) + ")";
-        return false;
+        return {Kind::ArchiveSizeNotFileSize, {}, {std::to_string(archiveSize), std::to_string(fileSize)}};
     }
     if (directorySize < 4 || directorySize > fileSize - 8) {
-        error = "the directory's size (" + std::to_string(directorySize) + ") runs past the archive";
-        return false;
+        return {Kind::ArchiveDirectoryPastEnd, {}, {std::to_string(directorySize)}};
     }
     const std::uint64_t directoryStart = fileSize - 8 - directorySize;
     const char* directory = bytesAt(directoryStart, directorySize, m_directoryCopy);
     if (directory == nullptr) {
-        error = "the directory cannot be read";
-        return false;
+        return Kind::ArchiveDirectoryUnreadable;
     }
     m_directory = std::string_view(directory, directorySize);
     const std::uint32_t count = littleEndian32(m_directory.data());
     if (count > (directorySize - 4) / kEntryFixedSize) {
-        error = "the file count (" + std::to_string(count) + ") runs past the directory";
-        return false;
+        return {Kind::ArchiveCountPastDirectory, {}, {std::to_string(count)}};
     }
     // At most half the slots in use; the first entry of a name wins.
     std::size_t slots = 16;
@@ -160,33 +155,28 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t left = directorySize - at;
         if (left < kEntryFixedSize) {
-            error = "entry " + std::to_string(i + 1) + " runs past the directory";
-            return false;
+            return {Kind::ArchiveEntryPastDirectory, {}, {std::to_string(i + 1)}};
         }
         const std::uint32_t nameLength = littleEndian32(m_directory.data() + at);
         if (nameLength > left - kEntryFixedSize) {
-            error = "the name length of entry " + std::to_string(i + 1) + " runs past the directory";
-            return false;
+            return {Kind::ArchiveNameLengthPastDirectory, {}, {std::to_string(i + 1)}};
         }
         const Entry entry = entryAt(static_cast<std::uint32_t>(at));
         const auto flag = static_cast<unsigned char>(m_directory[at + 4 + nameLength]);
         // Made only for a broken entry: a directory has tens of thousands of good ones.
-        const auto broken = [&](const std::string& problem) {
-            error = "entry " + ShownName(entry.name) + problem;
-            return false;
-        };
+        const auto broken = [&](Kind kind) { return Failure(kind, {}, {ShownName(entry.name)}); };
         if (flag > 1) {
-            return broken(" has an unknown compression flag " + std::to_string(flag));
+            return {Kind::ArchiveEntryUnknownFlag, {}, {ShownName(entry.name), std::to_string(flag)}};
         }
         if (entry.offset > directoryStart || entry.packedSize > directoryStart - entry.offset) {
-            return broken(" runs past the archive's data");
+            return broken(Kind::ArchiveEntryPastData);
         }
         if (!entry.compressed && entry.unpackedSize > entry.packedSize) {
-            return broken(" is larger than its stored bytes");
+            return broken(Kind::ArchiveEntryLargerThanStored);
         }
         // Deflate packs at most about 1032 to 1: a larger size is a broken field, not memory to set aside.
         if (entry.compressed && entry.unpackedSize / 1032 > entry.packedSize) {
-            return broken(" is larger than its stream can hold");
+            return broken(Kind::ArchiveEntryLargerThanStream);
         }
         for (std::size_t slot = hashName(entry.name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
             if (m_slots[slot] == 0) {
@@ -200,7 +190,7 @@ bool Dat2Archive::open(std::unique_ptr<ByteSource> bytes, std::string& error)
         at += kEntryFixedSize + nameLength;
     }
     m_count = count;
-    return true;
+    return {};
 }
 
 std::vector<Dat2Archive::Entry> Dat2Archive::entries() const
@@ -229,27 +219,28 @@ std::optional<Dat2Archive::Entry> Dat2Archive::find(std::string_view name) const
     return std::nullopt;
 }
 
-bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& error)
+Failure Dat2Archive::read(const Entry& entry, std::string& contents)
 {
-    const auto failed = [&](std::string_view problem) {
-        error = "entry " + ShownName(entry.name) + std::string(problem);
-        return false;
-    };
+    using Kind = Failure::Kind;
+    const auto failed = [&](Kind kind) { return Failure(kind, {}, {ShownName(entry.name)}); };
     // Weighed before a byte is set aside: open() checked the size against what the entry can hold, this against
     // what the editor ever reads.
     if (entry.unpackedSize > kLargestGameFile || (entry.compressed && entry.packedSize > kLargestGameFile)) {
-        return failed(
-            " is larger than any file the editor reads (" +
-            std::to_string(entry.compressed ? std::max(entry.unpackedSize, entry.packedSize) : entry.unpackedSize) +
-            " bytes; " + std::to_string(kLargestGameFile >> 20) + " MB at most)");
+        return {Kind::ArchiveEntryTooLarge,
+                {},
+                {ShownName(entry.name),
+                 std::to_string(entry.compressed ? std::max(entry.unpackedSize, entry.packedSize) : entry.unpackedSize),
+                 std::to_string(kLargestGameFile >> 20)}};
     }
     if (!entry.compressed) {
         contents.resize(entry.unpackedSize);
-        return m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize) || failed(" cannot be read");
+        return m_bytes->readAt(entry.offset, contents.data(), entry.unpackedSize)
+                   ? Failure()
+                   : failed(Kind::ArchiveEntryUnreadable);
     }
     const char* packed = bytesAt(entry.offset, entry.packedSize, m_packed);
     if (packed == nullptr) {
-        return failed(" cannot be read");
+        return failed(Kind::ArchiveEntryUnreadable);
     }
     contents.resize(entry.unpackedSize);
     z_stream& stream = m_inflater->stream;
@@ -259,7 +250,7 @@ bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& e
         m_inflater->ready = inflateReset(&stream) == Z_OK;
     }
     if (!m_inflater->ready) {
-        return failed(" cannot be inflated");
+        return failed(Kind::ArchiveEntryNotInflated);
     }
     // zlib reads its input through a pointer to non-const bytes but never writes them.
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
@@ -268,10 +259,10 @@ bool Dat2Archive::read(const Entry& entry, std::string& contents, std::string& e
     stream.avail_out = static_cast<uInt>(entry.unpackedSize);
     const int result = inflate(&stream, Z_FINISH);
     if (result != Z_STREAM_END || stream.total_out != entry.unpackedSize) {
-        return failed(result == Z_BUF_ERROR && stream.avail_out == 0 ? " inflates past its size"
-                                                                     : " is not a good zlib stream");
+        return failed(result == Z_BUF_ERROR && stream.avail_out == 0 ? Kind::ArchiveEntryInflatesPastSize
+                                                                     : Kind::ArchiveEntryBadStream);
     }
-    return true;
+    return {};
 }
 
 } // namespace vrok

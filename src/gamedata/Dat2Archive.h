@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "platform/ByteSource.h"
 
 namespace vrok {
@@ -38,8 +39,9 @@ public:
         std::uint32_t offset = 0;
     };
 
-    // Reads the directory. On a broken archive returns false and sets `error` to what is wrong.
-    bool open(std::unique_ptr<ByteSource> bytes, std::string& error);
+    // Reads the directory. On a broken archive: what is wrong (an Archive kind, its subject left to the caller,
+    // who knows the archive's path).
+    [[nodiscard]] Failure open(std::unique_ptr<ByteSource> bytes);
 
     // Every entry, in the directory's order; made anew on each call.
     std::vector<Entry> entries() const;
@@ -47,8 +49,8 @@ public:
     // The entry of that name, in any case and with '/' or '\' between its parts; none when there is none.
     std::optional<Entry> find(std::string_view name) const;
 
-    // The entry's contents, inflated. On failure returns false and sets `error`.
-    bool read(const Entry& entry, std::string& contents, std::string& error);
+    // The entry's contents, inflated; on failure what is wrong, as open() says it.
+    [[nodiscard]] Failure read(const Entry& entry, std::string& contents);
 
 private:
     Entry entryAt(std::uint32_t at) const;

@@ -15,7 +15,7 @@ bool GameData::isPlainFile(const std::string& path)
     return m_files->status(path).kind == FileKind::PlainFile;
 }
 
-bool GameData::open(const FoundGame& game, std::string& error)
+Failure GameData::open(const FoundGame& game)
 {
     m_places.clear();
     m_config = GameConfig{game.masterDat, game.patchFolder, game.language.empty() ? "english" : game.language};
@@ -47,8 +47,10 @@ bool GameData::open(const FoundGame& game, std::string& error)
             const FileKind kind = m_files->status(*mod).kind;
             if (kind == FileKind::Folder) {
                 addFolder(*mod);
-            } else if (kind == FileKind::PlainFile && !addArchive(*mod, error)) {
-                return false;
+            } else if (kind == FileKind::PlainFile) {
+                if (Failure broken = addArchive(*mod)) {
+                    return broken;
+                }
             }
         }
     }
@@ -67,33 +69,31 @@ bool GameData::open(const FoundGame& game, std::string& error)
     }
     std::sort(patchArchives.rbegin(), patchArchives.rend());
     for (const auto& patch : patchArchives) {
-        if (!addArchive(patch.second, error)) {
-            return false;
+        if (Failure broken = addArchive(patch.second)) {
+            return broken;
         }
     }
 
     // A master archive that is not there (or not a plain file) leaves the game to its other places.
-    return !isPlainFile(game.masterDat) || addArchive(game.masterDat, error);
+    return isPlainFile(game.masterDat) ? addArchive(game.masterDat) : Failure();
 }
 
-bool GameData::addArchive(const std::string& path, std::string& error)
+Failure GameData::addArchive(const std::string& path)
 {
     auto archive = std::make_unique<Dat2Archive>();
     std::unique_ptr<ByteSource> bytes = m_files->map(path);
     if (bytes == nullptr) {
-        error = "cannot open the archive " + path;
-        return false;
+        return {Failure::Kind::ArchiveCannotOpen, path};
     }
-    std::string problem;
-    if (!archive->open(std::move(bytes), problem)) {
-        error = "the archive " + path + " is broken: " + problem;
-        return false;
+    if (Failure broken = archive->open(std::move(bytes))) {
+        broken.subject = path;
+        return broken;
     }
     Place place;
     place.path = path;
     place.archive = std::move(archive);
     m_places.push_back(std::move(place));
-    return true;
+    return {};
 }
 
 void GameData::addFolder(const std::string& path)
@@ -159,15 +159,15 @@ std::string GameData::whereIs(std::string_view name)
     return {};
 }
 
-bool GameData::read(std::string_view name, std::string& contents, std::string& error)
+bool GameData::read(std::string_view name, std::string& contents, Failure& failure)
 {
-    error.clear();
+    failure = {};
     for (Place& place : m_places) {
         if (place.archive != nullptr) {
             if (const std::optional<Dat2Archive::Entry> entry = place.archive->find(name)) {
-                std::string problem;
-                if (!place.archive->read(*entry, contents, problem)) {
-                    error = "the archive " + place.path + " is broken: " + problem;
+                if (Failure broken = place.archive->read(*entry, contents)) {
+                    broken.subject = place.path;
+                    failure = std::move(broken);
                     return false;
                 }
                 return true;
@@ -181,12 +181,11 @@ bool GameData::read(std::string_view name, std::string& contents, std::string& e
             continue;
         }
         if (file.size > kLargestGameFile) {
-            error = path + " is larger than any file the editor reads (" + std::to_string(kLargestGameFile >> 20) +
-                    " MB at most)";
+            failure = {Failure::Kind::GameFileTooLarge, path, {std::to_string(kLargestGameFile >> 20)}};
             return false;
         }
-        if (Failure failure; !m_files->readWhole(path, contents, failure)) {
-            error = "cannot read " + path;
+        if (Failure unread; !m_files->readWhole(path, contents, unread)) {
+            failure = {Failure::Kind::GameFileUnreadable, path};
             return false;
         }
         return true;

@@ -29,12 +29,12 @@ public:
     // (plain files only), each name found by FindCaseBlind's rule.
     explicit GameData(FileSystem& files = NativeFileSystem()) : m_files(&files) {}
 
-    // Opens every archive of the game where the lookup's reading of its configuration puts them. False when one of
-    // them is broken: `error` then says which and what is wrong.
-    bool open(const FoundGame& game, std::string& error);
+    // Opens every archive of the game where the lookup's reading of its configuration puts them. When one of them
+    // cannot be opened or is broken: which (the subject) and what is wrong.
+    [[nodiscard]] Failure open(const FoundGame& game);
 
     // The same for the game in `gameFolder`, its configuration read as the lookup reads it.
-    bool open(const std::string& gameFolder, std::string& error) { return open(GameInFolder(gameFolder), error); }
+    [[nodiscard]] Failure open(const std::string& gameFolder) { return open(GameInFolder(gameFolder)); }
 
     const GameConfig& config() const { return m_config; }
 
@@ -42,9 +42,9 @@ public:
     // empty when it is nowhere.
     std::string whereIs(std::string_view name);
 
-    // Reads the file `name` from the first place that has it. Returns false when it is nowhere (`error` left
-    // empty) or cannot be read (`error` says why).
-    bool read(std::string_view name, std::string& contents, std::string& error);
+    // Reads the file `name` from the first place that has it. Returns false when it is nowhere (`failure` left
+    // none) or cannot be read (`failure` says where and why).
+    bool read(std::string_view name, std::string& contents, Failure& failure);
 
 private:
     // A folder's names, for FindCaseBlind's rule without a look at the disk per name.
@@ -59,7 +59,7 @@ private:
     };
 
     bool isPlainFile(const std::string& path);
-    bool addArchive(const std::string& path, std::string& error);
+    Failure addArchive(const std::string& path);
     void addFolder(const std::string& path);
     const Listing& listing(Place& place, const std::string& folder);
     std::string findInFolder(Place& place, std::string_view name);

@@ -101,11 +101,11 @@ std::string languageMessages(std::string_view language)
     return "text/" + std::string(language) + "/game/pro_item.msg";
 }
 
-GameItemsResult unusable(std::string problem)
+GameItemsResult unusable(Failure failure)
 {
     GameItemsResult result;
     result.outcome = GameItemsResult::Outcome::Unusable;
-    result.problem = std::move(problem);
+    result.failure = std::move(failure);
     return result;
 }
 
@@ -159,10 +159,11 @@ std::map<int, std::string> ParseMessages(std::string_view text)
 
 GameItemsResult ReadGameItems(GameData& data)
 {
-    std::string error;
+    using Kind = Failure::Kind;
+    Failure failure;
     std::string listText;
-    if (!data.read(kItemList, listText, error)) {
-        return error.empty() ? GameItemsResult{} : unusable(error);
+    if (!data.read(kItemList, listText, failure)) {
+        return failure ? unusable(std::move(failure)) : GameItemsResult{};
     }
     GameItemsResult result;
     result.outcome = GameItemsResult::Outcome::Read;
@@ -170,10 +171,10 @@ GameItemsResult ReadGameItems(GameData& data)
     const std::vector<std::string_view> protoNames = itemListNames(listText);
     // A list without a name would leave the editor with no items at all, not even the item info file's.
     if (protoNames.empty()) {
-        return unusable("no items in " + result.itemList);
+        return unusable({Kind::NoItemsListed, result.itemList});
     }
     if (protoNames.size() > static_cast<std::size_t>(kMaxItemCount)) {
-        return unusable("more than " + std::to_string(kMaxItemCount) + " items in " + result.itemList);
+        return unusable({Kind::TooManyItems, result.itemList});
     }
 
     // The configured language's names, else English ones.
@@ -181,14 +182,14 @@ GameItemsResult ReadGameItems(GameData& data)
     std::string msgName = languageMessages(language);
     std::string msgText;
     CodePage codePage = CodePageOfLanguage(language);
-    bool haveNames = data.read(msgName, msgText, error);
-    if (!haveNames && error.empty() && NormalGameName(language) != "english") {
+    bool haveNames = data.read(msgName, msgText, failure);
+    if (!haveNames && !failure && NormalGameName(language) != "english") {
         msgName = languageMessages("english");
         codePage = CodePage::Cp1252;
-        haveNames = data.read(msgName, msgText, error);
+        haveNames = data.read(msgName, msgText, failure);
     }
-    if (!haveNames && !error.empty()) {
-        return unusable(error);
+    if (failure) {
+        return unusable(std::move(failure));
     }
     std::map<int, std::string> names;
     if (haveNames) {
@@ -210,24 +211,20 @@ GameItemsResult ReadGameItems(GameData& data)
     for (std::size_t i = 0; i < protoNames.size(); ++i) {
         const std::string itemNumber = std::to_string(i + 1);
         if (protoNames[i].empty()) {
-            return unusable("item " + itemNumber + " has no proto in " + result.itemList);
+            return unusable({Kind::ItemWithoutProto, result.itemList, {itemNumber}});
         }
         const std::string protoName = "proto/items/" + std::string(protoNames[i]);
-        if (!data.read(protoName, proto, error)) {
-            return unusable(error.empty()
-                                ? "the proto " + ShownName(protoNames[i]) + " of item " + itemNumber + " is missing"
-                                : error);
+        if (!data.read(protoName, proto, failure)) {
+            return unusable(failure ? std::move(failure)
+                                    : Failure(Kind::ProtoMissing, ShownName(protoNames[i]), {itemNumber}));
         }
-        const auto tooShort = [&] {
-            return unusable("the proto of item " + itemNumber + " is too short: " + data.whereIs(protoName));
-        };
+        const auto tooShort = [&] { return unusable({Kind::ProtoTooShort, data.whereIs(protoName), {itemNumber}}); };
         if (proto.size() < kHeaderEnd) {
             return tooShort();
         }
         const std::int32_t type = bigEndian32(proto, kTypeAt);
         if (type < 0 || type >= kCategoryCount) {
-            return unusable("the proto of item " + itemNumber + " has an unknown type " + std::to_string(type) + ": " +
-                            data.whereIs(protoName));
+            return unusable({Kind::ProtoUnknownType, data.whereIs(protoName), {itemNumber, std::to_string(type)}});
         }
         if (proto.size() < kFieldsEnd[static_cast<std::size_t>(type)]) {
             return tooShort();
@@ -257,9 +254,8 @@ GameItemsResult ReadGameItems(const FoundGame& game)
         return {};
     }
     GameData data;
-    std::string error;
-    if (!data.open(game, error)) {
-        return unusable(error);
+    if (Failure broken = data.open(game)) {
+        return unusable(std::move(broken));
     }
     return ReadGameItems(data);
 }
@@ -275,7 +271,7 @@ GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog)
     GameItemsResult items = ReadGameItems(game);
     result.outcome = items.outcome;
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
-        result.failure = {Failure::Kind::GameItemData, items.problem};
+        result.failure = std::move(items.failure);
         return result;
     }
     if (items.outcome == GameItemsResult::Outcome::Read) {

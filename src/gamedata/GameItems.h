@@ -30,7 +30,7 @@ struct GameItemsResult {
     enum class Outcome { NoItemData, Read, Unusable };
     Outcome outcome = Outcome::NoItemData;
     std::vector<GameItem> items; // item k at k - 1
-    std::string problem;         // what is wrong and where, when unusable
+    Failure failure;             // what is wrong and where, when unusable
     std::string itemList;        // where items.lst was found
     std::string names;           // where pro_item.msg was found, empty when nowhere
 };
@@ -45,7 +45,7 @@ GameItemsResult ReadGameItems(const std::string& gameFolder);
 
 struct GameCatalogResult {
     GameItemsResult::Outcome outcome = GameItemsResult::Outcome::NoItemData;
-    Failure failure;    // GameItemData when unusable
+    Failure failure;    // what is wrong and where, when unusable
     std::string source; // where the items came from, when read
 };
 

@@ -107,7 +107,7 @@ int makeCatalog(const std::string& game, std::ostream& out, std::ostream& err)
         return 1;
     }
     if (items.outcome == GameItemsResult::Outcome::Unusable) {
-        err << MessageText({Failure::Kind::GameItemData, items.problem}) << '\n';
+        err << MessageText(items.failure) << '\n';
         return 1;
     }
     for (std::size_t i = 0; i < items.items.size(); ++i) {

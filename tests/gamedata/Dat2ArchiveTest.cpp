@@ -33,12 +33,18 @@ private:
 
 enum class Source { Contiguous, Pieces };
 
-bool openBytes(Dat2Archive& archive, std::string bytes, std::string& error, Source source = Source::Contiguous)
+Failure openBytes(Dat2Archive& archive, std::string bytes, Source source = Source::Contiguous)
 {
     if (source == Source::Pieces) {
-        return archive.open(std::make_unique<PieceBytes>(std::move(bytes)), error);
+        return archive.open(std::make_unique<PieceBytes>(std::move(bytes)));
     }
-    return archive.open(std::make_unique<MemoryBytes>(std::move(bytes)), error);
+    return archive.open(std::make_unique<MemoryBytes>(std::move(bytes)));
+}
+
+std::string kindOf(const Failure& failure)
+{
+    return std::to_string(static_cast<int>(failure.kind)) + " " + failure.subject +
+           (failure.facts.empty() ? "" : " " + failure.facts.front());
 }
 
 TEST(Dat2Archive, FindsEntriesInAnyCaseAndReadsStoredAndCompressedOnes)
@@ -47,14 +53,13 @@ TEST(Dat2Archive, FindsEntriesInAnyCaseAndReadsStoredAndCompressedOnes)
         SCOPED_TRACE(source == Source::Pieces ? "read in pieces" : "contiguous");
         const std::string big(70000, 'x'); // more than one zlib window
         Dat2Archive archive;
-        std::string error;
-        ASSERT_TRUE(openBytes(archive,
-                              Dat2Bytes({{"PROTO\\ITEMS\\ITEMS.LST", "00000001.pro\r\n", false},
-                                         {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", true},
-                                         {"art\\big.frm", big, true},
-                                         {"empty.txt", "", false}}),
-                              error, source))
-            << error;
+        const Failure opened = openBytes(archive,
+                                         Dat2Bytes({{"PROTO\\ITEMS\\ITEMS.LST", "00000001.pro\r\n", false},
+                                                    {"text\\english\\game\\pro_item.msg", "{100}{}{Knife}\n", true},
+                                                    {"art\\big.frm", big, true},
+                                                    {"empty.txt", "", false}}),
+                                         source);
+        ASSERT_FALSE(opened) << kindOf(opened);
         ASSERT_EQ(archive.entries().size(), 4u);
 
         const struct {
@@ -72,7 +77,8 @@ TEST(Dat2Archive, FindsEntriesInAnyCaseAndReadsStoredAndCompressedOnes)
             const std::optional<Dat2Archive::Entry> entry = archive.find(c.name);
             ASSERT_TRUE(entry.has_value());
             std::string contents;
-            ASSERT_TRUE(archive.read(*entry, contents, error)) << error;
+            const Failure read = archive.read(*entry, contents);
+            ASSERT_FALSE(read) << kindOf(read);
             EXPECT_EQ(contents, c.contents);
         }
         EXPECT_FALSE(archive.find("proto/items").has_value());
@@ -90,14 +96,15 @@ TEST(Dat2Archive, RealArchiveOpensAndEveryEntryInflatesToItsSize)
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->size(), 653447u);
     Dat2Archive archive;
-    std::string error;
-    ASSERT_TRUE(archive.open(std::move(bytes), error)) << error;
+    const Failure opened = archive.open(std::move(bytes));
+    ASSERT_FALSE(opened) << kindOf(opened);
     ASSERT_EQ(archive.entries().size(), 178u);
     int messageFiles = 0;
     for (const Dat2Archive::Entry& entry : archive.entries()) {
         SCOPED_TRACE(std::string(entry.name));
         std::string contents;
-        ASSERT_TRUE(archive.read(entry, contents, error)) << error;
+        const Failure read = archive.read(entry, contents);
+        ASSERT_FALSE(read) << kindOf(read);
         EXPECT_EQ(contents.size(), entry.unpackedSize);
         const std::optional<Dat2Archive::Entry> found = archive.find(entry.name);
         ASSERT_TRUE(found.has_value());
@@ -138,11 +145,14 @@ TEST(Dat2Archive, EntryLargerThanAnyFileTheEditorReadsIsRefusedUnread)
             putLittle32(size, c.unpackedSize);
             bytes.replace(entry + 4 + 7 + 1, 4, size);
             Dat2Archive archive;
-            std::string error;
-            ASSERT_TRUE(openBytes(archive, bytes, error, source)) << error;
+            const Failure opened = openBytes(archive, bytes, source);
+            ASSERT_FALSE(opened) << kindOf(opened);
             std::string contents;
-            EXPECT_FALSE(archive.read(*archive.find("big.lst"), contents, error));
-            EXPECT_NE(error.find("entry big.lst is larger than any file the editor reads"), std::string::npos) << error;
+            const Failure read = archive.read(*archive.find("big.lst"), contents);
+            EXPECT_EQ(read.kind, Failure::Kind::ArchiveEntryTooLarge) << kindOf(read);
+            ASSERT_EQ(read.facts.size(), 3u);
+            EXPECT_EQ(read.facts[0], "big.lst");
+            EXPECT_EQ(read.facts[2], "4"); // MB
             EXPECT_LT(contents.capacity(), kLargestGameFile);
         }
     }
@@ -195,28 +205,34 @@ TEST_F(BrokenArchive, IsRefusedWhenOpenedWithWhatIsWrong)
     std::string badFlag = m_good;
     badFlag[firstEntry() + 4 + 5] = 7;
 
+    using Kind = Failure::Kind;
+    const std::string good = std::to_string(m_good.size());
     const struct {
         const char* name;
         std::string bytes;
-        const char* says;
+        Failure says; // the archive's path is the caller's to name
     } cases[] = {
-        {"empty", "", "too short"},
-        {"cut short", m_good.substr(0, m_good.size() - 3), "not the file's"},
-        {"cut directory", cutDirectory, "entry 2 runs past the directory"},
-        {"directory size past the start", directoryTooBig, "directory's size"},
-        {"file count past the directory", countTooBig, "file count"},
-        {"name length past the directory", nameTooLong, "name length of entry 1"},
-        {"offset past the end", offsetPastEnd, "entry a.txt runs past"},
-        {"packed size past the end", packedPastEnd, "entry a.txt runs past"},
-        {"stored entry larger than its bytes", storedLargerThanBytes, "entry b.txt is larger"},
-        {"unknown compression flag", badFlag, "compression flag 7"},
+        {"empty", "", Kind::ArchiveTooShort},
+        {"cut short", m_good.substr(0, m_good.size() - 3), {Kind::ArchiveSizeNotFileSize, {}, {"", good}}},
+        {"cut directory", cutDirectory, {Kind::ArchiveNameLengthPastDirectory, {}, {"2"}}},
+        {"directory size past the start", directoryTooBig, {Kind::ArchiveDirectoryPastEnd, {}, {good}}},
+        {"file count past the directory", countTooBig, {Kind::ArchiveCountPastDirectory, {}, {"1000000"}}},
+        {"name length past the directory", nameTooLong, {Kind::ArchiveNameLengthPastDirectory, {}, {"1"}}},
+        {"offset past the end", offsetPastEnd, {Kind::ArchiveEntryPastData, {}, {"a.txt"}}},
+        {"packed size past the end", packedPastEnd, {Kind::ArchiveEntryPastData, {}, {"a.txt"}}},
+        {"stored entry larger than its bytes",
+         storedLargerThanBytes,
+         {Kind::ArchiveEntryLargerThanStored, {}, {"b.txt"}}},
+        {"unknown compression flag", badFlag, {Kind::ArchiveEntryUnknownFlag, {}, {"a.txt", "7"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Dat2Archive archive;
-        std::string error;
-        EXPECT_FALSE(openBytes(archive, c.bytes, error));
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        const Failure opened = openBytes(archive, c.bytes);
+        EXPECT_EQ(opened.kind, c.says.kind) << kindOf(opened);
+        if (c.says.kind != Kind::ArchiveSizeNotFileSize) { // the size read from the cut tail is whatever lies there
+            EXPECT_EQ(opened, c.says) << kindOf(opened);
+        }
     }
 }
 
@@ -229,14 +245,24 @@ TEST_F(BrokenArchive, BadZlibStreamFailsItsRead)
     setLittle32(cutStream, firstEntry() + 4 + 5 + 1, 100);
     std::string longStream = m_good;
     setLittle32(longStream, firstEntry() + 4 + 5 + 1, 3);
-    for (const std::string& bytes : {badStream, cutStream, longStream}) {
+    using Kind = Failure::Kind;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Kind says;
+    } cases[] = {
+        {"not a zlib stream", badStream, Kind::ArchiveEntryBadStream},
+        {"stream shorter than its size", cutStream, Kind::ArchiveEntryBadStream},
+        {"stream longer than its size", longStream, Kind::ArchiveEntryInflatesPastSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Dat2Archive archive;
-        std::string error;
-        ASSERT_TRUE(openBytes(archive, bytes, error)) << error;
+        const Failure opened = openBytes(archive, c.bytes);
+        ASSERT_FALSE(opened) << kindOf(opened);
         std::string contents;
-        EXPECT_FALSE(archive.read(*archive.find("a.txt"), contents, error));
-        EXPECT_NE(error.find("entry a.txt"), std::string::npos) << error;
-        EXPECT_TRUE(archive.read(*archive.find("b.txt"), contents, error)) << error;
+        EXPECT_EQ(archive.read(*archive.find("a.txt"), contents), Failure(c.says, {}, {"a.txt"}));
+        EXPECT_FALSE(archive.read(*archive.find("b.txt"), contents));
         EXPECT_EQ(contents, "second");
     }
 }

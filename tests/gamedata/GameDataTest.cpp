@@ -43,11 +43,11 @@ protected:
     std::string readText(std::string_view name)
     {
         GameData data;
-        std::string error;
-        EXPECT_TRUE(data.open(m_game.string(), error)) << error;
+        Failure failure = data.open(m_game.string());
+        EXPECT_FALSE(failure) << failure.subject;
         std::string contents;
-        if (!data.read(name, contents, error)) {
-            EXPECT_EQ(error, "");
+        if (!data.read(name, contents, failure)) {
+            EXPECT_FALSE(failure) << failure.subject;
             return "<none>";
         }
         return contents;
@@ -91,8 +91,8 @@ TEST_F(GameFolder, FalloutCfgNamesTheArchiveThePatchFolderAndTheLanguage)
     write("data/y", "not the patch folder");
 
     GameData data;
-    std::string error;
-    ASSERT_TRUE(data.open(m_game.string(), error)) << error;
+    Failure failure = data.open(m_game.string());
+    ASSERT_FALSE(failure) << failure.subject;
     EXPECT_EQ(data.config().language, "czech");
     EXPECT_EQ(readText("proto/items/x.pro"), "loose");
     EXPECT_EQ(readText("y"), "archive");
@@ -117,8 +117,8 @@ TEST_F(GameFolder, ConfigurationAsTheLookupReadsIt)
     write("fallout2.cfg", "[system]\nmaster_patches=Loose ; the mod's files\nlanguage=czech;mine\n");
     write("loose/x.txt", "loose");
     GameData data;
-    std::string error;
-    ASSERT_TRUE(data.open(m_game.string(), error)) << error;
+    Failure failure = data.open(m_game.string());
+    ASSERT_FALSE(failure) << failure.subject;
     EXPECT_EQ(data.config().language, "czech");
     EXPECT_EQ(readText("x.txt"), "loose");
 #ifndef _WIN32
@@ -136,17 +136,17 @@ TEST_F(GameFolder, BrokenArchiveIsAnErrorNamingIt)
     write("patch000.dat", broken);
     write("data/proto/items/items.lst", "00000001.pro\n");
     GameData data;
-    std::string error;
-    EXPECT_FALSE(data.open(m_game.string(), error));
-    EXPECT_NE(error.find("patch000.dat is broken"), std::string::npos) << error;
+    const Failure failure = data.open(m_game.string());
+    EXPECT_EQ(failure.kind, Failure::Kind::ArchiveSizeNotFileSize);
+    EXPECT_TRUE(failure.subject.ends_with("patch000.dat")) << failure.subject;
 }
 
 TEST_F(GameFolder, DefaultsStandWhereTheKeysAreMissingOrEmpty)
 {
     write("fallout2.cfg", "[system]\nmaster_dat=\n; language=czech\n");
     GameData data;
-    std::string error;
-    ASSERT_TRUE(data.open(m_game.string(), error)) << error;
+    Failure failure = data.open(m_game.string());
+    ASSERT_FALSE(failure) << failure.subject;
     EXPECT_EQ(data.config().masterDat, (m_game / "master.dat").string());
     EXPECT_EQ(data.config().masterPatches, (m_game / "data").string());
     EXPECT_EQ(data.config().language, "english");
@@ -205,10 +205,10 @@ void writeWholeGame(FileTree& tree)
 std::vector<std::string> itemsOf(FileTree& tree)
 {
     GameData data(tree.files());
-    std::string error;
-    EXPECT_TRUE(data.open(gameIn(tree), error)) << error;
+    Failure failure = data.open(gameIn(tree));
+    EXPECT_FALSE(failure) << failure.subject;
     const GameItemsResult result = ReadGameItems(data);
-    EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.problem;
+    EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Read) << result.failure.subject;
     std::vector<std::string> items = {inTree(tree, result.itemList), inTree(tree, result.names)};
     for (std::size_t i = 0; i < result.items.size(); ++i) {
         const GameItem& item = result.items[i];
@@ -261,11 +261,11 @@ protected:
     std::string readText(std::string_view name)
     {
         GameData data(m_tree->files());
-        std::string error;
-        EXPECT_TRUE(data.open(gameIn(*m_tree), error)) << error;
+        Failure failure = data.open(gameIn(*m_tree));
+        EXPECT_FALSE(failure) << failure.subject;
         std::string contents;
-        if (!data.read(name, contents, error)) {
-            EXPECT_EQ(error, "");
+        if (!data.read(name, contents, failure)) {
+            EXPECT_FALSE(failure) << failure.subject;
             return "<none>";
         }
         return contents;
@@ -303,11 +303,11 @@ TEST_P(GameInTree, ALooseFileIsReadWhenItIsAPlainFileOfAFewMegabytesAtMost)
     EXPECT_EQ(readText("sub"), "<none>");
     EXPECT_EQ(readText("SUB/X.TXT"), "in a folder");
     GameData data(m_tree->files());
-    std::string error;
-    ASSERT_TRUE(data.open(gameIn(*m_tree), error)) << error;
+    Failure failure = data.open(gameIn(*m_tree));
+    ASSERT_FALSE(failure) << failure.subject;
     std::string contents;
-    EXPECT_FALSE(data.read("large.msg", contents, error));
-    EXPECT_EQ(error, m_tree->path("data/large.msg") + " is larger than any file the editor reads (4 MB at most)");
+    EXPECT_FALSE(data.read("large.msg", contents, failure));
+    EXPECT_EQ(failure, Failure(Failure::Kind::GameFileTooLarge, m_tree->path("data/large.msg"), {"4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, GameInTree, testing::Values(TreeKind::Disk, TreeKind::Memory),

@@ -1,4 +1,5 @@
 #include "gamedata/GameItems.h"
+#include "editing/Messages.h"
 
 #include "gamedata/GameData.h"
 
@@ -329,8 +330,9 @@ TEST_F(GameItems, ProtosHoldTheirTypesFieldsOrAreTooShort)
             ItemCatalog catalog;
             const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
             if (size < c.fieldsEnd) {
-                EXPECT_NE(result.failure.subject.find("the proto of item 1 is too short"), std::string::npos)
-                    << result.failure.subject;
+                EXPECT_EQ(result.failure.kind, Failure::Kind::ProtoTooShort);
+                EXPECT_EQ(result.failure.facts, std::vector<std::string>{"1"}) << "item 1";
+                EXPECT_TRUE(result.failure.subject.ends_with("a.pro")) << result.failure.subject;
                 EXPECT_FALSE(catalog.hasProtos());
                 continue;
             }
@@ -420,9 +422,10 @@ TEST_F(GameItems, NamesFromFilesShowCutInMessages)
         ItemCatalog catalog;
         const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
         EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
-        EXPECT_NE(result.failure.subject.find(c.says), std::string::npos) << result.failure.subject.substr(0, 400);
-        EXPECT_EQ(result.failure.subject.find(c.saysNot), std::string::npos) << result.failure.subject.substr(0, 400);
-        EXPECT_LT(result.failure.subject.size(), 400u + m_game.string().size());
+        const std::string text = MessageText(result.failure);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 400);
+        EXPECT_EQ(text.find(c.saysNot), std::string::npos) << text.substr(0, 400);
+        EXPECT_LT(text.size(), 440u + m_game.string().size());
     }
 }
 
@@ -483,8 +486,9 @@ TEST_F(GameItems, UnusableItemDataSaysWhatAndWhere)
         ItemCatalog catalog;
         const GameCatalogResult result = LoadGameCatalog(m_game.string(), catalog);
         EXPECT_EQ(result.outcome, GameItemsResult::Outcome::Unusable);
-        EXPECT_EQ(result.failure.kind, Failure::Kind::GameItemData) << result.failure.subject;
-        EXPECT_NE(result.failure.subject.find(c.says), std::string::npos) << result.failure.subject;
+        const std::string text = MessageText(result.failure);
+        EXPECT_TRUE(text.starts_with("Cannot read the game's item data: ")) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(catalog.ItemCount(), 0);
     }
 }
