@@ -117,13 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(IsValidUtf8(item.Name));
         }
         break;
-    case GameItemsResult::Outcome::Unusable:
+    case GameItemsResult::Outcome::Unusable: {
         // Names from the files are shown cut: the message stays short whatever the files hold.
         const std::string message = MessageText(result.failure);
         FUZZ_CHECK(!message.empty());
         FUZZ_CHECK(message.size() <= 512 + 2 * kGame.size());
         FUZZ_CHECK(IsValidUtf8(message));
         break;
+    }
     case GameItemsResult::Outcome::NoItemData: FUZZ_CHECK(false); break; // items.lst is always there
     }
     return 0;

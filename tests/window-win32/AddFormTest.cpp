@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -295,8 +296,8 @@ TEST_F(AddFormTest, UpAndDownInTheTextBoxMoveTheSelectionAndEnterAdds)
 
     // Enter in every control but "Zavřít", and a click on "Přidat", hand back the selected item and the count box's
     // text; Enter on a focused "Zavřít" closes with nothing.
-    for (const int how : {TAddForm::Edit1, TAddForm::ListBox1, TAddForm::ComboBox1, TAddForm::Edit2, TAddForm::Button1,
-                          TAddForm::Button2, -1}) {
+    for (const int how : std::initializer_list<int>{TAddForm::Edit1, TAddForm::ListBox1, TAddForm::ComboBox1,
+                                                    TAddForm::Edit2, TAddForm::Button1, TAddForm::Button2, -1}) {
         SCOPED_TRACE(how);
         dialog = std::make_unique<TAddForm>(*filter, owner, font, dpi);
         dialog->open();
