@@ -4,9 +4,9 @@
 
 #include <exception>
 #include <memory>
-#include <string>
 
 #include "app/NativePlatform.h"
+#include "window-qt/Language.h"
 #include "window-qt/MessageBoxes.h"
 #include "window-qt/Unit1.h"
 
@@ -14,12 +14,12 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     vrok::SetApplicationTitle(vrok::ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+    // `vrok [--language cs|en] [PATH]`: PATH the game folder, or any folder or file inside it. Its bytes as they are,
+    // for a folder name need not be UTF-8 (one unzipped from a Czech Windows archive is code page 1250); the
+    // application has taken its own options out of argv.
+    const vrok::WindowArguments arguments = vrok::StartInLanguage(argc, argv);
     try {
-        // `vrok PATH`: the game folder, or any folder or file inside it. Its bytes as they are, for a folder
-        // name need not be UTF-8 (one unzipped from a Czech Windows archive is code page 1250); the application
-        // has taken its own options out of argv.
-        const std::string path = argc > 1 ? std::string(argv[1]) : std::string();
-        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(path));
+        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(arguments.path));
         QApplication::setWindowIcon(form->windowIcon());
         form->show();
         QApplication::exec();

@@ -20,4 +20,9 @@ void ScaleControls(QWidget& form, double scale);
 // A label is as wide as its text and one text line high.
 void SizeLabel(QLabel& label, double scale);
 
+// A label whose text runs past its place (up to the next control to its right in its row, else the form's edge)
+// moves left until it fits, and the control on its left in the row narrows to stay clear of it. The forms' own
+// Czech texts fit their places; a translation's longer text moves, so nothing is cut off or covered.
+void FitLabelInRow(QWidget& form, QLabel& label, double scale);
+
 } // namespace vrok

@@ -16,8 +16,6 @@
 #include "window-qt/MessageBoxes.h"
 #include "window-qt/Unit2.h"
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 constexpr int kDesignClientWidth = 541;
@@ -63,7 +61,6 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
     connectEvents();
     ui->ComboBox1->setFocus(Qt::OtherFocusReason);
 
-    MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
     // A save given alone is the one slot.
     if (const std::string& lone = m_editor.location().LoneSlot(); !lone.empty()) {
@@ -76,11 +73,7 @@ TMainForm::TMainForm(vrok::EditorPlatform platform, QWidget* parent)
         ui->ComboBox1->addItem(fromUtf8(slot));
 }
 
-TMainForm::~TMainForm()
-{
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::scaleToScreen()
 {
@@ -89,6 +82,8 @@ void TMainForm::scaleToScreen()
         sizeLabel(label);
 
     setFixedSize(vrok::Scaled(kDesignClientWidth, m_scale), vrok::Scaled(kDesignClientHeight, m_scale));
+    for (QLabel* label : {ui->Label2, ui->Label3, ui->Label4, ui->Label5})
+        vrok::FitLabelInRow(*this, *label, m_scale);
 }
 
 void TMainForm::centreOnScreen()
@@ -144,7 +139,7 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    vrok::ShowInfoBox(this, (MainForm ? MainForm : this)->windowTitle(), fromUtf8(m_editor.InfoLines()));
+    vrok::ShowInfoBox(this, windowTitle(), fromUtf8(m_editor.InfoLines()));
 }
 
 void TMainForm::Button6Click()

@@ -70,6 +70,3 @@ private:
     bool m_terminateRequested = false;
     bool m_centred = false;
 };
-
-// The one main window, set while it exists.
-extern TMainForm* MainForm;

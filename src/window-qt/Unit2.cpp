@@ -31,9 +31,11 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, QWidget* parent)
     ui->setupUi(this);
     ui->UpDown1->setAssociate(ui->Edit2);
     vrok::ScaleControls(*this, scale);
-    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
-        vrok::SizeLabel(*label, scale);
     setFixedSize(vrok::Scaled(kDesignClientWidth, scale), vrok::Scaled(kDesignClientHeight, scale));
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3}) {
+        vrok::SizeLabel(*label, scale);
+        vrok::FitLabelInRow(*this, *label, scale);
+    }
     setModal(true);
 
     m_texts.reserve(static_cast<std::size_t>(filter.ItemCount()));

@@ -199,7 +199,6 @@ void TestMainWindow::window()
     QVERIFY(!m_form->windowIcon().isNull());
     QVERIFY(m_form->windowIcon().availableSizes().contains(QSize(16, 16)));
     QVERIFY(m_form->windowIcon().availableSizes().contains(QSize(32, 32)));
-    QCOMPARE(MainForm, m_form.get());
 
     QVERIFY(vrok::test::showAndActivate(*m_form));
     // Within the few pixels of a frame that a platform adds around the client area.
