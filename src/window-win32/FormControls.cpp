@@ -8,6 +8,7 @@
 #include "base/Exception.h"
 #include "editing/UpDownStep.h"
 #include "platform/WindowsText.h"
+#include "window-win32/Translation.h"
 
 namespace vrok {
 
@@ -63,6 +64,52 @@ bool hasClientEdge(std::string_view uiClass)
     return uiClass == "vrok::ListBox" || uiClass == "QLineEdit";
 }
 
+// A control's place within its parent.
+RECT placeOf(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The label `label` moved left when it runs past its place, the control on its left narrowed to stay clear of it.
+// Rows are the description's rectangles: a drop-down box's window is as tall as its list dropped down.
+void fitLabelInRow(std::span<const form::Control> description, std::span<const HWND> controls, std::size_t label,
+                   int clientWidth, int dpi)
+{
+    constexpr int kDesignLabelGap = 3;   // at least, between a label and the control after it
+    constexpr int kDesignLeftGap = 10;   // at most, kept between a moved label and the control before it
+    constexpr int kDesignEdgeMargin = 4; // between the right-most control and the form's edge
+    const auto scaled = [dpi](int value) { return ScaledForDpi(value, dpi); };
+    const auto& own = description[label].rect;
+    const RECT place = placeOf(controls[label]);
+    const int width = place.right - place.left;
+
+    int end = scaled(clientWidth - kDesignEdgeMargin); // the first pixel the label may not take
+    std::optional<std::size_t> left;
+    for (std::size_t i = 0; i < description.size() && i < controls.size(); ++i) {
+        const auto& rect = description[i].rect;
+        if (i == label || rect.top >= own.top + own.height || rect.top + rect.height <= own.top)
+            continue;
+        if (rect.left >= own.left)
+            end = std::min(end, scaled(rect.left - kDesignLabelGap));
+        else if (!left || rect.left > description[*left].rect.left)
+            left = i;
+    }
+    if (place.left + width <= end)
+        return;
+    const int x = end - width;
+    SetWindowPos(controls[label], nullptr, x, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!left)
+        return;
+    const RECT before = placeOf(controls[*left]);
+    const int gap = std::min(static_cast<int>(place.left - before.right), scaled(kDesignLeftGap));
+    if (before.right > x - gap)
+        SetWindowPos(controls[*left], nullptr, 0, 0, x - gap - before.left, before.bottom - before.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace
 
 RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
@@ -115,8 +162,8 @@ HWND CreateFormWindow(const FormWindow& window, void* form, const char* failure)
     return made;
 }
 
-std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId,
-                                     int rowsDrawnByParent)
+std::vector<HWND> CreateFormControls(HWND parent, const char* context, std::span<const form::Control> description,
+                                     int firstId, int rowsDrawnByParent)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     std::vector<HWND> controls;
@@ -130,9 +177,9 @@ std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control>
         if (!control.enabled)
             style |= WS_DISABLED;
         const INT_PTR id = static_cast<INT_PTR>(firstId) + static_cast<INT_PTR>(controls.size());
-        const HWND made =
-            CreateWindowExW(hasClientEdge(control.uiClass) ? WS_EX_CLIENTEDGE : 0, systemClassOf(control.uiClass),
-                            control.text, style, 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(id), instance, nullptr);
+        const HWND made = CreateWindowExW(hasClientEdge(control.uiClass) ? WS_EX_CLIENTEDGE : 0,
+                                          systemClassOf(control.uiClass), Translated(context, control.text), style, 0,
+                                          0, 0, 0, parent, reinterpret_cast<HMENU>(id), instance, nullptr);
         if (!made)
             throw Exception("Cannot create the window");
         controls.push_back(made);
@@ -167,7 +214,7 @@ HWND FirstInTabOrder(std::span<const form::Control> description, const std::vect
 }
 
 void LayOutControls(std::span<const form::Control> description, std::span<const HWND> controls, HFONT font, int dpi,
-                    int visibleItems)
+                    int visibleItems, int clientWidth)
 {
     constexpr int kDesignItemHeight = 16;
     const auto scaled = [dpi](int value) { return ScaledForDpi(value, dpi); };
@@ -207,6 +254,10 @@ void LayOutControls(std::span<const form::Control> description, std::span<const 
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (uiClass == "QLabel")
             SizeLabelToText(control, description[i], font, dpi);
+    }
+    for (std::size_t i = 0; i < description.size() && i < controls.size(); ++i) {
+        if (std::string_view(description[i].uiClass) == "QLabel" && *description[i].text)
+            fitLabelInRow(description, controls, i, clientWidth, dpi);
     }
 }
 

@@ -31,12 +31,13 @@ Function SystemFunction(const wchar_t* module, const char* name)
 // The window's text.
 std::wstring WindowTextOf(HWND window);
 
-// Creates the description's controls as children of `parent`, ids from `firstId` in the description's order, and
+// Creates the description's controls as children of `parent`, their texts those of the form whose class is `context`
+// in the window's language (Translated), ids from `firstId` in the description's order, and
 // stacks them in its tab order (Tab walks the controls in their order among the windows). The list at
 // `rowsDrawnByParent`, when one is named, holds no texts of its own: it keeps a number of rows and the parent draws
 // them (WM_DRAWITEM), so a long list fills at once. Throws Exception when the system makes none.
-std::vector<HWND> CreateFormControls(HWND parent, std::span<const form::Control> description, int firstId,
-                                     int rowsDrawnByParent = -1);
+std::vector<HWND> CreateFormControls(HWND parent, const char* context, std::span<const form::Control> description,
+                                     int firstId, int rowsDrawnByParent = -1);
 
 // The window rectangle around a client area of that size, for a window of that style at `dpi`.
 RECT FrameForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
@@ -46,8 +47,11 @@ HWND FirstInTabOrder(std::span<const form::Control> description, const std::vect
 
 // Sets `font` on every control and gives each the description's place and size at `dpi`: labels as wide as their
 // text, lists and the drop-down box with rows of the design's height, the box's list `visibleItems` rows high.
+// A label of fixed text that runs past its place (up to the next control to its right in its row, else the edge of
+// the form `clientWidth` wide) moves left until it fits, and the control on its left narrows to stay clear of it:
+// the forms' own Czech texts fit their places, a translation's longer text moves, so nothing is cut off or covered.
 void LayOutControls(std::span<const form::Control> description, std::span<const HWND> controls, HFONT font, int dpi,
-                    int visibleItems);
+                    int visibleItems, int clientWidth);
 
 // A label is as wide as its text in `font` and one text line high; empty, it keeps the description's width.
 void SizeLabelToText(HWND label, const form::Control& description, HFONT font, int dpi);

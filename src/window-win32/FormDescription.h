@@ -17,4 +17,12 @@ struct Control {
 
 inline constexpr int kDesignDpi = 120;
 
+// A text of a translation: the form's own (Czech) `source` within its form's class (`context`, e.g. "TMainForm") and
+// what the translation shows instead.
+struct Translation {
+    const char* context;
+    const wchar_t* source;
+    const wchar_t* text;
+};
+
 } // namespace vrok::form

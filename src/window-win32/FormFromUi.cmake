@@ -28,7 +28,9 @@ set(slot_items)
 set(current "")
 set(in_item FALSE)
 foreach(line IN LISTS lines)
-    if(line MATCHES "<widget class=\"([^\"]+)\" name=\"([^\"]+)\">")
+    if(NOT form_class AND line MATCHES "<class>([^<]+)</class>")
+        set(form_class "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "<widget class=\"([^\"]+)\" name=\"([^\"]+)\">")
         set(current "${CMAKE_MATCH_2}")
         if(NOT form_name)
             set(form_name "${current}")
@@ -91,6 +93,8 @@ set(header "// Made by FormFromUi.cmake from ${UI}; edit that file instead.
 
 namespace ${NAMESPACE} {
 
+// The context of the form's texts in a translation (window-win32/Translation.h).
+inline constexpr const char* kContext = \"${form_class}\";
 inline constexpr const wchar_t* kCaption = ${text_${form_name}};
 inline constexpr int kClientWidth = ${client_width};
 inline constexpr int kClientHeight = ${client_height};

@@ -13,9 +13,8 @@
 #include "window-win32/FormControls.h"
 #include "window-win32/FormLayout.h"
 #include "window-win32/MessageBoxes.h"
+#include "window-win32/Translation.h"
 #include "window-win32/Unit2.h"
-
-TMainForm* MainForm = nullptr;
 
 namespace {
 
@@ -50,20 +49,23 @@ int windowDpi(HWND window)
     return dpi;
 }
 
-// Every character the window and its dialog show, to choose a face that draws them all.
+// Every character the window and its dialog show in their language, to choose a face that draws them all.
 std::wstring formCharacters()
 {
-    std::wstring all = std::wstring(vrok::form::kCaption) + vrok::addform::kCaption;
+    using vrok::Translated;
+    std::wstring all = std::wstring(Translated(vrok::form::kContext, vrok::form::kCaption)) +
+                       Translated(vrok::addform::kContext, vrok::addform::kCaption);
     using Controls = std::span<const vrok::form::Control>;
-    for (const Controls controls : {Controls(vrok::form::kControls), Controls(vrok::addform::kControls)}) {
+    for (const auto& [context, controls] : {std::pair(vrok::form::kContext, Controls(vrok::form::kControls)),
+                                            std::pair(vrok::addform::kContext, Controls(vrok::addform::kControls))}) {
         for (const vrok::form::Control& control : controls) {
-            all += control.text;
+            all += Translated(context, control.text);
             if (control.hint)
-                all += control.hint;
+                all += Translated(context, control.hint);
         }
     }
     for (const wchar_t* item : vrok::addform::kComboItems)
-        all += item;
+        all += Translated(vrok::addform::kContext, item);
     return all;
 }
 
@@ -74,13 +76,12 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     vrok::CreateFormWindow({kWindowClass, vrok::FormWindowProc<TMainForm>, true, WS_EX_CONTROLPARENT, kWindowStyle,
-                            vrok::form::kCaption, nullptr},
+                            vrok::Translated(vrok::form::kContext, vrok::form::kCaption), nullptr},
                            this, "Cannot create the main window");
     createControls();
     layOut(windowDpi(m_window));
     createHints();
 
-    MainForm = this;
     guarded([this] { m_editor.FormCreate(); });
     // A save given alone is the one slot.
     if (const std::string& lone = m_editor.location().LoneSlot(); !lone.empty()) {
@@ -97,8 +98,6 @@ TMainForm::TMainForm(vrok::EditorPlatform platform) : m_editor(*this, std::move(
 
 TMainForm::~TMainForm()
 {
-    if (MainForm == this)
-        MainForm = nullptr;
     if (m_window) {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         DestroyWindow(m_window);
@@ -114,7 +113,8 @@ std::string_view TMainForm::controlName(Control which)
 
 void TMainForm::createControls()
 {
-    const std::vector<HWND> made = vrok::CreateFormControls(m_window, vrok::form::kControls, kFirstControlId);
+    const std::vector<HWND> made =
+        vrok::CreateFormControls(m_window, vrok::form::kContext, vrok::form::kControls, kFirstControlId);
     std::copy(made.begin(), made.end(), m_controls.begin());
     m_lastFocus = vrok::FirstInTabOrder(vrok::form::kControls, made);
 
@@ -138,9 +138,9 @@ void TMainForm::createHints()
     if (!m_hints)
         return;
     for (int i = 0; i < ControlCount; ++i) {
-        const wchar_t* hint = vrok::form::kControls[i].hint;
-        if (!hint)
+        if (!vrok::form::kControls[i].hint)
             continue;
+        const wchar_t* hint = vrok::Translated(vrok::form::kContext, vrok::form::kControls[i].hint);
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -158,7 +158,8 @@ void TMainForm::layOut(int dpi)
     const auto scaled = [dpi](int value) { return vrok::ScaledForDpi(value, dpi); };
 
     const HFONT font = vrok::CreateFormFont(scaled(kDesignFontPixels), formCharacters());
-    vrok::LayOutControls(vrok::form::kControls, m_controls, font, dpi, vrok::form::kComboVisibleItems);
+    vrok::LayOutControls(vrok::form::kControls, m_controls, font, dpi, vrok::form::kComboVisibleItems,
+                         vrok::form::kClientWidth);
     if (m_hints)
         SendMessageW(m_hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (m_font)
@@ -310,8 +311,7 @@ void TMainForm::guarded(Handler handler)
 
 void TMainForm::Button3Click()
 {
-    vrok::ShowInfoBox(m_window, vrok::WindowTextOf((MainForm ? MainForm : this)->m_window),
-                      vrok::WideFromUtf8(m_editor.InfoLines()));
+    vrok::ShowInfoBox(m_window, vrok::WindowTextOf(m_window), vrok::WideFromUtf8(m_editor.InfoLines()));
 }
 
 void TMainForm::Button6Click()

@@ -105,6 +105,3 @@ private:
     HWND m_lastFocus = nullptr;
     bool m_terminateRequested = false;
 };
-
-// The one main window, set while it exists.
-extern TMainForm* MainForm;

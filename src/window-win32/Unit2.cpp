@@ -10,6 +10,7 @@
 #include "window-win32/AddFormLayout.h"
 #include "window-win32/FormControls.h"
 #include "window-win32/MessageBoxes.h"
+#include "window-win32/Translation.h"
 
 namespace {
 
@@ -44,24 +45,26 @@ TAddForm::TAddForm(const vrok::ItemFilter& filter, HWND owner, HFONT font, int d
     : m_filter(filter), m_owner(owner), m_font(font), m_dpi(dpi)
 {
     vrok::CreateFormWindow({kWindowClass, vrok::FormWindowProc<TAddForm>, false, kWindowExStyle, kWindowStyle,
-                            vrok::addform::kCaption, owner},
+                            vrok::Translated(vrok::addform::kContext, vrok::addform::kCaption), owner},
                            this, "Cannot create the window");
     // The list draws its rows from the filter's texts: 999 rows of their own would take the system longer than a
     // key may.
-    const std::vector<HWND> made =
-        vrok::CreateFormControls(m_window, vrok::addform::kControls, kFirstControlId, ListBox1);
+    const std::vector<HWND> made = vrok::CreateFormControls(m_window, vrok::addform::kContext, vrok::addform::kControls,
+                                                            kFirstControlId, ListBox1);
     std::copy(made.begin(), made.end(), m_controls.begin());
     m_lastFocus = vrok::FirstInTabOrder(vrok::addform::kControls, made);
 
     for (const wchar_t* item : vrok::addform::kComboItems)
-        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageW(m_controls[ComboBox1], CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(vrok::Translated(vrok::addform::kContext, item)));
     SendMessageW(m_controls[ComboBox1], CB_SETMINVISIBLE, vrok::addform::kComboVisibleItems, 0);
     SendMessageW(m_controls[ComboBox1], CB_SETCURSEL, 0, 0);
     SendMessageW(m_controls[UpDown1], UDM_SETBUDDY, reinterpret_cast<WPARAM>(m_controls[Edit2]), 0);
     SendMessageW(m_controls[UpDown1], UDM_SETRANGE32, vrok::kUpDownMinimum, vrok::kUpDownMaximum);
     SendMessageW(m_controls[UpDown1], UDM_SETPOS32, 0, vrok::kUpDownMinimum);
 
-    vrok::LayOutControls(vrok::addform::kControls, m_controls, m_font, m_dpi, vrok::addform::kComboVisibleItems);
+    vrok::LayOutControls(vrok::addform::kControls, m_controls, m_font, m_dpi, vrok::addform::kComboVisibleItems,
+                         vrok::addform::kClientWidth);
     const RECT frame = vrok::FrameForClient(vrok::ScaledForDpi(vrok::addform::kClientWidth, m_dpi),
                                             vrok::ScaledForDpi(vrok::addform::kClientHeight, m_dpi), kWindowStyle,
                                             kWindowExStyle, m_dpi);

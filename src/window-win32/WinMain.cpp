@@ -3,30 +3,20 @@
 
 #include <exception>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "app/NativePlatform.h"
-#include "platform/ProgramArguments.h"
 #include "platform/WindowsText.h"
 #include "window-win32/MessageBoxes.h"
+#include "window-win32/Translation.h"
 #include "window-win32/Unit1.h"
-
-namespace {
-
-// `vrok.exe PATH`: the game folder, or any folder or file inside it; quoted as the system quotes arguments.
-std::string commandLinePath()
-{
-    const std::vector<std::string> arguments = vrok::ProgramArguments(0, nullptr);
-    return arguments.empty() ? std::string() : arguments.front();
-}
-
-} // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // `vrok.exe [--language cs|en] [PATH]`: PATH the game folder, or any folder or file inside it; quoted as the
+    // system quotes arguments.
+    const vrok::WindowArguments arguments = vrok::StartInLanguage();
     try {
-        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(commandLinePath()));
+        auto form = std::make_unique<TMainForm>(vrok::NativePlatform(arguments.path));
         form->show();
         form->run();
     } catch (const std::exception& error) {

@@ -12,20 +12,26 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "WindowTestSupport.h"
 #include "app/NativePlatform.h"
 #include "base/Exception.h"
+#include "catalog/ItemCatalog.h"
 #include "editing/BoxTexts.h"
+#include "editing/ItemFilter.h"
 #include "platform/WindowsText.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
 #include "window-win32/MessageBoxes.h"
+#include "window-win32/Translation.h"
 #include "window-win32/Unit1.h"
 #include "window-win32/Unit2.h"
 
@@ -37,6 +43,15 @@ using vrok::test::readFile;
 using vrok::test::scaled;
 using vrok::test::textOf;
 
+// The main window a message is for, when it is one's: the form its top-level window holds.
+TMainForm* mainFormOf(const MSG& message)
+{
+    const HWND top = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (!top || classOf(top) != L"TMainForm")
+        return nullptr;
+    return reinterpret_cast<TMainForm*>(GetWindowLongPtrW(top, GWLP_USERDATA));
+}
+
 // Runs the window's messages for a moment, as the event loop would.
 void pump(int milliseconds = 50)
 {
@@ -44,7 +59,8 @@ void pump(int milliseconds = 50)
     do {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (MainForm && MainForm->preTranslate(message))
+            TMainForm* form = mainFormOf(message);
+            if (form && form->preTranslate(message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -914,3 +930,235 @@ TEST_F(RealGameTest, AddByInsertRemoveByDeleteAndOdebratThenTheQuestion)
     EXPECT_EQ(seen.text, WideFromUtf8(std::string(vrok::kSaveChangesText)));
     EXPECT_EQ(readFile(save), original);
 }
+
+// --- The window in its two languages.
+
+namespace {
+
+// A text the user reads: a control's text or hint, an entry of the dialog's drop-down box, or a form's title.
+struct TextCase {
+    bool dialog;
+    int control;      // -1: the form's title
+    const char* what; // "text", "hint" or the entry's row
+    const char* czech;
+    const char* english;
+};
+
+// clang-format off
+const TextCase kTexts[] = {
+    {false, -1, "text", "Vrok v1.01 CZ, překlad: Bretovan", "Vrok v1.01"},
+    {false, TMainForm::Label2, "text", "Slot", "Slot"},
+    {false, TMainForm::Label3, "text", "Věci k výměně:", "Items to exchange:"},
+    {false, TMainForm::Label4, "text", "Počet věcí:", "Count:"},
+    {false, TMainForm::Label5, "text", "Před použitím si ZÁLOHUJTE pozici!", "Back up your saved game before using this!"},
+    {false, TMainForm::Button1, "text", "Načti", "Load"},
+    {false, TMainForm::Button2, "text", "Ulož ", "Save"},
+    {false, TMainForm::Button3, "text", "Info ", "Info"},
+    {false, TMainForm::Button4, "text", "Vyměnit", "Exchange"},
+    {false, TMainForm::Button5, "text", "Změnit", "Change"},
+    {false, TMainForm::Button6, "text", "Přidat…", "Add…"},
+    {false, TMainForm::Button7, "text", "Odebrat", "Remove"},
+    {false, TMainForm::ListBox1, "hint",
+     "Toto je tvůj inventář. Zvol si věc, kterou chceš vyměnit. Lze vyměnit věci jen stejného druhu (např. zbraň za zbraň).",
+     "This is your inventory. Pick the item you want to exchange. An item is exchanged only for one of the same kind "
+     "(a weapon for a weapon, say)."},
+    {false, TMainForm::ListBox2, "hint", "Zde jsou věci, které můžeš vyměnit za ty ve svém inventáři.",
+     "Here are the items you can exchange for the ones in your inventory."},
+    {false, TMainForm::Button6, "hint", "Přidá do inventáře věc libovolného druhu.", "Adds an item of any kind to the inventory."},
+    {false, TMainForm::Button7, "hint", "Odebere vybranou věc z inventáře.", "Removes the selected item from the inventory."},
+    {true, -1, "text", "Přidat věc", "Add item"},
+    {true, TAddForm::Label1, "text", "Hledat:", "Search:"},
+    {true, TAddForm::Label2, "text", "Druh:", "Category:"},
+    {true, TAddForm::Label3, "text", "Počet věcí:", "Count:"},
+    {true, TAddForm::Button1, "text", "Přidat", "Add"},
+    {true, TAddForm::Button2, "text", "Zavřít", "Close"},
+    {true, TAddForm::ComboBox1, "0", "vše", "all"},
+    {true, TAddForm::ComboBox1, "1", "zbroj", "armor"},
+    {true, TAddForm::ComboBox1, "2", "kontejner", "container"},
+    {true, TAddForm::ComboBox1, "3", "drogy", "drug"},
+    {true, TAddForm::ComboBox1, "4", "zbraň", "weapon"},
+    {true, TAddForm::ComboBox1, "5", "munice", "ammo"},
+    {true, TAddForm::ComboBox1, "6", "různé", "misc"},
+    {true, TAddForm::ComboBox1, "7", "klíč", "key"},
+};
+// clang-format on
+
+// The main window and the dialog over it, both in `language`, the window at `dpi` when that is given.
+class LanguageTest : public ::testing::TestWithParam<vrok::Language> {
+protected:
+    void SetUp() override { make(GetParam()); }
+    void TearDown() override
+    {
+        dialog.reset();
+        form.reset();
+        vrok::UseWindowLanguage(vrok::Language::Czech);
+    }
+    void make(vrok::Language language, int dpi = 0)
+    {
+        dialog.reset();
+        form.reset();
+        vrok::UseWindowLanguage(language);
+        form = std::make_unique<TMainForm>(platformWithoutGame());
+        if (dpi) {
+            RECT suggested{};
+            GetWindowRect(form->handle(), &suggested);
+            SendMessageW(form->handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        }
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(form->control(TMainForm::Button1), WM_GETFONT, 0, 0));
+        catalog = vrok::test::catalogFromText(vrok::test::kAddDialogCatalog);
+        filter = std::make_unique<vrok::ItemFilter>(catalog);
+        dialog = std::make_unique<TAddForm>(*filter, form->handle(), font, form->dpi());
+    }
+    HWND controlOf(const TextCase& c) const
+    {
+        if (c.control < 0)
+            return c.dialog ? dialog->handle() : form->handle();
+        return c.dialog ? dialog->control(static_cast<TAddForm::Control>(c.control))
+                        : form->control(static_cast<TMainForm::Control>(c.control));
+    }
+    std::wstring hintOf(HWND control) const
+    {
+        HWND tips = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                if (classOf(window) == TOOLTIPS_CLASSW)
+                    *reinterpret_cast<HWND*>(found) = window;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tips));
+        wchar_t text[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = form->handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = text;
+        if (!tips || !SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            return L"(no hint)";
+        return text;
+    }
+
+    std::unique_ptr<TMainForm> form;
+    vrok::ItemCatalog catalog;
+    std::unique_ptr<vrok::ItemFilter> filter;
+    std::unique_ptr<TAddForm> dialog;
+};
+
+TEST_P(LanguageTest, EveryTextAndHintOfTheWindowAndTheDialog)
+{
+    const bool czech = GetParam() == vrok::Language::Czech;
+    for (const TextCase& c : kTexts) {
+        const HWND control = controlOf(c);
+        std::wstring shown;
+        if (std::string_view(c.what) == "hint") {
+            shown = hintOf(control);
+        } else if (std::string_view(c.what) == "text") {
+            shown = textOf(control);
+        } else {
+            wchar_t item[64] = {};
+            SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(std::atoi(c.what)), reinterpret_cast<LPARAM>(item));
+            shown = item;
+        }
+        EXPECT_EQ(shown, WideFromUtf8(czech ? c.czech : c.english)) << c.czech;
+    }
+}
+
+// In the form's font at the screen's resolution and at 144 dpi: a button's text inside its edges, a drop-down
+// entry beside the arrow, a label inside the window and clear of every other control.
+TEST_P(LanguageTest, TextsFitTheirControlsAt120And144Dpi)
+{
+    for (const int dpi : {120, 144}) {
+        make(GetParam(), dpi);
+        ASSERT_EQ(form->dpi(), dpi);
+        const auto check = [dpi](HWND window, std::span<const HWND> controls) {
+            RECT client{};
+            GetClientRect(window, &client);
+            for (const HWND control : controls) {
+                const std::wstring cls = classOf(control);
+                const RECT rect = rectInClient(control, window);
+                const int width = rect.right - rect.left;
+                const auto extent = [control](const std::wstring& text) {
+                    const HDC dc = GetDC(control);
+                    const HGDIOBJ old =
+                        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+                    SIZE size{};
+                    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                    SelectObject(dc, old);
+                    ReleaseDC(control, dc);
+                    return static_cast<int>(size.cx);
+                };
+                const std::string name = vrok::Utf8FromWide(textOf(control).c_str(), textOf(control).size());
+                if (cls == L"Button") {
+                    EXPECT_LE(extent(textOf(control)) + 2 * scaled(3, dpi), width) << name << " at " << dpi;
+                } else if (cls == L"ComboBox") {
+                    const auto count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
+                    for (int row = 0; row < count; ++row) {
+                        wchar_t item[64] = {};
+                        SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item));
+                        EXPECT_LE(extent(item) + GetSystemMetrics(SM_CXVSCROLL) + scaled(6, dpi), width)
+                            << vrok::Utf8FromWide(item, wcslen(item)) << " at " << dpi;
+                    }
+                } else if (cls == L"Static" && !textOf(control).empty()) {
+                    EXPECT_GE(width, extent(textOf(control))) << name << " at " << dpi;
+                    EXPECT_TRUE(rect.left >= 0 && rect.right <= client.right) << name << " at " << dpi;
+                    for (const HWND other : controls) {
+                        RECT overlap{};
+                        const RECT otherRect = rectInClient(other, window);
+                        EXPECT_TRUE(other == control || !IntersectRect(&overlap, &rect, &otherRect))
+                            << name << " covers " << vrok::Utf8FromWide(textOf(other).c_str(), textOf(other).size())
+                            << " at " << dpi;
+                    }
+                }
+            }
+        };
+        std::vector<HWND> main;
+        for (int i = 0; i < TMainForm::ControlCount; ++i)
+            main.push_back(form->control(static_cast<TMainForm::Control>(i)));
+        check(form->handle(), main);
+        std::vector<HWND> added;
+        for (int i = 0; i < TAddForm::ControlCount; ++i)
+            added.push_back(dialog->control(static_cast<TAddForm::Control>(i)));
+        check(dialog->handle(), added);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageTest, ::testing::Values(vrok::Language::Czech, vrok::Language::English),
+                         [](const auto& info) { return info.param == vrok::Language::Czech ? "Czech" : "English"; });
+
+// The rule at start-up: `--language` over VROK_LANGUAGE over the system's language; a bad value said in a box.
+TEST(WindowLanguage, OptionVariableAndTheSystemsLanguageABadValueInABox)
+{
+    const std::string system = vrok::SystemInterfaceLanguage();
+    ASSERT_GE(system.size(), 2u) << "the user's interface language as a tag";
+    const vrok::Language bySystem = vrok::ChooseLanguage({}, system).language;
+
+    const struct {
+        const wchar_t* variable; // null: not set
+        std::optional<std::string> option;
+        std::optional<vrok::Language> expected; // none: the system's
+        const char* box;                        // null: none
+    } cases[] = {
+        {nullptr, std::nullopt, std::nullopt, nullptr},
+        {L"en", std::nullopt, vrok::Language::English, nullptr},
+        {L"cs", std::nullopt, vrok::Language::Czech, nullptr},
+        {L"cs", "en", vrok::Language::English, nullptr},
+        {nullptr, "cs", vrok::Language::Czech, nullptr},
+        {L"german", std::nullopt, std::nullopt, "Unknown language \"german\" in VROK_LANGUAGE: use cs or en"},
+        {nullptr, "xx", std::nullopt, "Unknown language \"xx\" in --language: use cs or en"},
+    };
+    for (const auto& c : cases) {
+        SetEnvironmentVariableW(L"VROK_LANGUAGE", c.variable);
+        BoxAnswerer answer(IDOK, nullptr);
+        const vrok::Language chosen = vrok::ChooseWindowLanguage(c.option);
+        const BoxSeen seen = answer.seen();
+        EXPECT_EQ(chosen, c.expected.value_or(bySystem)) << (c.box ? c.box : "");
+        EXPECT_EQ(seen.shown, c.box != nullptr);
+        if (c.box && seen.shown) {
+            EXPECT_EQ(seen.text, WideFromUtf8(c.box));
+            EXPECT_EQ(seen.title, vrok::ApplicationTitle());
+        }
+    }
+    SetEnvironmentVariableW(L"VROK_LANGUAGE", nullptr);
+}
+
+} // namespace
