@@ -67,8 +67,8 @@ xdotool key Down Tab space Tab Tab Down
 case "$scenario" in
 add)
     xdotool key Insert
-    waitFor 10 "the dialog \"Přidat věc\"" windowOf "Přidat věc"
-    waitFor 5 "the dialog to take the focus" focused "$(windowOf "Přidat věc")"
+    waitFor 10 "the dialog \"Přidat věc\"" addDialog
+    waitFor 5 "the dialog to take the focus" focused "$(addDialog)"
     xdotool type --delay 30 "$typed"
     [ "$windows" -eq 1 ] && settle
     xdotool key Return

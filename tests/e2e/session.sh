@@ -14,6 +14,15 @@ fail() {
 
 windows=0
 case "$program" in *.exe) windows=1 ;; esac
+# The window's language, VROK_LANGUAGE=cs (the default here) or en; the keys are the same in both. The titles
+# of the main window and the dialog "Přidat věc" in it.
+
+export VROK_LANGUAGE="${VROK_LANGUAGE:-cs}"
+case "$VROK_LANGUAGE" in
+cs) title="Vrok v1.01 CZ, překlad: Bretovan" addTitle="Přidat věc" ;;
+en) title="Vrok v1.01" addTitle="Add item" ;;
+*) fail "VROK_LANGUAGE is $VROK_LANGUAGE, not cs or en" ;;
+esac
 for tool in Xvfb xdotool evilwm; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
@@ -109,8 +118,8 @@ startEditor() { # PREFIX
             QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120 "$program" >"$work/app.log" 2>&1 &
     fi
     app=$!
-    waitFor 15 "the main window" windowOf "Vrok v1.01 CZ, překlad: Bretovan"
-    main="$(windowOf "Vrok v1.01 CZ, překlad: Bretovan")"
+    waitFor 15 "the main window" windowOf "$title"
+    main="$(windowOf "$title")"
     waitFor 5 "the main window to take the focus" focused "$main"
 }
 
@@ -119,6 +128,7 @@ windowOf() { # the visible window of the editor with this exact title
     found="$(xdotool search --all --onlyvisible --pid "$app" --name "^$1\$" 2>/dev/null | head -1)"
     [ -n "$found" ] && echo "$found"
 }
+addDialog() { windowOf "$addTitle"; } # the dialog "Přidat věc", open
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 running() { kill -0 "$app" 2>/dev/null; }
 
