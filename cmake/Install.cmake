@@ -122,5 +122,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # Metric-compatible stand-in for the window's "MS Sans Serif".
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+    # Qt's own texts (a text box's menu) in the window's language; the window's translation is built in.
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n")
 endif()
 include(CPack)
