@@ -95,6 +95,13 @@ start "$work/home" "$work/nothing"
 [ "$(started)" = "$work/tree/build/default/demo|" ] || fail "the editor did not start on the demo: $(started)"
 check_builds "$with_the_demo"
 
+# The language option alone is no PATH: still the demo, the option passed on.
+for option in "--language en" "--language=cs"; do
+    # shellcheck disable=SC2086 # the option's words
+    start "$work/home" "$work/nothing" $option
+    [ "$(started)" = "$work/tree/build/default/demo|$option" ] || fail "$option did not start on the demo: $(started)"
+done
+
 # A PATH is passed on as it is, and the editor, not the demo, says what it finds there.
 start "$work/home" "$work/nothing" "$work/my games/Fallout 2" --unknown
 [ "$(started)" = "$work/nothing|$work/my games/Fallout 2 --unknown" ] || fail "the arguments were not passed on: $(started)"
