@@ -1146,6 +1146,10 @@ TEST(WindowLanguage, OptionVariableAndTheSystemsLanguageABadValueInABox)
         {L"german", std::nullopt, std::nullopt, "Unknown language \"german\" in VROK_LANGUAGE: use cs or en"},
         {nullptr, "xx", std::nullopt, "Unknown language \"xx\" in --language: use cs or en"},
     };
+    // A window of an earlier test may have ended its loop: a quit left in the queue would close each box at once.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     for (const auto& c : cases) {
         SetEnvironmentVariableW(L"VROK_LANGUAGE", c.variable);
         BoxAnswerer answer(IDOK, nullptr);
