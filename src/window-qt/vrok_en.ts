@@ -126,5 +126,17 @@
         <source>Odebere vybranou věc z inventáře.</source>
         <translation>Removes the selected item from the inventory.</translation>
     </message>
+    <message>
+        <source>Čí inventář upravuješ: tvůj, člena družiny, nebo kufr auta.</source>
+        <translation>Whose inventory you edit: yours, a party member&apos;s, or the car&apos;s trunk.</translation>
+    </message>
+    <message>
+        <source>Hráč</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source> (není na mapě)</source>
+        <translation> (not on this map)</translation>
+    </message>
 </context>
 </TS>

@@ -4,18 +4,19 @@
 # It reads the one-line elements lupdate writes; a translation left unfinished stops the build, for the Qt window
 # would show its Czech source there.
 
+# The entities lupdate writes are undone first, so their ';' is not taken for CMake's list separator; "&amp;" last.
 file(READ "${TS}" content)
+string(REPLACE "&lt;" "<" content "${content}")
+string(REPLACE "&gt;" ">" content "${content}")
+string(REPLACE "&quot;" "\"" content "${content}")
+string(REPLACE "&apos;" "'" content "${content}")
+string(REPLACE "&amp;" "&" content "${content}")
 if(content MATCHES ";")
     message(FATAL_ERROR "${TS}: a ';' cannot be read by this script")
 endif()
 string(REPLACE "\n" ";" lines "${content}")
 
 function(wide_literal text out)
-    string(REPLACE "&lt;" "<" text "${text}")
-    string(REPLACE "&gt;" ">" text "${text}")
-    string(REPLACE "&quot;" "\"" text "${text}")
-    string(REPLACE "&apos;" "'" text "${text}")
-    string(REPLACE "&amp;" "&" text "${text}")
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
     set(${out} "L\"${text}\"" PARENT_SCOPE)

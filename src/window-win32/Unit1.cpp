@@ -335,9 +335,9 @@ void TMainForm::setOwnerRows(const std::vector<vrok::OwnerRow>& rows)
     const HWND box = m_controls[ComboBox2];
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     for (const vrok::OwnerRow& row : rows) {
-        std::wstring text = row.player ? std::wstring(L"Hráč") : wide(row.name);
+        std::wstring text = row.player ? std::wstring(vrok::Translated(vrok::form::kContext, L"Hráč")) : wide(row.name);
         if (!row.player && !row.onMap)
-            text += L" (není na mapě)";
+            text += vrok::Translated(vrok::form::kContext, L" (není na mapě)");
         SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(box, CB_SETCURSEL, rows.empty() ? static_cast<WPARAM>(-1) : 0, 0);

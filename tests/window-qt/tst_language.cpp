@@ -62,6 +62,12 @@ const Text kTexts[] = {
      "Here are the items you can exchange for the ones in your inventory."},
     {"TMainForm", "Button6", "hint", "Přidá do inventáře věc libovolného druhu.", "Adds an item of any kind to the inventory."},
     {"TMainForm", "Button7", "hint", "Odebere vybranou věc z inventáře.", "Removes the selected item from the inventory."},
+    {"TMainForm", "ComboBox2", "hint", "Čí inventář upravuješ: tvůj, člena družiny, nebo kufr auta.",
+     "Whose inventory you edit: yours, a party member's, or the car's trunk."},
+    // The owner box with the rows of kOwners.
+    {"TMainForm", "ComboBox2", "0", "Hráč", "Player"},
+    {"TMainForm", "ComboBox2", "1", "Sulik", "Sulik"},
+    {"TMainForm", "ComboBox2", "2", "Vic (není na mapě)", "Vic (not on this map)"},
     {"TAddForm", "", "text", "Přidat věc", "Add item"},
     {"TAddForm", "Label1", "text", "Hledat:", "Search:"},
     {"TAddForm", "Label2", "text", "Druh:", "Category:"},
@@ -79,6 +85,9 @@ const Text kTexts[] = {
     {"TAddForm", "ComboBox1", "7", "klíč", "key"},
 };
 // clang-format on
+
+// The player, a member on the map and one who is not.
+const std::vector<vrok::OwnerRow> kOwners = {{true, "", true}, {false, "Sulik", true}, {false, "Vic", false}};
 
 QString textOf(QWidget& widget, const char* what)
 {
@@ -151,6 +160,7 @@ void TestLanguage::makeForms(Language language)
     m_main.reset();
     vrok::UseWindowLanguage(language);
     m_main = vrok::test::makeForm();
+    m_main->setOwnerRows(kOwners);
     m_add = std::make_unique<TAddForm>(*m_filter, m_main.get());
 }
 

@@ -935,7 +935,7 @@ TEST_F(RealGameTest, AddByInsertRemoveByDeleteAndOdebratThenTheQuestion)
 
 namespace {
 
-// A text the user reads: a control's text or hint, an entry of the dialog's drop-down box, or a form's title.
+// A text the user reads: a control's text or hint, an entry of a drop-down box, or a form's title.
 struct TextCase {
     bool dialog;
     int control;      // -1: the form's title
@@ -966,6 +966,12 @@ const TextCase kTexts[] = {
      "Here are the items you can exchange for the ones in your inventory."},
     {false, TMainForm::Button6, "hint", "Přidá do inventáře věc libovolného druhu.", "Adds an item of any kind to the inventory."},
     {false, TMainForm::Button7, "hint", "Odebere vybranou věc z inventáře.", "Removes the selected item from the inventory."},
+    {false, TMainForm::ComboBox2, "hint", "Čí inventář upravuješ: tvůj, člena družiny, nebo kufr auta.",
+     "Whose inventory you edit: yours, a party member's, or the car's trunk."},
+    // The owner box with the rows of kOwners.
+    {false, TMainForm::ComboBox2, "0", "Hráč", "Player"},
+    {false, TMainForm::ComboBox2, "1", "Sulik", "Sulik"},
+    {false, TMainForm::ComboBox2, "2", "Vic (není na mapě)", "Vic (not on this map)"},
     {true, -1, "text", "Přidat věc", "Add item"},
     {true, TAddForm::Label1, "text", "Hledat:", "Search:"},
     {true, TAddForm::Label2, "text", "Druh:", "Category:"},
@@ -983,7 +989,11 @@ const TextCase kTexts[] = {
 };
 // clang-format on
 
-// The main window and the dialog over it, both in `language`, the window at `dpi` when that is given.
+// The player, a member on the map and one who is not.
+const std::vector<vrok::OwnerRow> kOwners = {{true, "", true}, {false, "Sulik", true}, {false, "Vic", false}};
+
+// The main window with the owners of kOwners and the dialog over it, both in `language`, the window at `dpi` when
+// that is given.
 class LanguageTest : public ::testing::TestWithParam<vrok::Language> {
 protected:
     void SetUp() override { make(GetParam()); }
@@ -999,6 +1009,7 @@ protected:
         form.reset();
         vrok::UseWindowLanguage(language);
         form = std::make_unique<TMainForm>(platformWithoutGame());
+        form->setOwnerRows(kOwners);
         if (dpi) {
             RECT suggested{};
             GetWindowRect(form->handle(), &suggested);
