@@ -281,7 +281,9 @@ void TMainForm::onCommand(int id, int code)
     const int which = id - kFirstControlId;
     if (which == ComboBox1 && code == CBN_SELCHANGE)
         guarded([this] { m_editor.ComboBox1Change(); });
-    else if (which == ComboBox2 && code == CBN_SELCHANGE)
+    else if (which == ComboBox2 && (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !ownerListDropped())))
+        // In the dropped list the keys only move the highlight: the choice is the row it closes on, so a member
+        // that cannot be chosen can be passed over.
         guarded([this] { m_editor.ComboBox2Change(); });
     else if (which == ListBox1 && code == LBN_SELCHANGE)
         guarded([this] { m_editor.ListBox1Click(); });
@@ -342,6 +344,11 @@ void TMainForm::setOwnerRows(const std::vector<vrok::OwnerRow>& rows)
     }
     SendMessageW(box, CB_SETCURSEL, rows.empty() ? static_cast<WPARAM>(-1) : 0, 0);
     EnableWindow(box, rows.empty() ? FALSE : TRUE);
+}
+
+bool TMainForm::ownerListDropped() const
+{
+    return SendMessageW(m_controls[ComboBox2], CB_GETDROPPEDSTATE, 0, 0) != FALSE;
 }
 
 int TMainForm::selectedOwnerRow() const

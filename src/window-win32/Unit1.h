@@ -89,6 +89,7 @@ private:
     void layOut(int dpi);
     void sizeLabel(Control label);
     void onCommand(int id, int code);
+    bool ownerListDropped() const;
     void Button3Click();
     // "Přidat…": the dialog "Přidat věc", or the core's refusal instead; its choice goes to the Editor's Add.
     void Button6Click();
