@@ -258,6 +258,19 @@ WholeSaveBuilder& WholeSaveBuilder::name(std::string_view text)
     return *this;
 }
 
+WholeSaveBuilder& WholeSaveBuilder::currentMap(std::string_view name)
+{
+    m_currentMap = std::string(name.substr(0, 15));
+    return *this;
+}
+
+WholeSaveBuilder& WholeSaveBuilder::party(std::vector<std::int32_t> memberIds, int queued)
+{
+    m_party = std::move(memberIds);
+    m_queued = queued;
+    return *this;
+}
+
 WholeSaveBuilder& WholeSaveBuilder::globals(std::size_t count)
 {
     m_globals = count;
@@ -353,6 +366,7 @@ std::vector<std::uint8_t> WholeSaveBuilder::build() const
     const std::uint8_t version[] = {0x00, 0x01, 0x00, 0x02, 'R'};
     std::memcpy(file.data() + 24, version, sizeof version);
     std::memcpy(file.data() + kNameAt, m_name.data(), m_name.size());
+    std::memcpy(file.data() + 115, m_currentMap.data(), m_currentMap.size());
     auto append = [&](std::int32_t value) {
         const std::vector<std::uint8_t> b = bigEndian(value);
         file.insert(file.end(), b.begin(), b.end());
@@ -393,6 +407,22 @@ std::vector<std::uint8_t> WholeSaveBuilder::build() const
     // The sections after the player, then the interface's last 16 bytes.
     for (int i = 0; i < 1500; ++i)
         file.push_back(static_cast<std::uint8_t>(0x5A ^ (i % 7)));
+    if (m_party) {
+        // The count with the player, the next scripted item's number, the ids, then level, level-ups and a flag
+        // for each of party.txt's sections but one; the queue: its count, then time, type 7 and an object id.
+        append(static_cast<std::int32_t>(m_party->size() + 1));
+        append(20003);
+        for (const std::int32_t id : *m_party)
+            append(id);
+        for (int i = 0; i < 25 * 3; ++i)
+            append(i % 3 == 0 ? 1 : 0);
+        append(m_queued);
+        for (int i = 0; i < m_queued; ++i) {
+            append(5000 + i);
+            append(7);
+            append(100 + i);
+        }
+    }
     append(1);
     append(0);
     append(m_activeHand);

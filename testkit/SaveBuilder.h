@@ -105,6 +105,10 @@ public:
     WholeSaveBuilder& baseStat(int stat, std::int32_t value);     // C + 8 + 4 stat
     WholeSaveBuilder& bonusStat(int stat, std::int32_t value);    // C + 148 + 4 stat
     WholeSaveBuilder& activeHand(std::int32_t hand);              // 0 left, 1 right
+    WholeSaveBuilder& currentMap(std::string_view name);          // the 16 bytes at 115
+    // The party section near the end (the members' ids, the player not among them; 26 party.txt sections) and
+    // `queued` events of type 7 in the queue after it.
+    WholeSaveBuilder& party(std::vector<std::int32_t> memberIds, int queued = 0);
 
     std::vector<std::uint8_t> build() const;
     std::size_t playerOffset() const;              // P, in the file
@@ -121,6 +125,9 @@ private:
     std::vector<std::pair<int, std::int32_t>> m_playerWords;
     std::vector<std::pair<int, std::int32_t>> m_critterWords;
     std::int32_t m_activeHand = 1;
+    std::string m_currentMap;
+    std::optional<std::vector<std::int32_t>> m_party;
+    int m_queued = 0;
 };
 
 // Four bytes, most significant first.

@@ -71,10 +71,14 @@ struct [[nodiscard]] Failure {
         NotReadWhole,
         CannotWalk,
         TakeArmorOff,
+        // The party's map file; subject: its path (CannotReadMap) or the member's name (NotOnThisMap).
+        CannotReadMap,
+        NotOnThisMap,
         // Edits named on a command line; subject: the number given.
         NoSuchRow,
         NoSuchItem,
         BadCount,
+        NoSuchMember,
         // A tool's output; subject: why.
         CannotWriteOutput,
         OutputAfterWrite, // the same, after the save was written

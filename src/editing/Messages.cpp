@@ -78,9 +78,12 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::CannotWalk:
         return "After this change the inventory could not be read again; make it in the game";
     case Failure::Kind::TakeArmorOff: return "Take the armor off in the game before changing it";
+    case Failure::Kind::CannotReadMap: return "Cannot read the map file " + s;
+    case Failure::Kind::NotOnThisMap: return s + " is not on the current map";
     case Failure::Kind::NoSuchRow: return "No row " + s + " in the listing";
     case Failure::Kind::NoSuchItem: return "No item " + s + " in the catalog";
     case Failure::Kind::BadCount: return "The count is a whole number from 0 to 2147483647";
+    case Failure::Kind::NoSuchMember: return "No party member " + s + " in this save";
     case Failure::Kind::CannotWriteOutput: return "Cannot write the output: " + s;
     case Failure::Kind::OutputAfterWrite: return "The save was written; cannot write the output: " + s;
     }

@@ -243,6 +243,38 @@ GameItemsResult ReadGameItems(GameData& data)
     return result;
 }
 
+std::map<int, std::string> ReadCritterNames(const FoundGame& game)
+{
+    GameData data;
+    if (game.gameFolder.empty() || data.open(game)) {
+        return {};
+    }
+    // The configured language's names, else English ones, in UTF-8.
+    const std::string language = data.config().language;
+    std::string text;
+    Failure failure;
+    CodePage codePage = CodePageOfLanguage(language);
+    bool found = data.read("text/" + language + "/game/pro_crit.msg", text, failure);
+    if (!found && !failure && NormalGameName(language) != "english") {
+        codePage = CodePage::Cp1252;
+        found = data.read("text/english/game/pro_crit.msg", text, failure);
+    }
+    if (!found) {
+        return {};
+    }
+    std::string_view view = text;
+    if (view.starts_with("\xEF\xBB\xBF")) {
+        view.remove_prefix(3);
+    }
+    std::map<int, std::string> names = ParseMessages(view);
+    if (!IsValidUtf8(view)) {
+        for (auto& entry : names) {
+            entry.second = CodePageToUtf8(entry.second, codePage);
+        }
+    }
+    return names;
+}
+
 GameItemsResult ReadGameItems(const std::string& gameFolder)
 {
     return gameFolder.empty() ? GameItemsResult{} : ReadGameItems(GameInFolder(gameFolder));

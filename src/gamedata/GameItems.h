@@ -49,6 +49,10 @@ struct GameCatalogResult {
     std::string source; // where the items came from, when read
 };
 
+// The game's critter names (pro_crit.msg in its language, else English) in UTF-8, by message number; none when
+// the game or its texts cannot be read.
+std::map<int, std::string> ReadCritterNames(const FoundGame& game);
+
 // Builds `catalog` from the game when it has item data, with the items' protos; leaves `catalog` alone otherwise.
 GameCatalogResult LoadGameCatalog(const FoundGame& game, ItemCatalog& catalog);
 // The same for the game in `gameFolder`, its configuration read as the lookup reads it.

@@ -280,7 +280,10 @@ Failure Add(SaveBytes& bytes, std::int32_t itemNumber, std::int32_t count, const
         return {};
     }
 
-    // item.cc itemAdd: appended after the last entry; the game grows a full inventory by ten places.
+    // item.cc itemAdd: appended after the last entry; the game grows a full inventory by ten places. Its id must
+    // not be one a queued event of the map could take on load.
+    if (bytes.owner().largestOtherId == kUnknownIds)
+        return Failure::Kind::CannotReadMap;
     SaveBytes before = bytes;
     const int record0 = bytes.owner().record;
     bytes.insertBytes(bytes.inventoryEnd(), record);

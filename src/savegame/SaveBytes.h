@@ -77,8 +77,9 @@ struct InventoryOwner {
     OwnerKind kind = OwnerKind::Player;
     int record = 0;
     int firstEntry = 0;
-    std::int32_t largestOtherId = 0;
+    std::int32_t largestOtherId = 0; // kUnknownIds: the other ids are not known, so no new item can be made
 };
+inline constexpr std::int32_t kUnknownIds = -1;
 
 // The length of an entry whose item is of this category.
 int EntrySize(ItemCategory category);

@@ -10,9 +10,11 @@
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
 #include "editing/Messages.h"
+#include "editing/PartyNames.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
 #include "savegame/SaveGame.h"
+#include "savegame/SlotParty.h"
 #include "text/CodePages.h"
 #include "vrok-inspect/ReadOnlyFiles.h"
 
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vrok-inspect catalog [FILE | --game PATH]\n"
-    "       vrok-inspect save FILE [--catalog FILE | --game PATH]\n"
+    "       vrok-inspect save FILE [--member N|NAME] [--catalog FILE | --game PATH]\n"
+    "       vrok-inspect party FILE [--catalog FILE | --game PATH]\n"
     "       vrok-inspect slots [PATH] [--catalog FILE]\n"
     "       vrok-inspect games [PATH]\n"
     "       vrok-inspect make-catalog PATH\n"
@@ -31,15 +34,19 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  catalog [FILE]        the item catalog FILE (vrok2.inf beside the program by default), then its lists\n"
     "  save FILE             the save's name, then its inventory: offset TAB row text, one line each\n"
+    "  party FILE            the slot's current map file, then each party member: N TAB name TAB rows (- not\n"
+    "                        on the map)\n"
     "  slots [PATH]          each slot of the game the editor would use (or of the game at PATH) and its save\n"
     "  games [PATH]          every game folder found (also from PATH), the window's first, and its save folder\n"
     "  make-catalog PATH     the items of the game at PATH as a vrok2.inf (code page 1250, CR LF) on stdout\n"
     "Options:\n"
     "  --catalog FILE        the items of that item info file\n"
     "  --game PATH           the items of the game in the folder PATH, which must have item data\n"
+    "  --member N|NAME       save: that party member's inventory (N from 1, 0 the player; NAME ignoring case\n"
+    "                        and diacritics), its offsets in the decompressed map file\n"
     "  -h, --help            this usage on stdout\n"
     "  --version             the version\n"
-    "Without --catalog or --game, save takes the items as vrok-edit does (the game whose save folder holds\n"
+    "Without --catalog or --game, save and party take the items as vrok-edit does (the game whose save folder holds\n"
     "FILE, else the game folder FILE lies in, else vrok2.inf), slots as the window does.\n"
     "Exit status: 0 shown, 1 a failure (the editor's message on stderr), 2 a wrong command line.\n";
 
@@ -144,35 +151,113 @@ int showCatalog(const CatalogChoice& choice, FileSystem& files, std::ostream& ou
     return 0;
 }
 
-int showSave(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
-             std::ostream& out, std::ostream& err)
+// The items for the save at `path`, as vrok-edit chooses them; false after the messages.
+bool saveCatalog(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
+                 ItemCatalog& catalog, FoundGame& game, std::ostream& err)
 {
     CatalogOptions options;
     options.file = choice.fileGiven ? choice.file : std::string();
     options.game = choice.gameGiven ? choice.game : std::string();
-    ItemCatalog catalog;
     SaveCatalog chosen;
     try {
         chosen = ChooseSaveCatalog(path, options, search, choice.file, files, catalog);
     } catch (const Exception& e) {
         err << e.what() << '\n';
-        return 1;
+        return false;
     }
     for (const Failure& failure : chosen.failures)
         err << MessageText(failure) << '\n';
-    if (!chosen.usable)
+    game = chosen.game;
+    return chosen.usable;
+}
+
+int showSave(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
+             std::ostream& out, std::ostream& err)
+{
+    ItemCatalog catalog;
+    FoundGame game;
+    if (!saveCatalog(path, choice, search, files, catalog, game, err))
         return 1;
     ReadOnlyFiles readOnly(files);
     SaveGame save(readOnly);
     LoadOutcome outcome = save.LoadSaveFile(path, catalog);
     if (outcome.opened)
-        out << "name\t" << SaveNameToUtf8(outcome.name, chosen.game) << '\n';
+        out << "name\t" << SaveNameToUtf8(outcome.name, game) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
         out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
     if (!outcome.failure)
         return 0;
     out.flush();
     err << MessageText(outcome.failure) << '\n';
+    return 1;
+}
+
+// The save's party read beside it, with the members' names; false after its message.
+bool loadParty(const std::string& path, const FoundGame& game, const ItemCatalog& catalog, SaveGame& save,
+               SlotParty& party, std::vector<std::string>& names, std::ostream& err)
+{
+    Failure failure;
+    if (!save.OpenSaveFile(path, failure) || (failure = party.Load(path, save.file().bytes()))) {
+        err << MessageText(failure) << '\n';
+        return false;
+    }
+    const CritterNames critters = ReadCritterNames(game);
+    for (std::size_t m = 0; m < party.members().size(); ++m)
+        names.push_back(MemberName(party, m, catalog, critters));
+    return true;
+}
+
+int showParty(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
+              std::ostream& out, std::ostream& err)
+{
+    ItemCatalog catalog;
+    FoundGame game;
+    if (!saveCatalog(path, choice, search, files, catalog, game, err))
+        return 1;
+    ReadOnlyFiles readOnly(files);
+    SaveGame save(readOnly);
+    SlotParty party(readOnly);
+    std::vector<std::string> names;
+    if (!loadParty(path, game, catalog, save, party, names, err))
+        return 1;
+    out << "map\t" << party.mapName() << '\n';
+    for (std::size_t m = 0; m < names.size(); ++m) {
+        std::vector<std::string> rows;
+        const Failure failure = party.ListMember(m, catalog, rows);
+        out << "member\t" << m + 1 << '\t' << names[m] << '\t' << (failure ? "-" : std::to_string(rows.size())) << '\n';
+    }
+    return 0;
+}
+
+int showMember(const std::string& path, const std::string& member, const CatalogChoice& choice,
+               const GameSearch& search, FileSystem& files, std::ostream& out, std::ostream& err)
+{
+    ItemCatalog catalog;
+    FoundGame game;
+    if (!saveCatalog(path, choice, search, files, catalog, game, err))
+        return 1;
+    ReadOnlyFiles readOnly(files);
+    SaveGame save(readOnly);
+    SlotParty party(readOnly);
+    std::vector<std::string> names;
+    if (!loadParty(path, game, catalog, save, party, names, err))
+        return 1;
+    const std::optional<std::size_t> found = FindMember(names, member);
+    if (!found) {
+        err << MessageText({Failure::Kind::NoSuchMember, member}) << '\n';
+        return 1;
+    }
+    std::vector<std::string> rows;
+    Failure failure = party.ListMember(*found, catalog, rows);
+    if (failure.kind == Failure::Kind::NotOnThisMap)
+        failure.subject = names[*found];
+    out << "name\t" << names[*found] << '\n';
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out << party.bytes().EntryTable(static_cast<int>(i)) << '\t' << rows[i] << '\n';
+    if (!failure)
+        return 0;
+    out.flush();
+    err << MessageText(failure) << '\n';
     return 1;
 }
 
@@ -271,8 +356,16 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
     }
     if (command == "make-catalog" && args.size() == 1 && !choice.fileGiven && !choice.gameGiven)
         return makeCatalog(args[0], out, err);
+    std::string member;
+    bool memberGiven = false;
+    if (!takeOption(args, "--member", member, memberGiven) || (memberGiven && command != "save"))
+        return usage(err);
+    if (command == "save" && args.size() == 1 && memberGiven && member != "0")
+        return showMember(args[0], member, choice, searchFor(args[0]), files, out, err);
     if (command == "save" && args.size() == 1)
         return showSave(args[0], choice, searchFor(args[0]), files, out, err);
+    if (command == "party" && args.size() == 1)
+        return showParty(args[0], choice, searchFor(args[0]), files, out, err);
     if (command == "slots" && args.size() <= 1 && !choice.gameGiven)
         return showSlots(searchFor(args.empty() ? std::string() : args[0]), choice, files, out, err);
     if (command == "games" && args.size() <= 1 && !choice.fileGiven && !choice.gameGiven)

@@ -1,0 +1,129 @@
+#include "savegame/SlotParty.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/CaseBlindLookup.h"
+#include "platform/FileSystem.h"
+#include "platform/PathSeparator.h"
+
+namespace vrok {
+
+namespace {
+
+// A member's proto in the slot: at 4 the number of its name in pro_crit.msg.
+constexpr std::size_t kProtoMessageAt = 4;
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of(kPathSeparator == '\\' ? "/\\" : "/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+} // namespace
+
+SlotParty::SlotParty(FileSystem& files) : m_files(files), m_file(files) {}
+
+void SlotParty::clear()
+{
+    m_file.close();
+    m_mapName.clear();
+    m_slotFolder.clear();
+    m_map.assignBuffer({});
+    m_written.clear();
+    m_objects = -1;
+    m_ids.clear();
+    m_members.clear();
+}
+
+Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint8_t>& save)
+{
+    clear();
+    m_slotFolder = folderOf(savePath);
+    const std::string wanted = CurrentMapName(save);
+    m_mapName = wanted.empty() ? std::string() : FindNameIgnoringCase(m_files, m_slotFolder, wanted);
+    if (m_mapName.empty()) {
+        const std::string missing = JoinPath(m_slotFolder, wanted);
+        clear();
+        return {Failure::Kind::CannotOpenFile, missing};
+    }
+    const std::string path = JoinPath(m_slotFolder, m_mapName);
+    Failure failure;
+    if (!m_file.open(path, failure)) {
+        clear();
+        return failure;
+    }
+    std::vector<std::uint8_t> map;
+    const std::optional<int> objects =
+        m_file.readWhole() && InflateMapFile(m_file.bytes(), map) ? MapObjectsStart(map) : std::nullopt;
+    if (!objects) {
+        clear();
+        return {Failure::Kind::CannotReadMap, path};
+    }
+    m_objects = *objects;
+    m_ids = ReadPartyIds(save).value_or(std::vector<std::int32_t>{});
+    m_written = map;
+    m_map.assignBuffer(std::move(map));
+    findMembers();
+    return {};
+}
+
+void SlotParty::findMembers()
+{
+    m_members = FindMembers(m_map.bytes(), m_objects, m_ids);
+}
+
+std::optional<std::int32_t> SlotParty::messageNumber(std::size_t member) const
+{
+    const std::int32_t pid = m_members.at(member).pid;
+    const bool trunk = (static_cast<std::uint32_t>(pid) >> 24) == 0;
+    std::array<char, 32> name{};
+    std::snprintf(name.data(), name.size(), "proto/%s/%08d.pro", trunk ? "items" : "critters",
+                  static_cast<int>(pid & 0xFFFFFF));
+    const std::string path = FindCaseBlind(m_files, m_slotFolder, name.data());
+    std::string text;
+    Failure failure;
+    if (path.empty() || !m_files.readWhole(path, text, failure))
+        return std::nullopt;
+    std::vector<std::uint8_t> proto;
+    if (!InflateMapFile(std::vector<std::uint8_t>(text.begin(), text.end()), proto) ||
+        proto.size() < kProtoMessageAt + 4)
+        return std::nullopt;
+    return static_cast<std::int32_t>(
+        (std::uint32_t{proto[kProtoMessageAt]} << 24) | (std::uint32_t{proto[kProtoMessageAt + 1]} << 16) |
+        (std::uint32_t{proto[kProtoMessageAt + 2]} << 8) | std::uint32_t{proto[kProtoMessageAt + 3]});
+}
+
+Failure SlotParty::ListMember(std::size_t member, const ItemCatalog& catalog, std::vector<std::string>& rows)
+{
+    rows.clear();
+    findMembers();
+    const MapMember& found = m_members.at(member);
+    if (found.record < 0)
+        return Failure::Kind::NotOnThisMap;
+    if (m_map.ListOwner(found.owner(), catalog, rows))
+        return {Failure::Kind::CannotReadMap, mapPath()};
+    // No new id is made until the caller knows the ids of the whole map.
+    m_map.setLargestOtherId(kUnknownIds);
+    return {};
+}
+
+std::optional<std::int32_t> SlotParty::LargestId(const ItemCatalog& catalog, const SceneryTypes& scenery) const
+{
+    return LargestMapId(m_map.bytes(), m_objects, catalog, scenery);
+}
+
+WriteResult SlotParty::Write()
+{
+    if (!m_file.isOpen())
+        return WriteResult::Failed;
+    const std::vector<std::uint8_t> file = DeflateMapFile(m_map.bytes());
+    if (file.empty())
+        return WriteResult::Failed;
+    const WriteResult result = m_file.write(file);
+    if (result == WriteResult::Written)
+        m_written = m_map.bytes();
+    return result;
+}
+
+} // namespace vrok

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Failure.h"
+#include "catalog/ItemCatalog.h"
+#include "savegame/PartyMap.h"
+#include "savegame/SaveBytes.h"
+#include "savegame/SaveFile.h"
+
+namespace vrok {
+
+class FileSystem;
+
+// A slot's party: SAVE.DAT's party section, the current map's file beside it read whole once and decompressed,
+// each member found among the map's objects; the map's bytes edited in memory (one buffer for every member) and
+// written back whole, gzip-compressed, as SaveFile writes.
+class SlotParty {
+public:
+    explicit SlotParty(FileSystem& files);
+
+    // The party of the save at `savePath` whose bytes are `save`. CannotOpenFile (the map file's path) when the
+    // current map's file is not beside it; CannotReadMap (the path) when it cannot be read or decompressed. A save
+    // without a party section reads as a party of none.
+    Failure Load(const std::string& savePath, const std::vector<std::uint8_t>& save);
+    void clear();
+
+    bool loaded() const { return m_file.isOpen(); }
+    // The map file's name as it lies on disk, and its path.
+    const std::string& mapName() const { return m_mapName; }
+    const std::string& mapPath() const { return m_file.path(); }
+    // The members in the order of the party section, as last found (an edit moves the records after it).
+    const std::vector<MapMember>& members() const { return m_members; }
+    // The member's message number in pro_crit.msg from the slot's proto of its pid; none without the proto.
+    std::optional<std::int32_t> messageNumber(std::size_t member) const;
+
+    // Walks the member's inventory: NotOnThisMap when the map holds it not exactly once, CannotReadMap when its
+    // inventory does not walk; then bytes() is that member's, ready for the edits.
+    Failure ListMember(std::size_t member, const ItemCatalog& catalog, std::vector<std::string>& rows);
+    SaveBytes& bytes() { return m_map; }
+    const SaveBytes& bytes() const { return m_map; }
+    // The largest id below the player's over the whole map (every object, every entry), for a new item's id;
+    // none when the map cannot be walked with these types.
+    std::optional<std::int32_t> LargestId(const ItemCatalog& catalog, const SceneryTypes& scenery) const;
+
+    // Whether the map's bytes differ from the file as loaded (or last written).
+    bool changed() const { return m_map.bytes() != m_written; }
+    // Writes the map file from the bytes in memory: its backup `<name>.bak` before the first write after a load,
+    // then the new bytes compressed into a new file renamed over it, as SaveFile::write does.
+    WriteResult Write();
+
+private:
+    void findMembers();
+
+    FileSystem& m_files;
+    SaveFile m_file;
+    std::string m_mapName;
+    std::string m_slotFolder;
+    SaveBytes m_map;
+    std::vector<std::uint8_t> m_written; // decompressed, as on disk
+    int m_objects = -1;
+    std::vector<std::int32_t> m_ids;
+    std::vector<MapMember> m_members;
+};
+
+} // namespace vrok

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/FileSystem.h"
+#include "savegame/PartyMap.h"
+#include "savegame/SlotParty.h"
+#include "testkit/FailurePrinter.h"
+#include "testkit/Fixtures.h"
+#include "testkit/MapBuilder.h"
+#include "testkit/MemoryFileSystem.h"
+#include "testkit/SaveBuilder.h"
+
+namespace vrok::test {
+namespace {
+
+using namespace savewriter;
+
+constexpr std::int32_t kSulik = 18097;
+constexpr std::int32_t kVic = 18062;
+constexpr std::int32_t kStimpak = 40;
+constexpr std::int32_t kKnife = 4;
+constexpr std::int32_t kBag = 46; // a container in the unmodded table
+const std::string kSlot = "/games/f2/data/SAVEGAME/SLOT01";
+
+ItemCatalog partyCatalog()
+{
+    std::string text;
+    for (int k = 1; k <= 500; ++k) {
+        const char* category = k == kKnife ? "WEAPON" : k == kBag ? "CONTAINER" : k == 455 ? "CONTAINER" : "DRUG";
+        text += std::string(category) + " \"" + (k == 455 ? std::string("Car Trunk") : "Item " + std::to_string(k)) +
+                "\" 0 0\n";
+    }
+    return catalogFromText(text);
+}
+
+// The standard map: an item on the floor, Sulik with a knife in his right hand and stimpaks, the trunk holding a
+// bag with a stimpak in it, a door; Vic is in the party but not on this map.
+MapBuilder standardMap()
+{
+    MapBuilder map;
+    map.add(MapObject::item(17, kStimpak, 0))
+        .add(MapObject::critter(kSulik, 97)
+                 .holding({Entry::of(ItemCategory::WEAPON, kKnife).word(4, 30).word(40, 0x02000000),
+                           Entry::of(ItemCategory::DRUG, kStimpak, 4).word(4, 31)}))
+        .add(MapObject::trunk().holding({Entry::of(ItemCategory::CONTAINER, kBag)
+                                             .word(4, 40)
+                                             .holding({Entry::of(ItemCategory::DRUG, kStimpak).word(4, 41)})}))
+        .add(MapObject::item(90, kStimpak, 0).on(1));
+    return map;
+}
+
+WholeSaveBuilder standardSave(std::vector<std::int32_t> party = {kSulik, kVic, kCarTrunkId})
+{
+    WholeSaveBuilder save;
+    save.currentMap("TESTMAP.sav").party(std::move(party), 2);
+    return save;
+}
+
+class PartyTest : public testing::Test {
+protected:
+    Failure load(const std::vector<std::uint8_t>& mapFile, const WholeSaveBuilder& save = standardSave(),
+                 const std::string& onDisk = "TESTMAP.SAV")
+    {
+        saveBytes = save.build();
+        files.addFile(kSlot + "/SAVE.DAT", saveBytes);
+        files.addFile(kSlot + "/" + onDisk, mapFile);
+        return party.Load(kSlot + "/SAVE.DAT", saveBytes);
+    }
+
+    MemoryFileSystem files;
+    SlotParty party{files};
+    std::vector<std::uint8_t> saveBytes;
+    ItemCatalog catalog = partyCatalog();
+};
+
+TEST_F(PartyTest, PartySectionGivesTheMembersInItsOrder)
+{
+    EXPECT_EQ(ReadPartyIds(standardSave().build()), (std::vector<std::int32_t>{kSulik, kVic, kCarTrunkId}));
+    WholeSaveBuilder alone;
+    alone.party({});
+    EXPECT_EQ(ReadPartyIds(alone.build()), std::vector<std::int32_t>{});
+    // A save without the section (cut before its queue ends where the interface begins) has no party.
+    EXPECT_EQ(ReadPartyIds(WholeSaveBuilder().build()), std::nullopt);
+    EXPECT_EQ(CurrentMapName(standardSave().build()), "TESTMAP.sav");
+}
+
+// Gzip as the game writes it and plain as it also reads it: the same members at the same places.
+TEST_F(PartyTest, MembersFoundByIdAndPidInTheMapAsLoaded)
+{
+    const MapBuilder map = standardMap();
+    for (const bool gzip : {true, false}) {
+        SCOPED_TRACE(gzip ? "gzip" : "plain");
+        ASSERT_EQ(load(gzip ? GzipBytes(map.build()) : map.build()), Failure{});
+        EXPECT_EQ(party.mapName(), "TESTMAP.SAV");
+        EXPECT_EQ(party.bytes().bytes(), map.build());
+        ASSERT_EQ(party.members().size(), 3U);
+        EXPECT_EQ(party.members()[0].record, static_cast<int>(map.recordOffset(1)));
+        EXPECT_EQ(party.members()[0].pid, 0x01000061);
+        EXPECT_EQ(party.members()[1].record, -1); // Vic is elsewhere
+        EXPECT_EQ(party.members()[2].record, static_cast<int>(map.recordOffset(2)));
+
+        std::vector<std::string> rows;
+        ASSERT_EQ(party.ListMember(0, catalog, rows), Failure{});
+        EXPECT_EQ(rows, (std::vector<std::string>{"[2]Item 4 (4)", "Item 40 (40) x 4"}));
+        EXPECT_EQ(party.bytes().EntryTable(1), static_cast<int>(map.entryOffsets(1)[1]));
+        EXPECT_EQ(party.bytes().owner().kind, OwnerKind::Member);
+        EXPECT_EQ(party.ListMember(1, catalog, rows), Failure::Kind::NotOnThisMap);
+        EXPECT_TRUE(rows.empty());
+        ASSERT_EQ(party.ListMember(2, catalog, rows), Failure{});
+        EXPECT_EQ(rows, std::vector<std::string>{"Item 46 (46)"});
+        EXPECT_EQ(party.bytes().EntryTable(0), static_cast<int>(map.recordOffset(2) + 88));
+        EXPECT_EQ(party.bytes().owner().kind, OwnerKind::Container);
+        files.removeFile(kSlot + "/TESTMAP.SAV");
+    }
+}
+
+TEST_F(PartyTest, HiddenAndTwiceFoundMembers)
+{
+    MapBuilder map = standardMap();
+    map.object(1).flags = kHiddenFlag;
+    map.add(MapObject::trunk().on(2)); // a second trunk with the party's id: neither is the party's
+    ASSERT_EQ(load(map.build()), Failure{});
+    EXPECT_TRUE(party.members()[0].hidden);
+    EXPECT_EQ(party.members()[2].matches, 2);
+    EXPECT_EQ(party.members()[2].record, -1);
+    std::vector<std::string> rows;
+    EXPECT_EQ(party.ListMember(0, catalog, rows), Failure{});
+    EXPECT_EQ(party.ListMember(2, catalog, rows), Failure::Kind::NotOnThisMap);
+}
+
+// A map file the game did not write is refused whole, never inflated past the cap.
+TEST_F(PartyTest, HostileMapsAreRefused)
+{
+    const std::vector<std::uint8_t> good = standardMap().build();
+    std::vector<std::uint8_t> cut = GzipBytes(good);
+    cut.resize(cut.size() / 2);
+    std::vector<std::uint8_t> trailing = GzipBytes(good);
+    trailing.push_back(0);
+    std::vector<std::uint8_t> absurd = good;
+    absurd[48] = 0x7F; // two billion globals claimed
+    std::vector<std::uint8_t> scripts = standardMap().scripts(0, {0x03000001}).build();
+    scripts[236 + 4 * 0] = 0x40; // a script count past the file
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"cut gzip", cut},
+        {"bytes after the stream", trailing},
+        {"absurd globals", absurd},
+        {"absurd scripts", scripts},
+        {"over 16 MiB inflated", GzipBytes(std::vector<std::uint8_t>(kMaxMapSize + 1, 0))},
+        {"empty", {}},
+        {"version 3", standardMap().version(3).build()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(load(c.file), Failure(Failure::Kind::CannotReadMap, kSlot + "/TESTMAP.SAV"));
+        EXPECT_FALSE(party.loaded());
+        files.removeFile(kSlot + "/TESTMAP.SAV");
+    }
+}
+
+TEST_F(PartyTest, NoMapFileNamesTheFileLookedFor)
+{
+    files.addFile(kSlot + "/SAVE.DAT", standardSave().build());
+    EXPECT_EQ(party.Load(kSlot + "/SAVE.DAT", standardSave().build()),
+              Failure(Failure::Kind::CannotOpenFile, kSlot + "/TESTMAP.sav"));
+}
+
+// Every object and every entry, nested ones too; a scenery's size only from its proto's type.
+TEST_F(PartyTest, LargestIdOverTheWholeMap)
+{
+    MapBuilder map = standardMap();
+    map.object(2).inventory[0].contents[0].word(4, 17500);
+    map.add(MapObject::scenery(900, 12, 0).on(2));
+    map.add(MapObject::critter(17999 + 2, 5)); // above the player's: a member's or a scripted item's range
+    const std::vector<std::uint8_t> bytes = map.build();
+    const int objects = *MapObjectsStart(bytes);
+    EXPECT_EQ(objects, static_cast<int>(map.objectsOffset()));
+    const SceneryTypes door = [](std::int32_t pid) {
+        return pid == 0x0200000C ? std::optional<std::int32_t>(0) : std::nullopt;
+    };
+    EXPECT_EQ(LargestMapId(bytes, objects, catalog, door), 17500);
+    EXPECT_EQ(LargestMapId(bytes, objects, catalog, nullptr), std::nullopt);
+    const SceneryTypes generic = [](std::int32_t) { return std::optional<std::int32_t>(5); };
+    EXPECT_EQ(LargestMapId(bytes, objects, catalog, generic), std::nullopt); // then the walk misses the end
+}
+
+// The real slots: every member of the party section found once on the current map, its inventory walked with
+// the unmodded item table to the length its record gives (PARTY.md §2, slots/README.md).
+TEST(RealSlots, EveryMemberOfThePartySectionWalks)
+{
+    const std::filesystem::path slots = sharedDir() / "slots/jnovax";
+    if (!std::filesystem::exists(slots))
+        GTEST_SKIP() << "no real slots";
+    const ItemCatalog catalog = catalogFromTsv(itemsTsv());
+    // The party section's members (pid, inventory length) per slot.
+    const std::map<std::string, std::vector<std::pair<int, int>>> expected = {
+        {"SLOT01_1d50d8f8", {{97, 24}, {62, 11}, {191, 0}}},
+        {"SLOT02_1d50d8f8", {{97, 11}}},
+        {"SLOT05_338dae3a", {{455, 7}, {62, 9}, {191, 0}, {384, 0}}},
+        {"SLOT05_f9f893c8", {{97, 21}, {62, 9}, {191, 0}, {384, 0}, {455, 7}}},
+        {"SLOT08_338dae3a", {{455, 7}, {191, 0}, {62, 9}, {97, 22}}},
+    };
+    for (const auto& [folder, members] : expected) {
+        SCOPED_TRACE(folder);
+        // A copy: the party's map file opens for writing.
+        const TempDir copy;
+        std::filesystem::copy(slots / folder, copy.path(), std::filesystem::copy_options::recursive);
+        for (const auto& file : std::filesystem::recursive_directory_iterator(copy.path()))
+            std::filesystem::permissions(file.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+        const std::string save = (copy / "SAVE.DAT").string();
+        SlotParty party(NativeFileSystem());
+        ASSERT_EQ(party.Load(save, readFile(save)), Failure{});
+        ASSERT_EQ(party.members().size(), members.size());
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            EXPECT_EQ(party.members()[m].pid & 0xFFFFFF, members[m].first);
+            std::vector<std::string> rows;
+            ASSERT_EQ(party.ListMember(m, catalog, rows), Failure{});
+            EXPECT_EQ(static_cast<int>(rows.size()), members[m].second);
+        }
+    }
+}
+
+} // namespace
+} // namespace vrok::test
