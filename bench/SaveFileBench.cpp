@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +21,10 @@
 #include "catalog/ItemCatalog.h"
 #include "platform/FileSystem.h"
 #include "savegame/InventoryEdits.h"
+#include "savegame/PartyMap.h"
 #include "savegame/SaveFile.h"
 #include "savegame/SaveGame.h"
+#include "savegame/SlotParty.h"
 #include "testkit/Files.h"
 
 namespace {
@@ -309,6 +313,111 @@ void SaveAfterAddAgainstPlain(benchmark::State& state)
     againstReplace.report(state);
 }
 
+// A real slot with its party (Sulik, Vic, Bess, the dog, the trunk), copied beside the other benchmarks' files.
+bool copySlot(const BenchFolder& folder)
+{
+    const fs::path slot = fs::path(VROK_SHARED_DIR) / "slots" / "jnovax" / "SLOT05_f9f893c8";
+    std::error_code ec;
+    for (const char* name : {"SAVE.DAT", "GECKSETL.SAV"}) {
+        if (!fs::copy_file(slot / name, folder.file(name), fs::copy_options::overwrite_existing, ec))
+            return false;
+        fs::permissions(folder.file(name), fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    return true;
+}
+
+// The load of a slot with its party (SAVE.DAT, the map file read and decompressed, the members found, every
+// member's rows made) beside the read of both files and the decompression of the map alone.
+void PartyLoadAgainstRead(benchmark::State& state)
+{
+    const BenchFolder folder;
+    if (!copySlot(folder)) {
+        state.SkipWithError("no real slot");
+        return;
+    }
+    const std::string save = folder.file("SAVE.DAT");
+    const std::string map = folder.file("GECKSETL.SAV");
+    PairedTimes times("read_us", "load_us");
+    std::vector<std::uint8_t> saveRead;
+    std::vector<std::uint8_t> mapRead;
+    std::vector<std::uint8_t> inflated;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        vrok::Failure failure;
+        const std::unique_ptr<vrok::OpenFile> saveFile = vrok::NativeFileSystem().openExisting(save, failure);
+        const std::unique_ptr<vrok::OpenFile> mapFile = vrok::NativeFileSystem().openExisting(map, failure);
+        const bool wasRead = saveFile && mapFile && saveFile->readAll(saveRead, vrok::kMaxSaveSize) &&
+                             mapFile->readAll(mapRead, vrok::kMaxSaveSize) && vrok::InflateMapFile(mapRead, inflated);
+        const Clock::time_point between = Clock::now();
+        vrok::SaveGame game(vrok::NativeFileSystem());
+        vrok::SlotParty party(vrok::NativeFileSystem());
+        const vrok::LoadOutcome outcome = game.LoadSaveFile(save, protoItems());
+        bool listed = !outcome.failure && !party.Load(save, game.file().bytes());
+        std::vector<std::string> rows;
+        for (std::size_t m = 0; listed && m < party.members().size(); ++m)
+            listed = !party.ListMember(m, protoItems(), rows);
+        const Clock::time_point end = Clock::now();
+        if (!wasRead || !listed || party.members().size() != 5)
+            state.SkipWithError("not read or not listed");
+        times.add(start, between, end);
+    }
+    times.report(state);
+}
+
+// The least a durable replace of a map file can cost: compressed at the same level, a new file written and
+// flushed, renamed over it, the folder flushed.
+bool durableReplace(const std::string& path, const std::vector<std::uint8_t>& map)
+{
+    const std::vector<std::uint8_t> file = vrok::DeflateMapFile(map);
+    const std::string next = path + ".new";
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool done =
+        fd >= 0 && ::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size()) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    done = done && ::rename(next.c_str(), path.c_str()) == 0;
+    const int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    done = done && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return done;
+}
+
+// A member's Save after a count's change (the map read back, compressed, replaced durably with its checks) beside
+// the least such a replace can cost.
+void MemberSaveAgainstDurableReplace(benchmark::State& state)
+{
+    const BenchFolder folder;
+    if (!copySlot(folder)) {
+        state.SkipWithError("no real slot");
+        return;
+    }
+    const std::string save = folder.file("SAVE.DAT");
+    vrok::SaveGame game(vrok::NativeFileSystem());
+    vrok::SlotParty party(vrok::NativeFileSystem());
+    std::vector<std::string> rows;
+    vrok::EditDone done;
+    // The backup is made by the first Save after a load only; made here, it stays out of the loop.
+    if (game.LoadSaveFile(save, protoItems()).failure || party.Load(save, game.file().bytes()) ||
+        party.ListMember(0, protoItems(), rows) || party.Write() != vrok::WriteResult::Written)
+        state.SkipWithError("first save failed");
+    const std::string plain = folder.file("PLAIN.SAV");
+    std::int32_t count = 1;
+    PairedTimes times("replace_us", "save_us");
+    for (auto _ : state) {
+        const vrok::Failure refused = vrok::ChangeCount(party.bytes(), 0, ++count % 5 + 1, done);
+        const Clock::time_point start = Clock::now();
+        const bool replaced = durableReplace(plain, party.bytes().bytes());
+        const Clock::time_point between = Clock::now();
+        const bool saved = party.Write() == vrok::WriteResult::Written;
+        const Clock::time_point end = Clock::now();
+        if (refused || !replaced || !saved)
+            state.SkipWithError("an edit or a write failed");
+        times.add(start, between, end);
+    }
+    times.report(state);
+}
+
 } // namespace
 
 BENCHMARK(PlainWriteAndFlush)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -316,3 +425,5 @@ BENCHMARK(SaveFileWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadAgainstRead)->UseRealTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveAfterAddAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PartyLoadAgainstRead)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemberSaveAgainstDurableReplace)->UseRealTime()->Iterations(100)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 #include "testkit/Files.h"
 #include "testkit/Fixtures.h"
 #include "testkit/GameFiles.h"
+#include "testkit/MapBuilder.h"
 #include "testkit/SaveBuilder.h"
 
 namespace fs = std::filesystem;
@@ -245,6 +246,36 @@ int main(int argc, char** argv)
     test::WriteFileBytes(gameItems / "small",
                          gameItemsInput(0, {"00000001.pro\r\n00000002.pro\r\n\r\n", "{100}{}{Knife}\n{200}{}{Rope\n}\n",
                                             test::ProtoBytes(1, 3, 6, 2), test::ProtoBytes(2, 5, 0, 0)}));
+
+    // The party's map: built ones (Sulik and the trunk, gzip and plain) and the real slots' small map files, each
+    // after three edits: add, remove, a count.
+    const fs::path partyMaps = root / "fuzz_party";
+    fs::create_directories(partyMaps);
+    using vrok::savewriter::MapObject;
+    vrok::savewriter::MapBuilder map;
+    map.add(MapObject::item(7, 6, 1))
+        .add(MapObject::critter(18097, 97).holding(
+            {Entry::of(ItemCategory::WEAPON, 3).word(40, 0x02000000), Entry::of(ItemCategory::DRUG, 2, 4)}))
+        .add(MapObject::trunk().holding(
+            {Entry::of(ItemCategory::CONTAINER, 1).holding({Entry::of(ItemCategory::DRUG, 2)})}));
+    const std::vector<std::uint8_t> edits3 = {3, 0, 0, 2, 0, 1, 1, 0, 0, 3, 0, 0, 7};
+    const auto partySeed = [&](const std::string& name, const std::vector<std::uint8_t>& mapFile) {
+        std::vector<std::uint8_t> input = edits3;
+        input.insert(input.end(), mapFile.begin(), mapFile.end());
+        testing_files::WriteFileBytes(partyMaps / name, std::string(input.begin(), input.end()));
+    };
+    partySeed("built", map.build());
+    partySeed("built-gzip", vrok::savewriter::GzipBytes(map.build()));
+    const fs::path slots = vrok::test::sharedDir() / "slots" / "jnovax";
+    if (fs::exists(slots)) {
+        for (const auto& slot : fs::directory_iterator(slots)) {
+            for (const auto& file : fs::directory_iterator(slot.path())) {
+                if (file.path().extension() == ".SAV" && fs::file_size(file.path()) < 60000)
+                    partySeed("real-" + slot.path().filename().string() + "-" + file.path().stem().string(),
+                              readFile(file.path()));
+            }
+        }
+    }
 
     std::printf("fuzz_seeds: %d save seeds (%d from real saves)\n", n, real);
     return 0;

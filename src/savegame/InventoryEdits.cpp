@@ -100,13 +100,7 @@ void setAnimation(SaveBytes& bytes, std::int32_t code)
 
 std::int32_t newId(const SaveBytes& bytes)
 {
-    std::int32_t largest = bytes.owner().largestOtherId;
-    for (const int e : bytes.allEntries()) {
-        const std::int32_t id = bytes.read32(e + kIdOffset);
-        if (id >= 1 && id < kPlayerId)
-            largest = std::max(largest, id);
-    }
-    return largest + 1;
+    return std::max(bytes.owner().largestOtherId, LargestInventoryId(bytes)) + 1;
 }
 
 std::vector<std::uint8_t> newRecord(const SaveBytes& bytes, std::int32_t itemNumber, const ItemProto& proto,
@@ -230,6 +224,17 @@ bool stacksOnto(const SaveBytes& bytes, int e, std::int32_t itemNumber, ItemCate
 }
 
 } // namespace
+
+std::int32_t LargestInventoryId(const SaveBytes& bytes)
+{
+    std::int32_t largest = 0;
+    for (const int e : bytes.allEntries()) {
+        const std::int32_t id = bytes.read32(e + kIdOffset);
+        if (id >= 1 && id < kPlayerId)
+            largest = std::max(largest, id);
+    }
+    return largest;
+}
 
 Failure AddRefusal(const ItemCatalog& catalog)
 {

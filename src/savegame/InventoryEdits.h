@@ -25,6 +25,9 @@ struct EditDone {
 // inventory was walked. Every edit that writes is refused with InventoryCorrupted when the owner's capacity is
 // negative, below its length or past kMaxInventoryCapacity (the game's memory would overrun on load).
 
+// The largest id below the player's among the walked inventory's entries, nested ones too; 0 when none.
+std::int32_t LargestInventoryId(const SaveBytes& bytes);
+
 // Why Add cannot work with this catalog at all: NeedsItemData without the game's item data; none when it can.
 [[nodiscard]] Failure AddRefusal(const ItemCatalog& catalog);
 // Adds `count` (1 or more: BadAddCount) of `itemNumber` (NoSuchItem): stacked onto an entry the game would stack

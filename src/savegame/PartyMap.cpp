@@ -99,7 +99,7 @@ std::optional<std::vector<std::int32_t>> ReadPartyIds(const std::vector<std::uin
             party = id > kPlayerId && id < kFirstScriptedItemId;
             ids.push_back(id);
         }
-        const std::size_t levels = at + 8 + 4 * static_cast<std::size_t>(std::max(count - 1, 0));
+        const std::size_t levels = at + 8 + 4 * static_cast<std::size_t>(party ? count - 1 : 0);
         for (std::int32_t sections = 1; party && sections <= kMaxPartySections; ++sections) {
             const std::size_t queue = levels + 12 * static_cast<std::size_t>(sections - 1);
             if (queue + 4 > save.size() - kInterfaceSection)
@@ -120,7 +120,7 @@ std::optional<std::vector<std::int32_t>> ReadPartyIds(const std::vector<std::uin
 bool InflateMapFile(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& map)
 {
     map.clear();
-    if (file.size() < 2 || file[0] != 0x1F || file[1] != 0x8B) {
+    if (file.size() < 18 || file[0] != 0x1F || file[1] != 0x8B) {
         if (file.size() > kMaxMapSize)
             return false;
         map = file;
@@ -132,21 +132,31 @@ bool InflateMapFile(const std::vector<std::uint8_t>& file, std::vector<std::uint
     // zlib reads its input through a pointer to non-const bytes but never writes them.
     stream.next_in = const_cast<Bytef*>(file.data());
     stream.avail_in = static_cast<uInt>(file.size());
-    std::array<std::uint8_t, 65536> chunk{};
+    // The gzip trailer's size (modulo 4 GiB) is only a hint: the room grows when the stream says more.
+    const std::size_t hint = std::uint32_t{file[file.size() - 4]} | (std::uint32_t{file[file.size() - 3]} << 8) |
+                             (std::uint32_t{file[file.size() - 2]} << 16) |
+                             (std::uint32_t{file[file.size() - 1]} << 24);
+    map.resize(std::clamp<std::size_t>(hint, 1, kMaxMapSize + 1));
+    std::size_t made = 0;
     int result = Z_OK;
     while (result == Z_OK) {
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(chunk.size());
-        result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t made = chunk.size() - stream.avail_out;
-        if (map.size() + made > kMaxMapSize) {
-            result = Z_MEM_ERROR;
-            break;
+        if (made == map.size()) {
+            if (map.size() > kMaxMapSize) {
+                result = Z_MEM_ERROR;
+                break;
+            }
+            map.resize(std::min(map.size() * 2, kMaxMapSize + 1));
         }
-        map.insert(map.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(made));
+        stream.next_out = map.data() + made;
+        stream.avail_out = static_cast<uInt>(map.size() - made);
+        result = inflate(&stream, Z_NO_FLUSH);
+        made = map.size() - stream.avail_out;
         if (result == Z_BUF_ERROR && stream.avail_in == 0)
             break;
     }
+    if (result == Z_STREAM_END && made > kMaxMapSize)
+        result = Z_MEM_ERROR;
+    map.resize(made);
     // A stream that ends with input left over holds something else after the map.
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
@@ -236,20 +246,27 @@ std::vector<MapMember> FindMembers(const std::vector<std::uint8_t>& map, int obj
         MapMember member;
         member.id = id;
         member.pid = MemberPid(id);
-        const std::size_t first = static_cast<std::size_t>(std::max(objectsStart, 0));
-        for (std::size_t at = first; at + kCritterRecord <= map.size() || at + kContainerEntriesOffset <= map.size();
-             ++at) {
-            if (read32(map, at + kRecordIdOffset) != id || read32(map, at + kRecordPidOffset) != member.pid)
+        members.push_back(member);
+    }
+    // One pass over the objects: a member's id lies above the player's and below the scripted items'.
+    const std::size_t first = static_cast<std::size_t>(std::max(objectsStart, 0));
+    for (std::size_t at = first; at + kContainerEntriesOffset <= map.size(); ++at) {
+        const std::int32_t id = read32(map, at + kRecordIdOffset);
+        if (id <= kPlayerId || id >= kFirstScriptedItemId)
+            continue;
+        for (MapMember& member : members) {
+            if (member.id != id || read32(map, at + kRecordPidOffset) != member.pid)
                 continue;
             ++member.matches;
             member.record = static_cast<int>(at);
         }
+    }
+    for (MapMember& member : members) {
         if (member.matches != 1)
             member.record = -1;
         else
             member.hidden =
                 (read32(map, static_cast<std::size_t>(member.record) + kRecordFlagsOffset) & kHiddenFlag) != 0;
-        members.push_back(member);
     }
     return members;
 }

@@ -1,5 +1,6 @@
 #include "savegame/SlotParty.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -70,7 +71,21 @@ Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint
 
 void SlotParty::findMembers()
 {
-    m_members = FindMembers(m_map.bytes(), m_objects, m_ids);
+    // An edit moves the records after the edited inventory, and makes no record of a member's id and pid: where
+    // every member found once still is, it is still the one.
+    const std::vector<std::uint8_t>& map = m_map.bytes();
+    const auto at = [&](int position) {
+        const std::size_t p = static_cast<std::size_t>(position);
+        return p + 4 <= map.size() ? (std::uint32_t{map[p]} << 24) | (std::uint32_t{map[p + 1]} << 16) |
+                                         (std::uint32_t{map[p + 2]} << 8) | std::uint32_t{map[p + 3]}
+                                   : 0U;
+    };
+    const bool unmoved = !m_members.empty() && std::all_of(m_members.begin(), m_members.end(), [&](const MapMember& m) {
+        return m.record < 0 || (at(m.record + kRecordIdOffset) == static_cast<std::uint32_t>(m.id) &&
+                                at(m.record + kRecordPidOffset) == static_cast<std::uint32_t>(m.pid));
+    });
+    if (!unmoved)
+        m_members = FindMembers(map, m_objects, m_ids);
 }
 
 std::optional<std::int32_t> SlotParty::messageNumber(std::size_t member) const
@@ -113,17 +128,15 @@ std::optional<std::int32_t> SlotParty::LargestId(const ItemCatalog& catalog, con
     return LargestMapId(m_map.bytes(), m_objects, catalog, scenery);
 }
 
-WriteResult SlotParty::Write()
+Failure SlotParty::Write()
 {
-    if (!m_file.isOpen())
-        return WriteResult::Failed;
     const std::vector<std::uint8_t> file = DeflateMapFile(m_map.bytes());
-    if (file.empty())
-        return WriteResult::Failed;
-    const WriteResult result = m_file.write(file);
-    if (result == WriteResult::Written)
+    if (!m_file.isOpen() || file.empty())
+        return {Failure::Kind::CannotWriteFile, mapPath()};
+    Failure failure = m_file.write(file);
+    if (!failure)
         m_written = m_map.bytes();
-    return result;
+    return failure;
 }
 
 } // namespace vrok

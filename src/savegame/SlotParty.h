@@ -32,6 +32,7 @@ public:
     // The map file's name as it lies on disk, and its path.
     const std::string& mapName() const { return m_mapName; }
     const std::string& mapPath() const { return m_file.path(); }
+    std::string backupPath() const { return m_file.backupPath(); }
     // The members in the order of the party section, as last found (an edit moves the records after it).
     const std::vector<MapMember>& members() const { return m_members; }
     // The member's message number in pro_crit.msg from the slot's proto of its pid; none without the proto.
@@ -50,7 +51,7 @@ public:
     bool changed() const { return m_map.bytes() != m_written; }
     // Writes the map file from the bytes in memory: its backup `<name>.bak` before the first write after a load,
     // then the new bytes compressed into a new file renamed over it, as SaveFile::write does.
-    WriteResult Write();
+    Failure Write();
 
 private:
     void findMembers();

@@ -1,5 +1,6 @@
 #include "vrok-edit/Edit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -10,16 +11,19 @@
 #include "discovery/GameFinder.h"
 #include "editing/CountText.h"
 #include "editing/Messages.h"
+#include "editing/PartyNames.h"
 #include "editing/SaveName.h"
+#include "gamedata/GameItems.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
+#include "savegame/SlotParty.h"
 
 namespace vrok {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vrok-edit FILE [--game PATH | --catalog FILE] [--dry-run] EDIT...\n"
+    "usage: vrok-edit FILE [--member N|NAME] [--game PATH | --catalog FILE] [--dry-run] EDIT...\n"
     "       vrok-edit --help | --version\n"
     "Makes the editor's edits of the save FILE in order and writes it once, as the window's Save does, when all\n"
     "of them could be made; then prints the new listing as vrok-inspect save prints it.\n"
@@ -31,6 +35,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --game PATH           the items of the game in the folder PATH, which must have item data\n"
     "  --catalog FILE        the items of that item info file\n"
+    "  --member N|NAME       edits that party member's inventory (N from 1, 0 the player; NAME ignoring case and\n"
+    "                        diacritics) and writes the current map file (its backup NAME.bak first), not FILE\n"
     "  --dry-run             prints the new listing and writes nothing\n"
     "  -h, --help            this usage on stdout\n"
     "  --version             the version\n"
@@ -48,6 +54,7 @@ struct Command {
     std::string file;
     std::string catalog;
     std::string game;
+    std::string member;
     bool dryRun = false;
     std::vector<EditStep> edits;
 };
@@ -65,8 +72,8 @@ bool parseCommand(const std::vector<std::string>& args, Command& command)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if ((arg == "--game" || arg == "--catalog") && i + 1 < args.size()) {
-            (arg == "--game" ? command.game : command.catalog) = args[++i];
+        if ((arg == "--game" || arg == "--catalog" || arg == "--member") && i + 1 < args.size()) {
+            (arg == "--game" ? command.game : arg == "--catalog" ? command.catalog : command.member) = args[++i];
         } else if (arg == "--dry-run") {
             command.dryRun = true;
         } else if (command.file.empty() && command.edits.empty() && !arg.starts_with("-")) {
@@ -96,9 +103,8 @@ std::optional<std::int32_t> number(const std::string& text)
 
 // One edit on the loaded save; why it cannot be made. The rules are the edits' own; here only the words of the
 // command line become numbers, and a refused number is named as it was given.
-Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
+Failure apply(const EditStep& step, SaveBytes& bytes, const ItemCatalog& catalog)
 {
-    SaveBytes& bytes = save.bytes();
     const std::optional<std::int32_t> first = number(step.values[0]);
     EditDone done;
     if (step.command == "add") {
@@ -111,7 +117,7 @@ Failure apply(const EditStep& step, SaveGame& save, const ItemCatalog& catalog)
             failure.subject = step.values[0];
         return failure;
     }
-    if (!first || *first < 1 || *first > save.listedCount())
+    if (!first || *first < 1 || *first > bytes.listedCount())
         return {Failure::Kind::NoSuchRow, step.values[0]};
     const int row = *first - 1;
     if (step.command == "remove")
@@ -171,8 +177,45 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
         err << MessageText(loaded.failure) << '\n';
         return {1};
     }
+    // The player's edits on SAVE.DAT, a member's on the current map file.
+    SlotParty party(files);
+    const bool onMember = !command.member.empty() && command.member != "0";
+    const Failure partyLoaded = party.Load(command.file, save.file().bytes());
+    std::string name = SaveNameToUtf8(loaded.name, game);
+    SaveBytes* bytes = &save.bytes();
+    if (onMember) {
+        std::vector<std::string> names;
+        Failure failure = partyLoaded;
+        if (!failure) {
+            const CritterNames critters = ReadCritterNames(game);
+            for (std::size_t m = 0; m < party.members().size(); ++m)
+                names.push_back(MemberName(party, m, catalog, critters));
+            const std::optional<std::size_t> found = FindMember(names, command.member);
+            std::vector<std::string> rows;
+            failure =
+                found ? party.ListMember(*found, catalog, rows) : Failure{Failure::Kind::NoSuchMember, command.member};
+            if (failure.kind == Failure::Kind::NotOnThisMap)
+                failure.subject = names[*found];
+            if (found)
+                name = names[*found];
+        }
+        if (failure) {
+            err << MessageText(failure) << '\n';
+            return {1};
+        }
+        bytes = &party.bytes();
+    }
+    // A new item's id passes every id of the current map, where a queued event could find it on load.
+    if (!partyLoaded) {
+        if (const std::optional<std::int32_t> largest = party.LargestId(catalog, nullptr))
+            bytes->setLargestOtherId(std::max(*largest, LargestInventoryId(save.bytes())));
+        else if (onMember)
+            bytes->setLargestOtherId(kUnknownIds);
+    }
     for (const EditStep& step : command.edits) {
-        if (const Failure failure = apply(step, save, catalog)) {
+        if (Failure failure = apply(step, *bytes, catalog)) {
+            if (failure.kind == Failure::Kind::CannotReadMap)
+                failure.subject = party.mapPath();
             err << MessageText(failure) << '\n';
             // No game with item data was found for the save: say how to name one.
             if (failure.kind == Failure::Kind::NeedsItemData && command.catalog.empty() && command.game.empty())
@@ -181,14 +224,14 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
         }
     }
     if (!command.dryRun) {
-        if (const Failure failure = save.WriteSaveWindow()) {
+        if (const Failure failure = onMember ? party.Write() : save.WriteSaveWindow()) {
             err << MessageText(failure) << '\n';
             return {1};
         }
     }
-    out << "name\t" << SaveNameToUtf8(loaded.name, game) << '\n';
-    for (int r = 0; r < save.listedCount(); ++r)
-        out << save.EntryTable(r) << '\t' << save.EntryText(save.EntryTable(r), catalog) << '\n';
+    out << "name\t" << name << '\n';
+    for (int r = 0; r < bytes->listedCount(); ++r)
+        out << bytes->EntryTable(r) << '\t' << bytes->EntryText(bytes->EntryTable(r), catalog) << '\n';
     return {0, !command.dryRun};
 }
 

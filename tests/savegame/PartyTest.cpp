@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/FileSystem.h"
+#include "savegame/InventoryEdits.h"
 #include "savegame/PartyMap.h"
 #include "savegame/SlotParty.h"
 #include "testkit/FailurePrinter.h"
@@ -224,6 +225,207 @@ TEST(RealSlots, EveryMemberOfThePartySectionWalks)
         }
     }
 }
+
+// The edits on a member in the map's bytes, as the game would make them (PARTY.md §4): everything else of the map
+// stays as it was, shifted.
+namespace edits {
+
+enum Item { kArmor = 1, kPistol, kKnife, kAmmo, kStimpak, kBag };
+constexpr std::int32_t kTrunkItem = 455;
+constexpr std::int32_t kSulikFid = 0x01001061; // the knife's animation code 1 in bits 12..15
+
+ItemCatalog catalogWithProtos()
+{
+    std::string text = "ARMOR \"Armor\" 0 0\nWEAPON \"Pistol\" 12 4\nWEAPON \"Knife\" 0 -1\nAMMO \"Ammo\" 0 0\n"
+                       "DRUG \"Stimpak\" 0 0\nCONTAINER \"Bag\" 0 0\n";
+    for (int k = 7; k < kTrunkItem; ++k)
+        text += "MISC \"Thing " + std::to_string(k) + "\" 0 0\n";
+    text += "CONTAINER \"Car Trunk\" 0 0\n";
+    ItemCatalog catalog = catalogFromText(text);
+    std::vector<ItemProto> protos(kTrunkItem);
+    for (int k = 1; k <= kTrunkItem; ++k) {
+        protos[static_cast<std::size_t>(k - 1)].fid = 0x100 + k;
+        protos[static_cast<std::size_t>(k - 1)].type = static_cast<std::int32_t>(catalog.item(k).Category);
+    }
+    protos[kPistol - 1].animationCode = 5;
+    protos[kPistol - 1].magazine = 12;
+    protos[kPistol - 1].ammoPid = kAmmo;
+    protos[kKnife - 1].animationCode = 1;
+    protos[kAmmo - 1].boxSize = 20;
+    EXPECT_TRUE(catalog.setProtos(protos));
+    return catalog;
+}
+
+Entry carried(ItemCategory category, std::int32_t item, std::int32_t count, std::int32_t id)
+{
+    return Entry::of(category, item, count).word(4, id).word(8, -1).word(36, 0x100 + item).word(44, 1);
+}
+
+// A new record as the game makes one, on the owner's elevation (1 here).
+Entry fresh(ItemCategory category, std::int32_t item, std::int32_t count, std::int32_t id)
+{
+    Entry e = Entry::of(category, item, count)
+                  .word(4, id)
+                  .word(8, -1)
+                  .word(36, 0x100 + item)
+                  .word(40, 0)
+                  .word(44, 1)
+                  .word(52, -1)
+                  .word(56, 0)
+                  .word(60, 0)
+                  .word(68, -1)
+                  .word(72, -1);
+    if (category == ItemCategory::AMMO)
+        e.word(92, 20);
+    return e;
+}
+
+// Sulik on elevation 1 with the knife in his right hand, stimpaks and armor; the trunk with ammo; ids up to 77 on
+// the map, 120 in the player's inventory.
+MapBuilder memberMap()
+{
+    MapBuilder map;
+    map.add(MapObject::item(77, kStimpak, 0))
+        .add(MapObject::critter(kSulik, 97)
+                 .on(1)
+                 .holding({carried(ItemCategory::WEAPON, kKnife, 1, 30).word(40, 0x02000000),
+                           carried(ItemCategory::DRUG, kStimpak, 4, 31), carried(ItemCategory::ARMOR, kArmor, 1, 32)}))
+        .add(MapObject::trunk().on(1).holding({carried(ItemCategory::AMMO, kAmmo, 2, 40)}));
+    map.object(1).fid = kSulikFid;
+    return map;
+}
+
+struct MemberCase {
+    const char* name;
+    std::size_t member; // 0 Sulik, 1 the trunk
+    std::function<void(MapBuilder&)> input;
+    std::function<Failure(SaveBytes&, const ItemCatalog&)> edit;
+    std::function<void(MapBuilder&)> expected; // none: the bytes stay
+    Failure refused;
+};
+void PrintTo(const MemberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::function<Failure(SaveBytes&, const ItemCatalog&)> add(std::int32_t item, std::int32_t count)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        EditDone done;
+        return Add(bytes, item, count, catalog, done);
+    };
+}
+std::function<Failure(SaveBytes&, const ItemCatalog&)> removeRow(int row)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        EditDone done;
+        return Remove(bytes, row, catalog, done);
+    };
+}
+std::function<Failure(SaveBytes&, const ItemCatalog&)> exchange(int row, std::int32_t item)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog& catalog) {
+        EditDone done;
+        return Exchange(bytes, row, item, catalog, done);
+    };
+}
+std::function<Failure(SaveBytes&, const ItemCatalog&)> count(int row, std::int32_t value)
+{
+    return [=](SaveBytes& bytes, const ItemCatalog&) {
+        EditDone done;
+        return ChangeCount(bytes, row, value, done);
+    };
+}
+
+class MemberEditTest : public testing::TestWithParam<MemberCase> {};
+
+TEST_P(MemberEditTest, BecomesTheMapTheGameWouldWrite)
+{
+    const MemberCase& c = GetParam();
+    const ItemCatalog catalog = catalogWithProtos();
+    MapBuilder input = memberMap();
+    if (c.input)
+        c.input(input);
+    MapBuilder expected = input;
+    if (c.expected)
+        c.expected(expected);
+
+    MemoryFileSystem files;
+    WholeSaveBuilder save;
+    save.currentMap("TESTMAP.sav").party({kSulik, kCarTrunkId}).add(carried(ItemCategory::DRUG, kStimpak, 1, 120));
+    const std::vector<std::uint8_t> saveBytes = save.build();
+    files.addFile(kSlot + "/SAVE.DAT", saveBytes);
+    files.addFile(kSlot + "/TESTMAP.SAV", GzipBytes(input.build()));
+    SlotParty party(files);
+    ASSERT_EQ(party.Load(kSlot + "/SAVE.DAT", saveBytes), Failure{});
+    std::vector<std::string> rows;
+    ASSERT_EQ(party.ListMember(c.member, catalog, rows), Failure{});
+    const std::optional<std::int32_t> largest = party.LargestId(catalog, nullptr);
+    ASSERT_EQ(largest, 77);
+    party.bytes().setLargestOtherId(std::max(*largest, 120));
+
+    EXPECT_EQ(c.edit(party.bytes(), catalog), c.refused);
+    EXPECT_EQ(changedOffsets(expected.build(), party.bytes().bytes()), std::set<std::size_t>{});
+    EXPECT_EQ(party.changed(), static_cast<bool>(c.expected));
+    // The whole map still walks to its last byte.
+    EXPECT_TRUE(LargestMapId(party.bytes().bytes(), *MapObjectsStart(party.bytes().bytes()), catalog, nullptr));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Member, MemberEditTest, testing::Values(
+    MemberCase{"AddAppendsWithTheOwnersElevationAndAnIdPastTheMapsAndThePlayers", 0, nullptr, add(kAmmo, 1),
+               [](MapBuilder& m) { m.object(1).inventory.push_back(fresh(ItemCategory::AMMO, kAmmo, 1, 121)); }, {}},
+    MemberCase{"AddStacks", 0, nullptr, add(kStimpak, 2), [](MapBuilder& m) { m.object(1).inventory[1].word(0, 6); }, {}},
+    MemberCase{"AddToAFullInventoryGrowsItsCapacityByTen", 0,
+               [](MapBuilder& m) { for (int i = 0; i < 7; ++i) m.object(1).inventory.push_back(carried(ItemCategory::DRUG, kStimpak, 1, 50 + i)); },
+               add(kAmmo, 1),
+               [](MapBuilder& m) { m.object(1).inventory.push_back(fresh(ItemCategory::AMMO, kAmmo, 1, 121)); m.object(1).capacity = 20; }, {}},
+    MemberCase{"RemoveTheWeaponInHandClearsTheAnimation", 0, nullptr, removeRow(0),
+               [](MapBuilder& m) { m.object(1).inventory.erase(m.object(1).inventory.begin()); m.object(1).capacity = 10; m.object(1).fid = kSulikFid & ~0xF000; }, {}},
+    MemberCase{"RemoveTakesTheContents", 1, [](MapBuilder& m) { m.object(2).inventory.push_back(carried(ItemCategory::CONTAINER, kBag, 1, 41).holding({carried(ItemCategory::DRUG, kStimpak, 1, 42)})); },
+               removeRow(1), [](MapBuilder& m) { m.object(2).inventory.pop_back(); m.object(2).capacity = 10; }, {}},
+    MemberCase{"ExchangeInTheRightHandSetsTheAnimation", 0, nullptr, exchange(0, kPistol),
+               [](MapBuilder& m) {
+                   m.object(1).inventory[0] = fresh(ItemCategory::WEAPON, kPistol, 1, 30).word(40, 0x02000000).word(92, 12).word(96, kAmmo);
+                   m.object(1).fid = (kSulikFid & ~0xF000) | 0x5000;
+               }, {}},
+    MemberCase{"LeftHandIsNotDrawn", 0, [](MapBuilder& m) { m.object(1).inventory[0].word(40, 0x01000000); }, exchange(0, kPistol),
+               [](MapBuilder& m) { m.object(1).inventory[0] = fresh(ItemCategory::WEAPON, kPistol, 1, 30).word(40, 0x01000000).word(92, 12).word(96, kAmmo); }, {}},
+    MemberCase{"CountInTheTrunk", 1, nullptr, count(0, 9), [](MapBuilder& m) { m.object(2).inventory[0].word(0, 9); }, {}},
+    MemberCase{"AddToTheTrunkOnItsElevation", 1, nullptr, add(kStimpak, 1),
+               [](MapBuilder& m) { m.object(2).inventory.push_back(fresh(ItemCategory::DRUG, kStimpak, 1, 121)); }, {}},
+    MemberCase{"WornArmorRefusedForRemove", 0, [](MapBuilder& m) { m.object(1).inventory[2].word(40, 0x04000000); }, removeRow(2), nullptr,
+               Failure::Kind::TakeArmorOff},
+    MemberCase{"WornArmorRefusedForExchange", 0, [](MapBuilder& m) { m.object(1).inventory[2].word(40, 0x04000000); }, exchange(2, kArmor), nullptr,
+               Failure::Kind::TakeArmorOff},
+    MemberCase{"ScriptedRefused", 0, [](MapBuilder& m) { m.object(1).inventory[1].word(68, 0x03000002); }, removeRow(1), nullptr,
+               Failure::Kind::Scripted},
+    MemberCase{"QueuedRefused", 0, [](MapBuilder& m) { m.object(1).inventory[1].word(40, 0x2000); }, exchange(1, kStimpak), nullptr,
+               Failure::Kind::InUse},
+    MemberCase{"CapacityBelowTheLengthRefused", 0, [](MapBuilder& m) { m.object(1).capacity = 2; }, count(1, 9), nullptr,
+               Failure::Kind::InventoryCorrupted}
+), [](const testing::TestParamInfo<MemberCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Without the whole map's ids no new item is made: its id could be one a queued event finds on load.
+TEST(MemberEdit, NoNewItemWithoutTheMapsIds)
+{
+    const ItemCatalog catalog = catalogWithProtos();
+    MemoryFileSystem files;
+    WholeSaveBuilder save;
+    save.currentMap("TESTMAP.sav").party({kSulik});
+    files.addFile(kSlot + "/TESTMAP.SAV", memberMap().build());
+    SlotParty party(files);
+    ASSERT_EQ(party.Load(kSlot + "/SAVE.DAT", save.build()), Failure{});
+    std::vector<std::string> rows;
+    ASSERT_EQ(party.ListMember(0, catalog, rows), Failure{});
+    EditDone done;
+    EXPECT_EQ(Add(party.bytes(), kAmmo, 1, catalog, done), Failure::Kind::CannotReadMap);
+    EXPECT_EQ(Add(party.bytes(), kStimpak, 1, catalog, done), Failure{}); // stacked: no new id
+    EXPECT_EQ(done.row, 1);
+}
+
+} // namespace edits
 
 } // namespace
 } // namespace vrok::test
