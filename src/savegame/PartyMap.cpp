@@ -262,6 +262,9 @@ std::vector<MapMember> FindMembers(const std::vector<std::uint8_t>& map, int obj
         }
     }
     for (MapMember& member : members) {
+        // The whole record lies inside the map: where its entries would start too.
+        if (member.matches == 1 && static_cast<std::size_t>(member.owner().firstEntry) > map.size())
+            member.matches = 0;
         if (member.matches != 1)
             member.record = -1;
         else

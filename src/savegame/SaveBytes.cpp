@@ -253,6 +253,9 @@ Failure SaveBytes::walk(const ItemCatalog& catalog, std::vector<std::string>& ro
         return {};
     if (located.count < 0)
         return Failure::Kind::InventoryCorrupted;
+    // An owner in a buffer of its own (a map's member) has its entries inside it, even when there are none.
+    if (m_buffer && (located.first < 0 || located.first > bound()))
+        return Failure::Kind::InventoryCorrupted;
 
     // The end of the contents an entry carries, or -1 when they cannot be walked.
     auto contents = [&](auto& self, int position, int end, int depth) -> int {
