@@ -72,6 +72,7 @@ EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> loc
     platform.files = &files;
     platform.pathSeparator = separator;
     platform.locateGame = std::move(locateGame);
+    platform.critterNames = [](const FoundGame& game) { return ReadCritterNames(game); };
     platform.loadCatalog = [&files, catalogPath = std::move(catalogPath)](const FoundGame& game, ItemCatalog& catalog) {
         return StartCatalog(game, catalogPath, files, catalog);
     };

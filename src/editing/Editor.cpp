@@ -11,7 +11,7 @@
 namespace vrok {
 
 Editor::Editor(MainView& view, EditorPlatform platform)
-    : m_view(view), m_platform(std::move(platform)), m_saveGame(*m_platform.files)
+    : m_view(view), m_platform(std::move(platform)), m_saveGame(*m_platform.files), m_party(*m_platform.files)
 {}
 
 void Editor::FormCreate()
@@ -73,7 +73,9 @@ void Editor::Button1Click()
     if (m_modified && !AskToSave())
         return;
     m_modified = false;
+    m_playerModified = false;
     m_slotChanged = false;
+    m_party.clear();
 
     m_view.clearInventory();
     m_view.setExchangeRows({});
@@ -83,7 +85,8 @@ void Editor::Button1Click()
     m_view.setOwnerRows(m_owners);
     m_listed = false;
 
-    const LoadOutcome outcome = m_saveGame.LoadSaveFile(m_location.SaveFilePath(m_view.slotText()), m_catalog);
+    const std::string path = m_location.SaveFilePath(m_view.slotText());
+    const LoadOutcome outcome = m_saveGame.LoadSaveFile(path, m_catalog);
     if (!outcome.opened) {
         m_view.showMessage(MessageText(outcome.failure));
         return;
@@ -101,7 +104,32 @@ void Editor::Button1Click()
     player.player = true;
     m_owners = {player};
     m_shownOwner = 0;
+    loadParty(path);
     m_view.setOwnerRows(m_owners);
+}
+
+void Editor::loadParty(const std::string& path)
+{
+    // A slot without its map file has no party to show; the player's edits go on as without one.
+    if (m_party.Load(path, m_saveGame.file().bytes(), m_platform.pathSeparator))
+        return;
+    const CritterNames names = m_platform.critterNames ? m_platform.critterNames(m_location.Game()) : CritterNames{};
+    for (std::size_t m = 0; m < m_party.members().size(); ++m) {
+        OwnerRow row;
+        row.name = MemberName(m_party, m, m_catalog, names);
+        row.onMap = m_party.members()[m].record >= 0;
+        m_owners.push_back(row);
+    }
+    // A queued event attaches on load to the first item of the map with its id: a new item's id passes them all.
+    if (const std::optional<std::int32_t> largest = m_party.LargestId(m_catalog, nullptr))
+        m_saveGame.bytes().setLargestOtherId(*largest);
+}
+
+void Editor::edited()
+{
+    m_modified = true;
+    if (m_shownOwner <= 0)
+        m_playerModified = true;
 }
 
 void Editor::ComboBox2Change()
@@ -113,22 +141,50 @@ void Editor::ComboBox2Change()
         m_view.selectOwnerRow(m_shownOwner);
         return;
     }
+    std::vector<std::string> rows;
+    if (row > 0) {
+        if (Failure failure = m_party.ListMember(static_cast<std::size_t>(row - 1), m_catalog, rows)) {
+            if (failure.kind == Failure::Kind::NotOnThisMap)
+                failure.subject = m_owners[static_cast<std::size_t>(row)].name;
+            m_view.showMessage(MessageText(failure));
+            m_view.selectOwnerRow(m_shownOwner);
+            return;
+        }
+        // No new item for a member until the whole map's ids are known, and then they pass the player's too.
+        if (const std::optional<std::int32_t> largest = m_party.LargestId(m_catalog, nullptr))
+            m_party.bytes().setLargestOtherId(std::max(*largest, LargestInventoryId(m_saveGame.bytes())));
+    } else {
+        const SaveBytes& player = m_saveGame.bytes();
+        for (int r = 0; r < player.listedCount(); ++r)
+            rows.push_back(player.EntryText(player.EntryTable(r), m_catalog));
+    }
     m_shownOwner = row;
     m_view.clearInventory();
     m_view.setExchangeRows({});
-    for (int r = 0; r < m_saveGame.listedCount(); ++r)
-        m_view.addInventoryRow(m_saveGame.EntryText(m_saveGame.EntryTable(r), m_catalog));
+    for (const std::string& text : rows)
+        m_view.addInventoryRow(text);
 }
 
 void Editor::Button2Click()
 {
     if (!m_modified)
         return;
-    // A failed or refused write keeps the edits, so Save or the question at closing can try again.
-    if (const Failure failure = m_saveGame.WriteSaveWindow())
-        m_view.showMessage(MessageText(failure));
-    else
-        m_modified = false;
+    // Each changed file is written whole and alone; a failed or refused write keeps its edits (and the other
+    // file's that were not written yet), so Save or the question at closing can try again.
+    if (m_playerModified) {
+        if (const Failure failure = m_saveGame.WriteSaveWindow()) {
+            m_view.showMessage(MessageText(failure));
+            return;
+        }
+        m_playerModified = false;
+    }
+    if (m_party.changed()) {
+        if (const Failure failure = m_party.Write()) {
+            m_view.showMessage(MessageText(failure));
+            return;
+        }
+    }
+    m_modified = false;
 }
 
 bool Editor::FormClose()
@@ -147,9 +203,9 @@ bool Editor::AskToSave()
 int Editor::selectedEntry() const
 {
     const int row = m_view.selectedInventoryRow();
-    if (row < 0 || row >= m_saveGame.listedCount())
+    if (row < 0 || row >= shownBytes().listedCount())
         return -1;
-    return m_saveGame.EntryTable(row);
+    return shownBytes().EntryTable(row);
 }
 
 std::optional<std::int32_t> Editor::SelectedEntryCount() const
@@ -157,7 +213,7 @@ std::optional<std::int32_t> Editor::SelectedEntryCount() const
     const int entry = selectedEntry();
     if (entry < 0)
         return std::nullopt;
-    return m_saveGame.entryCount(entry);
+    return shownBytes().read32(entry + kCountOffset);
 }
 
 void Editor::ListBox1Click()
@@ -165,7 +221,7 @@ void Editor::ListBox1Click()
     const int entry = selectedEntry();
     if (entry < 0)
         return;
-    const std::int32_t itemNumber = m_saveGame.entryItem(entry);
+    const std::int32_t itemNumber = shownBytes().read32(entry + kItemNumberOffset);
     if (!m_catalog.isValidItem(itemNumber))
         return;
     m_selectedCategory = m_catalog.item(itemNumber).Category;
@@ -174,7 +230,7 @@ void Editor::ListBox1Click()
     m_view.setExchangeRows(list != nullptr ? std::vector<std::string>(list->Texts.begin(), list->Texts.end())
                                            : std::vector<std::string>());
 
-    const std::int32_t count = m_saveGame.entryCount(entry);
+    const std::int32_t count = shownBytes().read32(entry + kCountOffset);
     m_view.setCountText(std::to_string(count));
     m_shownQuantity = count;
 }
@@ -190,7 +246,7 @@ void Editor::Button4Click()
     if (entry < 0)
         return;
     EditDone done;
-    if (const Failure refused = Exchange(m_saveGame.bytes(), m_view.selectedInventoryRow(), newItem, m_catalog, done)) {
+    if (const Failure refused = Exchange(shownBytes(), m_view.selectedInventoryRow(), newItem, m_catalog, done)) {
         m_view.showMessage(MessageText(refused));
         return;
     }
@@ -202,11 +258,11 @@ void Editor::Button5Click()
     // A count ChangeCount refuses is put back like any non-number.
     const std::optional<std::int32_t> number = ParseCountText(m_view.countText(), m_view.thousandsSeparator());
     const int entry = selectedEntry();
-    if (number && entry >= 0 && *number == m_saveGame.entryCount(entry))
+    if (number && entry >= 0 && *number == shownBytes().read32(entry + kCountOffset))
         return;
     EditDone done;
     const Failure refused =
-        number ? ChangeCount(m_saveGame.bytes(), entry >= 0 ? m_view.selectedInventoryRow() : -1, *number, done)
+        number ? ChangeCount(shownBytes(), entry >= 0 ? m_view.selectedInventoryRow() : -1, *number, done)
                : Failure::Kind::BadCount;
     if (refused.kind == Failure::Kind::BadCount) {
         m_view.setCountText(std::to_string(m_shownQuantity));
@@ -249,12 +305,11 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
     }
     if (refusedWithoutInventory())
         return;
-    if (!m_saveGame.bytes().walked())
+    if (!shownBytes().walked())
         return;
     const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
     EditDone done;
-    const Failure refused =
-        count ? Add(m_saveGame.bytes(), itemNumber, *count, m_catalog, done) : Failure::Kind::BadAddCount;
+    const Failure refused = count ? Add(shownBytes(), itemNumber, *count, m_catalog, done) : Failure::Kind::BadAddCount;
     if (refused) {
         m_view.showMessage(MessageText(refused));
         return;
@@ -269,7 +324,7 @@ void Editor::Button7Click()
     if (selectedEntry() < 0)
         return;
     EditDone done;
-    if (const Failure refused = Remove(m_saveGame.bytes(), m_view.selectedInventoryRow(), m_catalog, done)) {
+    if (const Failure refused = Remove(shownBytes(), m_view.selectedInventoryRow(), m_catalog, done)) {
         m_view.showMessage(MessageText(refused));
         return;
     }
@@ -278,11 +333,11 @@ void Editor::Button7Click()
 
 void Editor::rebuildInventory(const EditDone& done)
 {
-    m_modified = true;
+    edited();
     const int row = done.row;
     if (done.rows.empty() && row >= 0) {
         // Stacked onto an entry: that row alone changed.
-        m_view.setInventoryRow(row, m_saveGame.EntryText(m_saveGame.EntryTable(row), m_catalog));
+        m_view.setInventoryRow(row, shownBytes().EntryText(shownBytes().EntryTable(row), m_catalog));
     } else {
         m_view.clearInventory();
         for (const std::string& text : done.rows)
@@ -310,13 +365,13 @@ bool Editor::rebuildSelectedRow(int entry)
     if (text.empty())
         return false;
     m_view.setInventoryRow(m_view.selectedInventoryRow(), text);
-    m_modified = true;
+    edited();
     return true;
 }
 
 std::string Editor::EntryText(int position)
 {
-    std::string text = m_saveGame.EntryText(position, m_catalog);
+    std::string text = shownBytes().EntryText(position, m_catalog);
     if (text.empty()) {
         m_view.showMessage(MessageText(Failure::Kind::InventoryCorrupted));
         m_view.clearInventory();

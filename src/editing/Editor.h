@@ -11,8 +11,10 @@
 #include "discovery/SaveLocation.h"
 #include "editing/ItemFilter.h"
 #include "editing/MainView.h"
+#include "editing/PartyNames.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
+#include "savegame/SlotParty.h"
 
 namespace vrok {
 
@@ -33,6 +35,8 @@ struct EditorPlatform {
     std::function<FoundGame()> locateGame;
     // Fills the catalog for the game's saves. None given: an empty catalog.
     std::function<CatalogStart(const FoundGame&, ItemCatalog&)> loadCatalog;
+    // The game's critter names (pro_crit.msg), for the party's rows. None given: "Party member PID".
+    std::function<CritterNames(const FoundGame&)> critterNames;
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.
@@ -90,6 +94,10 @@ public:
     // Where the catalog's items came from: the game's items.lst or the item info file.
     const std::string& catalogSource() const { return m_catalogSource; }
     const SaveGame& saveGame() const { return m_saveGame; }
+    // The party of the loaded save: its current map file, its members and their edits until a Save.
+    const SlotParty& party() const { return m_party; }
+    // The bytes of the owner shown: SAVE.DAT's for the player, the map file's for a member.
+    const SaveBytes& shownBytes() const { return m_shownOwner > 0 ? m_party.bytes() : m_saveGame.bytes(); }
     const SaveLocation& location() const { return m_location; }
     // The game folder and the save folder in use, as lines for the Info box; none when no game was found.
     std::vector<std::string> GameFolderLines() const;
@@ -121,8 +129,16 @@ private:
     ItemCategory m_selectedCategory = ItemCategory::ARMOR;
     std::int32_t m_shownQuantity = 0;
     std::unique_ptr<ItemFilter> m_itemFilter;
+    SaveBytes& shownBytes() { return m_shownOwner > 0 ? m_party.bytes() : m_saveGame.bytes(); }
+    // After a Load: the party's rows after the player's, the player's new ids past the map's.
+    void loadParty(const std::string& path);
+    // Marks an edit of the owner shown, so Save writes its file.
+    void edited();
+
     std::vector<OwnerRow> m_owners;
     int m_shownOwner = -1;
+    SlotParty m_party;
+    bool m_playerModified = false;
 };
 
 } // namespace vrok

@@ -15,10 +15,16 @@ namespace {
 // A member's proto in the slot: at 4 the number of its name in pro_crit.msg.
 constexpr std::size_t kProtoMessageAt = 4;
 
-std::string folderOf(const std::string& path)
+std::string folderOf(const std::string& path, char separator)
 {
-    const std::size_t slash = path.find_last_of(kPathSeparator == '\\' ? "/\\" : "/");
+    const std::size_t slash = path.find_last_of(separator == '\\' ? "/\\" : "/");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name, char separator)
+{
+    return folder.empty() || folder.back() == separator || folder.back() == '/' ? folder + name
+                                                                                : folder + separator + name;
 }
 
 } // namespace
@@ -37,18 +43,19 @@ void SlotParty::clear()
     m_members.clear();
 }
 
-Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint8_t>& save)
+Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint8_t>& save, char separator)
 {
     clear();
-    m_slotFolder = folderOf(savePath);
+    m_separator = separator;
+    m_slotFolder = folderOf(savePath, separator);
     const std::string wanted = CurrentMapName(save);
     m_mapName = wanted.empty() ? std::string() : FindNameIgnoringCase(m_files, m_slotFolder, wanted);
     if (m_mapName.empty()) {
-        const std::string missing = JoinPath(m_slotFolder, wanted);
+        const std::string missing = joined(m_slotFolder, wanted, m_separator);
         clear();
         return {Failure::Kind::CannotOpenFile, missing};
     }
-    const std::string path = JoinPath(m_slotFolder, m_mapName);
+    const std::string path = joined(m_slotFolder, m_mapName, m_separator);
     Failure failure;
     if (!m_file.open(path, failure)) {
         clear();

@@ -7,6 +7,7 @@
 
 #include "base/Failure.h"
 #include "catalog/ItemCatalog.h"
+#include "platform/PathSeparator.h"
 #include "savegame/PartyMap.h"
 #include "savegame/SaveBytes.h"
 #include "savegame/SaveFile.h"
@@ -24,8 +25,8 @@ public:
 
     // The party of the save at `savePath` whose bytes are `save`. CannotOpenFile (the map file's path) when the
     // current map's file is not beside it; CannotReadMap (the path) when it cannot be read or decompressed. A save
-    // without a party section reads as a party of none.
-    Failure Load(const std::string& savePath, const std::vector<std::uint8_t>& save);
+    // without a party section reads as a party of none. Paths are split and joined at `separator` (and '/').
+    Failure Load(const std::string& savePath, const std::vector<std::uint8_t>& save, char separator = kPathSeparator);
     void clear();
 
     bool loaded() const { return m_file.isOpen(); }
@@ -60,6 +61,7 @@ private:
     SaveFile m_file;
     std::string m_mapName;
     std::string m_slotFolder;
+    char m_separator = kPathSeparator;
     SaveBytes m_map;
     std::vector<std::uint8_t> m_written; // decompressed, as on disk
     int m_objects = -1;

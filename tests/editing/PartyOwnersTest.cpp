@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "savegame/PartyMap.h"
+#include "testkit/MapBuilder.h"
+
+namespace vrok::test {
+namespace {
+
+const std::string kSlotFolder = kInstallPath + "\\data\\savegame\\slot01";
+const std::string kMapPath = kSlotFolder + "\\TESTMAP.SAV";
+
+std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& file)
+{
+    std::vector<std::uint8_t> map;
+    EXPECT_TRUE(InflateMapFile(file, map));
+    return map;
+}
+
+// Slot 01: the player with a rope; Sulik on the current map with a knife and red pills, Vic elsewhere.
+class PartyOwnersTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        WholeSaveBuilder save;
+        save.currentMap("TESTMAP.sav").party({18097, 18062}).add(Entry::of(ItemCategory::MISC, 8, 3).word(4, 3));
+        saveFile = save.build();
+        files.addFile(slotPath("01"), saveFile);
+        map.add(MapObject::item(5, 8, 1))
+            .add(MapObject::critter(18097, 97).holding(
+                {Entry::of(ItemCategory::WEAPON, 11).word(4, 6), Entry::of(ItemCategory::DRUG, 4, 5).word(4, 7)}));
+        mapFile = GzipBytes(map.build());
+        files.addFile(kMapPath, mapFile);
+        start();
+        load("01");
+    }
+
+    void choose(int owner)
+    {
+        view.ownerSelection = owner;
+        editor->ComboBox2Change();
+    }
+
+    std::vector<std::uint8_t> saveFile;
+    std::vector<std::uint8_t> mapFile;
+    MapBuilder map;
+};
+
+TEST_F(PartyOwnersTest, OwnersAreThePlayerThenThePartyInItsOrder)
+{
+    ASSERT_EQ(view.owners.size(), 3U);
+    EXPECT_TRUE(view.owners[0].player);
+    EXPECT_EQ(view.owners[1].name, "Party member 97");
+    EXPECT_TRUE(view.owners[1].onMap);
+    EXPECT_EQ(view.owners[2].name, "Party member 62");
+    EXPECT_FALSE(view.owners[2].onMap);
+    EXPECT_EQ(view.inventory, std::vector<std::string>{"Rope (8) x 3"});
+
+    choose(1);
+    EXPECT_EQ(editor->ShownOwner(), 1);
+    EXPECT_EQ(view.inventory, (std::vector<std::string>{"Knife (11)", "Red Pill (4) x 5"}));
+    choose(2); // not on the map: the box goes back
+    EXPECT_EQ(editor->ShownOwner(), 1);
+    EXPECT_EQ(view.ownerSelection, 1);
+    choose(0);
+    EXPECT_EQ(view.inventory, std::vector<std::string>{"Rope (8) x 3"});
+}
+
+// The edits of several owners are kept until one Save, which writes every changed file, each whole.
+TEST_F(PartyOwnersTest, SaveWritesEveryChangedFile)
+{
+    choose(1);
+    select(1);
+    change("9");
+    EXPECT_EQ(view.inventory[1], "Red Pill (4) x 9");
+    choose(0);
+    EXPECT_EQ(view.inventory, std::vector<std::string>{"Rope (8) x 3"});
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    MapBuilder expected = map;
+    expected.object(1).inventory[1].word(0, 9);
+    EXPECT_EQ(changedOffsets(expected.build(), inflated(files.bytes(kMapPath))), std::set<std::size_t>{});
+    EXPECT_EQ(files.bytes(kMapPath + ".bak"), mapFile);
+    EXPECT_EQ(files.bytes(slotPath("01")), saveFile); // the player's file had no edit
+    EXPECT_FALSE(files.exists(slotPath("01") + ".bak"));
+
+    // Then the player's and a member's edit: both files.
+    select(0);
+    change("4");
+    choose(1);
+    select(0);
+    change("2");
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    expected.object(1).inventory[0].word(0, 2);
+    EXPECT_EQ(changedOffsets(expected.build(), inflated(files.bytes(kMapPath))), std::set<std::size_t>{});
+    EXPECT_NE(files.bytes(slotPath("01")), saveFile);
+    EXPECT_EQ(files.bytes(kMapPath + ".bak"), mapFile); // the map as loaded, not the first Save's
+}
+
+} // namespace
+} // namespace vrok::test
