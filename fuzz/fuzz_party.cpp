@@ -48,7 +48,7 @@ const ItemCatalog& catalog()
 const std::vector<std::uint8_t>& saveFile()
 {
     static const std::vector<std::uint8_t> save = [] {
-        savewriter::WholeSaveBuilder builder;
+        test::WholeSaveBuilder builder;
         builder.currentMap("FUZZ.SAV").party({18097, 18062, 18455});
         return builder.build();
     }();

@@ -251,8 +251,8 @@ int main(int argc, char** argv)
     // after three edits: add, remove, a count.
     const fs::path partyMaps = root / "fuzz_party";
     fs::create_directories(partyMaps);
-    using vrok::savewriter::MapObject;
-    vrok::savewriter::MapBuilder map;
+    using vrok::test::MapObject;
+    vrok::test::MapBuilder map;
     map.add(MapObject::item(7, 6, 1))
         .add(MapObject::critter(18097, 97).holding(
             {Entry::of(ItemCategory::WEAPON, 3).word(40, 0x02000000), Entry::of(ItemCategory::DRUG, 2, 4)}))
@@ -262,10 +262,10 @@ int main(int argc, char** argv)
     const auto partySeed = [&](const std::string& name, const std::vector<std::uint8_t>& mapFile) {
         std::vector<std::uint8_t> input = edits3;
         input.insert(input.end(), mapFile.begin(), mapFile.end());
-        testing_files::WriteFileBytes(partyMaps / name, std::string(input.begin(), input.end()));
+        test::WriteFileBytes(partyMaps / name, std::string(input.begin(), input.end()));
     };
     partySeed("built", map.build());
-    partySeed("built-gzip", vrok::savewriter::GzipBytes(map.build()));
+    partySeed("built-gzip", vrok::test::GzipBytes(map.build()));
     const fs::path slots = vrok::test::sharedDir() / "slots" / "jnovax";
     if (fs::exists(slots)) {
         for (const auto& slot : fs::directory_iterator(slots)) {

@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 namespace {
 
@@ -247,4 +247,4 @@ std::vector<std::uint8_t> GzipBytes(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

@@ -17,7 +17,7 @@
 
 #include "testkit/SaveBuilder.h"
 
-namespace vrok::savewriter {
+namespace vrok::test {
 
 struct MapObject {
     std::int32_t id = 1;
@@ -71,4 +71,4 @@ private:
 // `bytes` as gzip writes them (the game's own map files are so).
 std::vector<std::uint8_t> GzipBytes(const std::vector<std::uint8_t>& bytes);
 
-} // namespace vrok::savewriter
+} // namespace vrok::test

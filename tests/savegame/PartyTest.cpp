@@ -16,8 +16,6 @@
 namespace vrok::test {
 namespace {
 
-using namespace savewriter;
-
 constexpr std::int32_t kSulik = 18097;
 constexpr std::int32_t kVic = 18062;
 constexpr std::int32_t kStimpak = 40;

@@ -10,7 +10,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;

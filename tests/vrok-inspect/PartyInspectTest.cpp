@@ -10,7 +10,6 @@
 
 namespace vrok::test {
 
-using namespace savewriter;
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,8 +110,8 @@ TEST(PartyInspectInAGame, NamesFromTheSlotsProtoAndTheGamesTexts)
 {
     const TempDir dir;
     const fs::path game = dir / "Fallout2";
-    testing_files::WriteThreeItemGame(game, "czech", {"Roba", "Puska", "Naboje"});
-    testing_files::WriteFileBytes(game / "data/text/czech/game/pro_crit.msg", "{9700}{}{Sul\xEDk}\n"); // í
+    test::WriteThreeItemGame(game, "czech", {"Roba", "Puska", "Naboje"});
+    test::WriteFileBytes(game / "data/text/czech/game/pro_crit.msg", "{9700}{}{Sul\xEDk}\n"); // í
     const fs::path slot = game / "data/SAVEGAME/SLOT01";
     fs::create_directories(slot / "proto/critters");
     WholeSaveBuilder save;
