@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::size_t ops = std::min<std::size_t>(data[0] % 4, (size - 1) / 4);
     const std::size_t header = 1 + 4 * ops;
-    MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.addFile(kSlot + "/FUZZ.SAV", std::vector<std::uint8_t>(data + header, data + size));
     SlotParty party(files);
     if (party.Load(kSlot + "/SAVE.DAT", saveFile()))
