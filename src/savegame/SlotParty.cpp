@@ -46,8 +46,9 @@ void SlotParty::clear()
 Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint8_t>& save, char separator)
 {
     clear();
-    m_separator = separator;
     m_slotFolder = folderOf(savePath, separator);
+    // The map file beside the save is named as the save's path names its folder.
+    m_separator = m_slotFolder.size() < savePath.size() && savePath[m_slotFolder.size()] == '/' ? '/' : separator;
     const std::string wanted = CurrentMapName(save);
     m_mapName = wanted.empty() ? std::string() : FindNameIgnoringCase(m_files, m_slotFolder, wanted);
     if (m_mapName.empty()) {
