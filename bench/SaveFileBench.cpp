@@ -366,7 +366,7 @@ void PartyLoadAgainstRead(benchmark::State& state)
 
 // The least a durable replace of a map file can cost: compressed at the same level, a new file written and
 // flushed, renamed over it, the folder flushed.
-bool durableReplace(const std::string& path, const std::vector<std::uint8_t>& map)
+bool durableMapReplace(const std::string& path, const std::vector<std::uint8_t>& map)
 {
     const std::vector<std::uint8_t> file = vrok::DeflateMapFile(map);
     const std::string next = path + ".new";
@@ -399,7 +399,7 @@ void MemberSaveAgainstDurableReplace(benchmark::State& state)
     vrok::EditDone done;
     // The backup is made by the first Save after a load only; made here, it stays out of the loop.
     if (game.LoadSaveFile(save, protoItems()).failure || party.Load(save, game.file().bytes()) ||
-        party.ListMember(0, protoItems(), rows) || party.Write() != vrok::WriteResult::Written)
+        party.ListMember(0, protoItems(), rows) || party.Write())
         state.SkipWithError("first save failed");
     const std::string plain = folder.file("PLAIN.SAV");
     std::int32_t count = 1;
@@ -407,9 +407,9 @@ void MemberSaveAgainstDurableReplace(benchmark::State& state)
     for (auto _ : state) {
         const vrok::Failure refused = vrok::ChangeCount(party.bytes(), 0, ++count % 5 + 1, done);
         const Clock::time_point start = Clock::now();
-        const bool replaced = durableReplace(plain, party.bytes().bytes());
+        const bool replaced = durableMapReplace(plain, party.bytes().bytes());
         const Clock::time_point between = Clock::now();
-        const bool saved = party.Write() == vrok::WriteResult::Written;
+        const bool saved = !party.Write();
         const Clock::time_point end = Clock::now();
         if (refused || !replaced || !saved)
             state.SkipWithError("an edit or a write failed");
