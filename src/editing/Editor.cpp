@@ -57,6 +57,9 @@ std::string Editor::InfoLines() const
     for (const std::string& line : GameFolderLines()) {
         lines += '\n' + line;
     }
+    if (m_party.loaded()) {
+        lines += "\nMap file: " + m_party.mapPath();
+    }
     return lines;
 }
 

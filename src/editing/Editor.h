@@ -101,7 +101,8 @@ public:
     const SaveLocation& location() const { return m_location; }
     // The game folder and the save folder in use, as lines for the Info box; none when no game was found.
     std::vector<std::string> GameFolderLines() const;
-    // What the Info box shows under the notice, UTF-8: "Items: <number> from <source>", then the game folder lines.
+    // What the Info box shows under the notice, UTF-8: "Items: <number> from <source>", then the game folder lines,
+    // then the loaded slot's current map file ("Map file: PATH").
     std::string InfoLines() const;
 
 private:
