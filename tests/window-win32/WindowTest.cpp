@@ -26,6 +26,7 @@
 #include "editing/BoxTexts.h"
 #include "editing/ItemFilter.h"
 #include "platform/WindowsText.h"
+#include "savegame/PartyMap.h"
 #include "savegame/SaveGame.h"
 #include "testkit/FakeRegistry.h"
 #include "testkit/Fixtures.h"
@@ -1177,3 +1178,180 @@ TEST(WindowLanguage, OptionVariableAndTheSystemsLanguageABadValueInABox)
 }
 
 } // namespace
+
+// --- A real slot folder with its current map and the party's protos: the owner box.
+
+std::int32_t readBigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<std::int32_t>((std::uint32_t{bytes.at(at)} << 24) | (std::uint32_t{bytes.at(at + 1)} << 16) |
+                                     (std::uint32_t{bytes.at(at + 2)} << 8) | std::uint32_t{bytes.at(at + 3)});
+}
+
+std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& file)
+{
+    std::vector<std::uint8_t> map;
+    return vrok::InflateMapFile(file, map) ? map : std::vector<std::uint8_t>{};
+}
+
+constexpr char kMapName[] = "VCTYDWTN.SAV";
+constexpr std::size_t kRecordLength = 128; // a critter's record, the player's too; its entries follow it
+constexpr std::size_t kLengthAt = 72;      // the inventory's length in the record
+
+class RealSlotTest : public RealSaveTest {
+protected:
+    void layGame() override
+    {
+        const std::filesystem::path slot = vrok::test::sharedDir() / "slots/jnovax/SLOT01_1d50d8f8";
+        ASSERT_TRUE(std::filesystem::exists(slot / kMapName));
+        ASSERT_EQ(readFile(slot / "SAVE.DAT"), original) << "the slot's save is the shared save";
+        std::filesystem::copy(slot / kMapName, save.parent_path() / kMapName);
+        std::filesystem::copy(slot / "proto", save.parent_path() / "proto", std::filesystem::copy_options::recursive);
+        mapFile = readFile(save.parent_path() / kMapName);
+        if (offTheMap) {
+            // The first member's record under another id, the map written plain (as the game also reads it).
+            std::vector<std::uint8_t> map = inflated(mapFile);
+            const std::size_t record = firstMemberRecord(map);
+            writeBigEndian32(map, record, readBigEndian32(map, record) + 1000);
+            vrok::test::writeFile(save.parent_path() / kMapName, map);
+        }
+    }
+    // The first member (Sulik, pid 97, id 18097): its one record in the map, found by its id and pid.
+    static std::size_t firstMemberRecord(const std::vector<std::uint8_t>& map)
+    {
+        for (std::size_t at = 0; at + 48 <= map.size(); ++at) {
+            if (readBigEndian32(map, at) == 18097 && readBigEndian32(map, at + 44) == 0x01000061)
+                return at;
+        }
+        return 0;
+    }
+    std::vector<std::wstring> ownerTexts() const
+    {
+        std::vector<std::wstring> texts;
+        const HWND box = control(TMainForm::ComboBox2);
+        for (int i = 0; i < SendMessageW(box, CB_GETCOUNT, 0, 0); ++i) {
+            wchar_t text[128] = {};
+            SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            texts.emplace_back(text);
+        }
+        return texts;
+    }
+    // The owner box tells the window of a choice as the user's does.
+    void chooseOwner(int row)
+    {
+        SendMessageW(control(TMainForm::ComboBox2), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(form->handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(TMainForm::ComboBox2)), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(control(TMainForm::ComboBox2)));
+    }
+    int owner() const { return static_cast<int>(SendMessageW(control(TMainForm::ComboBox2), CB_GETCURSEL, 0, 0)); }
+    std::vector<std::wstring> inventory() const
+    {
+        std::vector<std::wstring> texts;
+        for (int r = 0; r < rows(TMainForm::ListBox1); ++r)
+            texts.push_back(row(r));
+        return texts;
+    }
+
+    bool offTheMap = false;
+    std::vector<std::uint8_t> mapFile;
+};
+
+// Without the game's texts the members go by their numbers, in the order of SAVE.DAT's party section.
+const std::vector<std::wstring> kOwners = {WideFromUtf8("Hráč"), L"Party member 97", L"Party member 62",
+                                           L"Party member 191"};
+
+TEST_F(RealSlotTest, OwnerBoxListsTheParty_AMemberShowsItsRows_BothFilesSaved)
+{
+    pick(TMainForm::ComboBox1, 0);
+    press(TMainForm::Button1);
+    EXPECT_EQ(ownerTexts(), kOwners);
+    EXPECT_EQ(owner(), 0);
+    const std::vector<std::wstring> playerRows = inventory();
+
+    // Sulik's 24 entries (the slot's README), with the marks of the player's rows.
+    chooseOwner(1);
+    ASSERT_EQ(rows(TMainForm::ListBox1), 24);
+    EXPECT_EQ(rows(TMainForm::ListBox2), 0);
+    const std::vector<std::wstring> memberRows = inventory();
+    EXPECT_TRUE(std::find(memberRows.begin(), memberRows.end(), WideFromUtf8("[w]Metal Armor (2)")) !=
+                memberRows.end());
+
+    // A member's row the game lets go (no mark, not the last: its end is the next row's start), then the player's.
+    const vrok::SaveBytes& map = form->editor().party().bytes();
+    const std::vector<std::uint8_t> mapBefore = inflated(mapFile);
+    int memberRow = 0;
+    while (row(memberRow).starts_with(L"["))
+        ++memberRow;
+    const std::size_t memberFrom = static_cast<std::size_t>(map.EntryTable(memberRow));
+    const std::size_t memberTo = static_cast<std::size_t>(map.EntryTable(memberRow + 1));
+    const std::size_t memberRecord = static_cast<std::size_t>(map.EntryTable(0)) - kRecordLength;
+    pick(TMainForm::ListBox1, memberRow);
+    press(TMainForm::Button7);
+    EXPECT_EQ(rows(TMainForm::ListBox1), 23);
+
+    chooseOwner(0);
+    EXPECT_EQ(inventory(), playerRows);
+    const vrok::SaveGame& saveGame = form->editor().saveGame();
+    int playerRow = 0;
+    while (row(playerRow).starts_with(L"["))
+        ++playerRow;
+    const std::size_t playerFrom = vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(playerRow));
+    const std::size_t playerTo = vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(playerRow + 1));
+    const std::size_t playerRecord =
+        vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(0)) - kRecordLength;
+    pick(TMainForm::ListBox1, playerRow);
+    keyInInventory(VK_DELETE);
+    EXPECT_EQ(rows(TMainForm::ListBox1), static_cast<int>(playerRows.size()) - 1);
+
+    {
+        BoxAnswerer none(IDOK, form->handle());
+        press(TMainForm::Button2);
+        EXPECT_FALSE(none.seen().shown) << "Save says nothing";
+    }
+    // Each file as the game would have it: the entry and its contents out, the owner's length one less.
+    std::vector<std::uint8_t> saveExpected = original;
+    writeBigEndian32(saveExpected, playerRecord + kLengthAt,
+                     readBigEndian32(saveExpected, playerRecord + kLengthAt) - 1);
+    saveExpected.erase(saveExpected.begin() + static_cast<std::ptrdiff_t>(playerFrom),
+                       saveExpected.begin() + static_cast<std::ptrdiff_t>(playerTo));
+    std::vector<std::uint8_t> mapExpected = mapBefore;
+    writeBigEndian32(mapExpected, memberRecord + kLengthAt, readBigEndian32(mapExpected, memberRecord + kLengthAt) - 1);
+    mapExpected.erase(mapExpected.begin() + static_cast<std::ptrdiff_t>(memberFrom),
+                      mapExpected.begin() + static_cast<std::ptrdiff_t>(memberTo));
+    const std::filesystem::path folder = save.parent_path();
+    EXPECT_TRUE(readFile(save) == saveExpected);
+    EXPECT_TRUE(inflated(readFile(folder / kMapName)) == mapExpected);
+    EXPECT_TRUE(readFile(folder / "save.dat.bak") == original);
+    EXPECT_TRUE(readFile(folder / (std::string(kMapName) + ".bak")) == mapFile);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kMapName), std::string(kMapName) + ".bak", "proto",
+                                               "save.dat", "save.dat.bak"}));
+}
+
+class MemberOffTheMapTest : public RealSlotTest {
+protected:
+    void layGame() override
+    {
+        offTheMap = true;
+        RealSlotTest::layGame();
+    }
+};
+
+TEST_F(MemberOffTheMapTest, IsMarkedAndCannotBeChosen)
+{
+    pick(TMainForm::ComboBox1, 0);
+    press(TMainForm::Button1);
+    std::vector<std::wstring> expected = kOwners;
+    expected[1] += WideFromUtf8(" (není na mapě)");
+    EXPECT_EQ(ownerTexts(), expected);
+    const std::vector<std::wstring> playerRows = inventory();
+    chooseOwner(1);
+    EXPECT_EQ(owner(), 0) << "the choice goes back";
+    EXPECT_EQ(inventory(), playerRows);
+    EXPECT_FALSE(form->editor().Modified());
+    chooseOwner(2);
+    EXPECT_EQ(owner(), 2);
+    EXPECT_EQ(rows(TMainForm::ListBox1), 11) << "Vic's 11 entries";
+}
