@@ -1206,6 +1206,10 @@ protected:
         ASSERT_EQ(readFile(slot / "SAVE.DAT"), original) << "the slot's save is the shared save";
         std::filesystem::copy(slot / kMapName, save.parent_path() / kMapName);
         std::filesystem::copy(slot / "proto", save.parent_path() / "proto", std::filesystem::copy_options::recursive);
+        // Writable, as the game leaves its files (the shared ones may be read-only).
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(save.parent_path()))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
         mapFile = readFile(save.parent_path() / kMapName);
         if (offTheMap) {
             // The first member's record under another id, the map written plain (as the game also reads it).
