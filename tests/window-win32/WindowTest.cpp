@@ -1204,8 +1204,10 @@ protected:
         const std::filesystem::path slot = vrok::test::sharedDir() / "slots/jnovax/SLOT01_1d50d8f8";
         ASSERT_TRUE(std::filesystem::exists(slot / kMapName));
         ASSERT_EQ(readFile(slot / "SAVE.DAT"), original) << "the slot's save is the shared save";
-        std::filesystem::copy(slot / kMapName, save.parent_path() / kMapName);
-        std::filesystem::copy(slot / "proto", save.parent_path() / "proto", std::filesystem::copy_options::recursive);
+        using Options = std::filesystem::copy_options;
+        std::filesystem::copy(slot / kMapName, save.parent_path() / kMapName, Options::overwrite_existing);
+        std::filesystem::copy(slot / "proto", save.parent_path() / "proto",
+                              Options::recursive | Options::overwrite_existing);
         // Writable, as the game leaves its files (the shared ones may be read-only).
         for (const auto& entry : std::filesystem::recursive_directory_iterator(save.parent_path()))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
