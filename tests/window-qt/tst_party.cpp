@@ -332,7 +332,9 @@ void TestParty::editsOfAMemberAndThePlayerSaveBothFiles()
     QVERIFY(vrok::test::readFile(m_slot / "SAVE.DAT.bak") == m_save);
     QVERIFY(vrok::test::readFile(m_slot / (std::string(kMapName) + ".bak")) == m_mapFile);
     std::set<std::string> after = before;
-    after.insert({"SAVE.DAT.bak", std::string(kMapName) + ".bak"});
+    // Beside each backup, the record of what the editor last wrote.
+    after.insert(
+        {"SAVE.DAT.bak", "SAVE.DAT.written", std::string(kMapName) + ".bak", std::string(kMapName) + ".written"});
     QVERIFY(namesIn(m_slot) == after);
 }
 

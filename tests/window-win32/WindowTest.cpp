@@ -1332,8 +1332,9 @@ TEST_F(RealSlotTest, OwnerBoxListsTheParty_AMemberShowsItsRows_BothFilesSaved)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{std::string(kMapName), std::string(kMapName) + ".bak", "proto",
-                                               "save.dat", "save.dat.bak"}));
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kMapName), std::string(kMapName) + ".bak",
+                                               std::string(kMapName) + ".written", "proto", "save.dat", "save.dat.bak",
+                                               "save.dat.written"}));
 }
 
 class MemberOffTheMapTest : public RealSlotTest {
