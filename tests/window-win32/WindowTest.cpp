@@ -1262,14 +1262,14 @@ protected:
 };
 
 // Without the game's texts the members go by their numbers, in the order of SAVE.DAT's party section.
-const std::vector<std::wstring> kOwners = {WideFromUtf8("Hráč"), L"Party member 97", L"Party member 62",
-                                           L"Party member 191"};
+const std::vector<std::wstring> kSlotOwners = {WideFromUtf8("Hráč"), L"Party member 97", L"Party member 62",
+                                               L"Party member 191"};
 
 TEST_F(RealSlotTest, OwnerBoxListsTheParty_AMemberShowsItsRows_BothFilesSaved)
 {
     pick(TMainForm::ComboBox1, 0);
     press(TMainForm::Button1);
-    EXPECT_EQ(ownerTexts(), kOwners);
+    EXPECT_EQ(ownerTexts(), kSlotOwners);
     EXPECT_EQ(owner(), 0);
     const std::vector<std::wstring> playerRows = inventory();
 
@@ -1350,7 +1350,7 @@ TEST_F(MemberOffTheMapTest, IsMarkedAndCannotBeChosen)
 {
     pick(TMainForm::ComboBox1, 0);
     press(TMainForm::Button1);
-    std::vector<std::wstring> expected = kOwners;
+    std::vector<std::wstring> expected = kSlotOwners;
     expected[1] += WideFromUtf8(" (není na mapě)");
     EXPECT_EQ(ownerTexts(), expected);
     const std::vector<std::wstring> playerRows = inventory();
