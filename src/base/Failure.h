@@ -26,6 +26,15 @@ struct [[nodiscard]] Failure {
         NoGameFolder,
         NoGameFound,
         NoItemData,
+        // Why the lookup passed a source over; subject: the folder, file or registry value's name the source named.
+        NoSuchFolder,
+        NoSuchFile,
+        NotAGameFolder,
+        NoSteamGame,             // the Steam library
+        NoGameListed,            // the store's file
+        StoreFileTooLarge,       // the largest read in KiB
+        RegistryValueNotText,    // a value of another type than text
+        RegistryValueUnreadable, // its data could not be fetched after its size was read
         // The game's data archives; subject: the archive's path; facts: the numbers read, the entry's name first.
         ArchiveCannotOpen,
         ArchiveTooShort,

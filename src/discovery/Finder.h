@@ -3,6 +3,7 @@
 // The lookup's sources, for the units of discovery alone: the command line and the program's folder
 // (GameFinder.cpp), the registry and the stores (StoreSources.cpp).
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,9 @@ public:
 
     std::vector<FoundGame> run();
 
+    // The candidates passed over by run(), in the order they were looked at.
+    std::vector<PassedOver> takePassedOver() { return std::move(m_passedOver); }
+
     // Whether the command line's path named a game, a copy of the saves or a save file; known once run() ran.
     bool commandLineFound() const { return m_commandLineFound; }
 
@@ -30,8 +34,16 @@ private:
     template <typename Source>
     void tolerant(Source source);
 
+    FileSystem& files() const { return *m_search.files; }
+
+    void passOver(const std::string& how, Failure reason) { m_passedOver.push_back({how, std::move(reason)}); }
+
+    // A store or configuration file read whole; why it was not read is noted unless it is not there at all.
+    std::string readStoreFile(const std::string& how, const std::string& path, std::uintmax_t maxSize);
+
     void add(const std::string& how, const std::string& folder, const std::string& winePrefix);
 
+    // The folder a source named, when it is a game folder; passed over otherwise, and why.
     void addGameFolder(const std::string& how, const std::string& folder, const std::string& winePrefix);
 
     // The folder itself when it is the game's, else the nearest folder above it that is; failing both, a copy of
@@ -65,6 +77,7 @@ private:
     const GameSearch& m_search;
     const bool m_firstOnly;
     std::vector<FoundGame> m_found;
+    std::vector<PassedOver> m_passedOver;
     std::set<std::string> m_seen;
     std::set<std::string> m_steamHomes;
     bool m_commandLineFound = false;

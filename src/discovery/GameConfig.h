@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "platform/FileSystem.h"
 #include "platform/PathSeparator.h"
 
 namespace vrok {
@@ -32,24 +33,28 @@ FoundGame InstalledGame(const std::string& installPath, char separator);
 
 // The game in `folder` (the source left empty), read as the lookup reads a game it finds: its saves and data where
 // its configuration puts them, a Windows path in that mapped through the Wine prefix the folder lies in.
-FoundGame GameInFolder(const std::string& folder, char separator = kPathSeparator);
+FoundGame GameInFolder(const std::string& folder, char separator = kPathSeparator,
+                       FileSystem& files = NativeFileSystem());
 
 // Holds fallout2.cfg, master.dat or a fallout2*.exe, in any case.
-bool IsGameFolder(const std::string& folder);
+bool IsGameFolder(const std::string& folder, FileSystem& files = NativeFileSystem());
 
 // <master_patches>/savegame of the game's configuration: fallout2.cfg, or the file sfall's ddraw.ini names.
 // A Windows path in it is mapped through `winePrefix` when there is one.
-std::string SaveFolderOf(const std::string& gameFolder, const std::string& winePrefix, char separator);
+std::string SaveFolderOf(const std::string& gameFolder, const std::string& winePrefix, char separator,
+                         FileSystem& files = NativeFileSystem());
 
 // A plain file (or a link to one) exists there.
-bool IsFile(const std::string& path);
+bool IsFile(const std::string& path, FileSystem& files = NativeFileSystem());
 
 // Where Windows redirects the writes of a program without a manifest to `saveFolder`: the user's VirtualStore
 // under `localAppData`, when the folder lies in one of `virtualizedFolders`; empty otherwise.
 std::string VirtualStoreOf(const std::string& saveFolder, const std::string& localAppData,
                            const std::vector<std::string>& virtualizedFolders, char separator);
 
-// Sets the game's saveFolder, language, patchFolder and masterDat from the configuration in its gameFolder.
-void ReadGameConfig(FoundGame& game, const std::string& winePrefix, char separator);
+// Sets the game's saveFolder, language, patchFolder and masterDat from the configuration in its gameFolder. Returns
+// why a configuration file that is there was not read (too large, unreadable: the game's defaults stand for it),
+// or that the file sfall's ddraw.ini names is missing (NoSuchFile).
+std::vector<Failure> ReadGameConfig(FoundGame& game, const std::string& winePrefix, char separator, FileSystem& files);
 
 } // namespace vrok

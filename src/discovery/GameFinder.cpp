@@ -48,7 +48,10 @@ void Finder::add(const std::string& how, const std::string& folder, const std::s
     FoundGame game;
     game.how = how;
     game.gameFolder = folder;
-    ReadGameConfig(game, winePrefix.empty() ? PrefixAround(folder) : winePrefix, m_search.separator);
+    for (Failure& unread :
+         ReadGameConfig(game, winePrefix.empty() ? PrefixAround(folder) : winePrefix, m_search.separator, files())) {
+        passOver(how, std::move(unread));
+    }
     game.virtualStoreFolder =
         VirtualStoreOf(game.saveFolder, m_search.localAppData, m_search.virtualizedFolders, m_search.separator);
     m_found.push_back(std::move(game));
@@ -56,9 +59,23 @@ void Finder::add(const std::string& how, const std::string& folder, const std::s
 
 void Finder::addGameFolder(const std::string& how, const std::string& folder, const std::string& winePrefix)
 {
-    if (IsGameFolder(folder)) {
-        add(how, folder, winePrefix);
+    if (folder.empty()) {
+        return; // the source named none
     }
+    if (IsGameFolder(folder, files())) {
+        add(how, folder, winePrefix);
+    } else {
+        passOver(how, {IsFolder(files(), folder) ? Failure::Kind::NotAGameFolder : Failure::Kind::NoSuchFolder, folder});
+    }
+}
+
+std::string Finder::readStoreFile(const std::string& how, const std::string& path, std::uintmax_t maxSize)
+{
+    StoreFile file = ReadStoreFile(files(), path, maxSize);
+    if (file.failure && file.failure.kind != Failure::Kind::NoSuchFile) {
+        passOver(how, std::move(file.failure));
+    }
+    return std::move(file.bytes);
 }
 
 // The folder itself when it is the game's, else the nearest folder above it that is; failing both, a copy of
@@ -79,7 +96,7 @@ void Finder::commandLine()
     if (!p.has_filename()) {
         p = p.parent_path();
     }
-    if (!fs::is_directory(p, error)) {
+    if (!IsFolder(files(), Utf8Path(p))) {
         p = p.parent_path();
     }
     const auto named = [](const fs::path& folder, std::string_view lower) {
@@ -87,7 +104,7 @@ void Finder::commandLine()
     };
     fs::path savesCopy;
     for (;; p = p.parent_path()) {
-        if (IsGameFolder(Utf8Path(p))) {
+        if (IsGameFolder(Utf8Path(p), files())) {
             add("command line", Utf8Path(p), {});
             return;
         }
@@ -103,7 +120,7 @@ void Finder::commandLine()
         add("command line", Utf8Path(savesCopy), {});
         return;
     }
-    if (LowerAscii(Utf8Path(given.filename())) == "save.dat" && fs::is_regular_file(given, error)) {
+    if (LowerAscii(Utf8Path(given.filename())) == "save.dat" && IsFile(Utf8Path(given), files())) {
         addSaveFile(given);
     }
 }
@@ -130,7 +147,7 @@ void Finder::programFolder()
         p = p.parent_path();
     }
     for (;; p = p.parent_path()) {
-        if (IsGameFolder(Utf8Path(p))) {
+        if (IsGameFolder(Utf8Path(p), files())) {
             add("program folder", Utf8Path(p), {});
             return;
         }
@@ -150,9 +167,14 @@ Failure commandLineFailure(const GameSearch& search, bool found)
 
 } // namespace
 
-std::vector<FoundGame> FindGames(const GameSearch& search)
+std::vector<FoundGame> FindGames(const GameSearch& search, std::vector<PassedOver>* passedOver)
 {
-    return Finder(search, false).run();
+    Finder finder(search, false);
+    std::vector<FoundGame> games = finder.run();
+    if (passedOver) {
+        *passedOver = finder.takePassedOver();
+    }
+    return games;
 }
 
 Failure CommandLineFailure(const GameSearch& search)
@@ -163,6 +185,7 @@ Failure CommandLineFailure(const GameSearch& search)
     GameSearch commandLine;
     commandLine.commandLinePath = search.commandLinePath;
     commandLine.separator = search.separator;
+    commandLine.files = search.files;
     return commandLineFailure(search, !FindGames(commandLine).empty()); // the command line its only source
 }
 

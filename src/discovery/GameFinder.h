@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "discovery/GameConfig.h"
+#include "platform/FileSystem.h"
 #include "platform/PathSeparator.h"
 
 namespace vrok {
@@ -37,19 +38,30 @@ struct GameSearch {
     std::string localAppData;                    // Windows' %LOCALAPPDATA%, for the VirtualStore
     std::vector<std::string> virtualizedFolders; // Program Files, Program Files (x86), the Windows folder
     char separator = kPathSeparator;
+    FileSystem* files = &NativeFileSystem(); // where the sources' folders and files are looked at; never null
+};
+
+// A candidate a source named that the lookup passed over, and why (the folder is missing, holds no game, its
+// file could not be read): `vrok-inspect games -v` tells them, so a store that finds nothing is not silent.
+struct PassedOver {
+    std::string source; // as FoundGame::how names it: "Steam library", "Wine GOG", ...
+    Failure reason;     // its subject the folder, file or registry value passed over
+
+    friend bool operator==(const PassedOver&, const PassedOver&) = default;
 };
 
 GameSearch NativeGameSearch(const std::string& commandLinePath);
 
 #ifndef _WIN32
-// The registry files of a Wine prefix, read once when first asked.
-std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix);
+// The registry files of a Wine prefix in `files`, read once when first asked.
+std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix, FileSystem& files = NativeFileSystem());
 #endif
 
-// Every game folder the sources name, in the order of the sources, each folder once.
+// Every game folder the sources name, in the order of the sources, each folder once; the candidates passed over
+// into `passedOver` when it is given, in the order they were looked at.
 // Lets a RegistryException of the App Paths value through, for the window to report; a fault of any other
 // source only skips that source.
-std::vector<FoundGame> FindGames(const GameSearch& search);
+std::vector<FoundGame> FindGames(const GameSearch& search, std::vector<PassedOver>* passedOver = nullptr);
 
 // The first game folder found. With none: the App Paths value as it stands (empty when there is none), the
 // saves in its data folder, the installer's layout. Its failure is CommandLineFailure's.

@@ -5,13 +5,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "formats/WineRegistry.h"
-#include "platform/PosixPaths.h"
+#include "platform/CaseBlindLookup.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WinePrefix.h"
 #include "text/Ascii.h"
@@ -47,17 +46,17 @@ bool isGameSection(std::string_view header)
 // to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
 // which no value line does. Read in pieces through one small buffer: a whole prefix's worth of fresh memory costs
 // more in page faults than the scan itself.
-std::string readGameSections(const std::string& path)
+std::string readGameSections(FileSystem& files, const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const FileStatus status = files.status(path);
+    if (status.kind != FileKind::PlainFile || status.size > kMaxRegistryFileSize) {
         return {}; // a pipe or a folder in its place gives nothing rather than a hang
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxRegistryFileSize) {
+    Failure failure;
+    const std::unique_ptr<OpenFile> in = files.openForReading(path, failure);
+    if (!in) {
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
     std::string kept;
     std::string line; // the line a piece ended inside, cut after kMaxRegistryLine bytes
     bool keeping = false;
@@ -75,10 +74,11 @@ std::string readGameSections(const std::string& path)
         const std::size_t room = line.size() > kMaxRegistryLine ? 0 : kMaxRegistryLine + 1 - line.size();
         line.append(part.substr(0, room));
     };
-    std::vector<char> buffer(std::size_t{64} * 1024);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    std::vector<std::uint8_t> buffer(std::size_t{64} * 1024);
+    std::uint64_t offset = 0;
+    for (std::size_t got = 1; got != 0 && offset < kMaxRegistryFileSize; offset += got) {
+        got = in->readAt(offset, buffer.data(), buffer.size());
+        const std::string_view piece(reinterpret_cast<const char*>(buffer.data()), got);
         std::size_t from = 0;
         for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n', from)) {
             const std::string_view rest = piece.substr(from, end + 1 - from);
@@ -101,7 +101,7 @@ std::string readGameSections(const std::string& path)
 // its root; the 32-bit view of a key is its twin below Wow6432Node.
 class WineRegistryFiles final : public GameRegistry {
 public:
-    explicit WineRegistryFiles(std::string prefix) : m_prefix(std::move(prefix))
+    WineRegistryFiles(std::string prefix, FileSystem& files) : m_prefix(std::move(prefix)), m_files(files)
     {
         while (m_prefix.size() > 1 && m_prefix.back() == '/') {
             m_prefix.pop_back();
@@ -124,7 +124,7 @@ public:
 
     std::string localPath(const std::string& path) const override
     {
-        return ResolvePathIgnoringCase(MapWinePath(path, m_prefix));
+        return ResolveCaseBlind(m_files, MapWinePath(path, m_prefix));
     }
 
     std::string winePrefix() const override { return m_prefix; }
@@ -133,19 +133,20 @@ private:
     const std::string& machine()
     {
         if (!m_machine) {
-            m_machine = readGameSections(m_prefix + "/system.reg");
+            m_machine = readGameSections(m_files, m_prefix + "/system.reg");
         }
         return *m_machine;
     }
     const std::string& user()
     {
         if (!m_user) {
-            m_user = readGameSections(m_prefix + "/user.reg");
+            m_user = readGameSections(m_files, m_prefix + "/user.reg");
         }
         return *m_user;
     }
 
     std::string m_prefix;
+    FileSystem& m_files;
     std::optional<std::string> m_machine;
     std::optional<std::string> m_user;
 };
@@ -161,9 +162,9 @@ std::string homeFolder()
 
 } // namespace
 
-std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix)
+std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix, FileSystem& files)
 {
-    return std::make_shared<WineRegistryFiles>(prefix);
+    return std::make_shared<WineRegistryFiles>(prefix, files);
 }
 
 GameSearch NativeGameSearch(const std::string& commandLinePath)

@@ -59,8 +59,8 @@ FoundGame GameOfSave(const std::string& file, GameSearch search)
 {
     search.commandLinePath = file;
     const std::vector<FoundGame> games = FindGames(search);
-    const auto holder = std::find_if(games.begin(), games.end(), [&file](const FoundGame& game) {
-        return IsGameFolder(game.gameFolder) &&
+    const auto holder = std::find_if(games.begin(), games.end(), [&file, &search](const FoundGame& game) {
+        return IsGameFolder(game.gameFolder, *search.files) &&
                (FolderHolds(game.saveFolder, file) || FolderHolds(game.virtualStoreFolder, file));
     });
     if (holder != games.end()) {

@@ -1,14 +1,10 @@
 #include "discovery/Paths.h"
 
-#include <algorithm>
-#include <fstream>
+#include <memory>
 
-#include "platform/CaseBlindLookup.h"
-#include "platform/FileSystem.h"
 #include "text/Ascii.h"
 
 #ifndef _WIN32
-#include "platform/PosixPaths.h"
 #include "platform/WinePrefix.h"
 #endif
 
@@ -28,52 +24,54 @@ std::string Utf8Path(const fs::path& path)
     return std::string(text.begin(), text.end());
 }
 
-bool IsFolder(const std::string& path)
+bool IsFolder(FileSystem& files, const std::string& path)
 {
-    std::error_code error;
-    return !path.empty() && fs::is_directory(FsPath(path), error);
+    return !path.empty() && files.status(path).kind == FileKind::Folder;
 }
 
-// The whole file when it is a plain file of at most `maxSize` bytes; empty otherwise. A pipe in its place gives
-// nothing rather than a hang.
-std::string ReadStoreFile(const std::string& path, std::uintmax_t maxSize)
+StoreFile ReadStoreFile(FileSystem& files, const std::string& path, std::uintmax_t maxSize)
 {
-    std::error_code error;
-    const fs::path file = FsPath(path);
-    if (path.empty() || !fs::is_regular_file(file, error)) {
-        return {};
+    StoreFile file;
+    const FileStatus status = path.empty() ? FileStatus{} : files.status(path);
+    if (status.kind == FileKind::None) {
+        file.failure = {Failure::Kind::NoSuchFile, path};
+        return file;
     }
-    const std::uintmax_t size = fs::file_size(file, error);
-    if (error || size > maxSize) {
-        return {};
+    if (status.kind != FileKind::PlainFile) {
+        file.failure = {Failure::Kind::CannotReadFile, path};
+        return file;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
+    const Failure tooLarge{Failure::Kind::StoreFileTooLarge, path, {std::to_string(maxSize / 1024)}};
+    if (status.size > maxSize) {
+        file.failure = tooLarge;
+        return file;
+    }
+    // Read up to the cap from the open file, so one that grew since its status was taken is not read past it.
+    Failure failure;
+    const std::unique_ptr<OpenFile> open = files.openForReading(path, failure);
+    std::vector<std::uint8_t> bytes;
+    if (!open) {
+        file.failure = {Failure::Kind::CannotReadFile, path};
+    } else if (!open->readAll(bytes, static_cast<std::size_t>(maxSize))) {
+        file.failure = bytes.size() >= maxSize ? tooLarge : Failure{Failure::Kind::CannotReadFile, path};
+    } else {
+        file.bytes.assign(bytes.begin(), bytes.end());
+    }
+    return file;
 }
 
-// The names in a folder; none when it cannot be read.
-std::vector<std::string> FolderNames(const std::string& folder)
+std::vector<std::string> FolderNames(FileSystem& files, const std::string& folder)
 {
     std::vector<std::string> names;
-    std::error_code error;
-    if (folder.empty()) {
-        return names;
-    }
-    fs::directory_iterator it(FsPath(folder), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        names.push_back(Utf8Path(it->path().filename()));
+    if (!folder.empty()) {
+        files.list(folder, names);
     }
     return names;
 }
 
-// `folder`/`name` with the name in whatever case the folder has it (FindNameIgnoringCase's rule). When there is
-// none, the name as given.
-std::string ChildIgnoringCase(const std::string& folder, std::string_view name)
+std::string ChildIgnoringCase(FileSystem& files, const std::string& folder, std::string_view name)
 {
-    const std::string found = FindNameIgnoringCase(NativeFileSystem(), folder, name);
+    const std::string found = FindNameIgnoringCase(files, folder, name);
     return JoinPath(folder, found.empty() ? name : std::string_view(found));
 }
 
@@ -93,29 +91,30 @@ std::string WithSeparators(std::string path, char separator)
     return path;
 }
 
-std::string ResolvedCase(const std::string& path)
+std::string ResolvedCase(FileSystem& files, const std::string& path)
 {
 #ifdef _WIN32
+    (void)files;
     return path; // the system ignores case itself
 #else
-    return ResolvePathIgnoringCase(path);
+    return ResolveCaseBlind(files, path);
 #endif
 }
 
-// An absolute path of the game's configuration as a path of this system; nothing when it cannot be mapped.
-std::optional<std::string> AbsolutePath(const std::string& path, const std::string& winePrefix)
+std::optional<std::string> AbsolutePath(FileSystem& files, const std::string& path, const std::string& winePrefix)
 {
 #ifdef _WIN32
+    (void)files;
     (void)winePrefix;
     return path;
 #else
     if (path.front() == '/') {
-        return ResolvedCase(path);
+        return ResolvedCase(files, path);
     }
     if (winePrefix.empty()) {
         return std::nullopt; // a Windows path, and no Wine prefix to find its drive in
     }
-    return ResolvedCase(MapWinePath(path, winePrefix));
+    return ResolvedCase(files, MapWinePath(path, winePrefix));
 #endif
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The file helpers of discovery's units: paths as UTF-8, whole reads of small files, the Wine case lookup and
-// Windows paths of a game's configuration. Paths are joined by the platform's JoinPath.
+// Windows paths of a game's configuration. Every look at the disk goes through a FileSystem, so the lookup runs on
+// files in memory too; paths are joined by the platform's JoinPath.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "platform/CaseBlindLookup.h"
+#include "platform/FileSystem.h"
 
 namespace vrok {
 
@@ -26,18 +29,26 @@ std::filesystem::path FsPath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
 
 // A folder (or a link to one) is there; never for an empty path.
-bool IsFolder(const std::string& path);
+bool IsFolder(FileSystem& files, const std::string& path);
 
-// The whole file when it is a plain file of at most `maxSize` bytes; empty otherwise. A pipe in its place gives
-// nothing rather than a hang.
-std::string ReadStoreFile(const std::string& path, std::uintmax_t maxSize = kMaxStoreFileSize);
+// A store or configuration file read whole.
+struct StoreFile {
+    std::string bytes; // empty unless read
+    // None when read; NoSuchFile when nothing is there (or the path is empty), StoreFileTooLarge (the largest read,
+    // in KiB) past the cap, CannotReadFile for anything else: a pipe, a folder, a read that failed.
+    Failure failure;
+};
+
+// The whole file when it is a plain file of at most `maxSize` bytes. A pipe in its place gives nothing rather
+// than a hang.
+StoreFile ReadStoreFile(FileSystem& files, const std::string& path, std::uintmax_t maxSize = kMaxStoreFileSize);
 
 // The names in a folder; none when it cannot be read.
-std::vector<std::string> FolderNames(const std::string& folder);
+std::vector<std::string> FolderNames(FileSystem& files, const std::string& folder);
 
 // `folder`/`name` with the name in whatever case the folder has it (FindNameIgnoringCase's rule). When there is
 // none, the name as given.
-std::string ChildIgnoringCase(const std::string& folder, std::string_view name);
+std::string ChildIgnoringCase(FileSystem& files, const std::string& folder, std::string_view name);
 
 // A Windows path from a drive or the root (C:\\..., \\...).
 bool IsWindowsAbsolute(std::string_view path);
@@ -46,10 +57,11 @@ bool IsWindowsAbsolute(std::string_view path);
 std::string WithSeparators(std::string path, char separator);
 
 // The path as it lies on disk, found as Wine finds the game's files; as given on Windows.
-std::string ResolvedCase(const std::string& path);
+std::string ResolvedCase(FileSystem& files, const std::string& path);
 
-// An absolute path of the game's configuration as a path of this system; nothing when it cannot be mapped.
-std::optional<std::string> AbsolutePath(const std::string& path, const std::string& winePrefix);
+// An absolute path of the game's configuration as a path of this system; nothing when it cannot be mapped. A
+// drive's letter is mapped through the prefix's dosdevices links on the disk itself.
+std::optional<std::string> AbsolutePath(FileSystem& files, const std::string& path, const std::string& winePrefix);
 
 // The prefix a folder lies in: the parent of its drive_c.
 std::string PrefixAround(const std::string& folder);

@@ -1,24 +1,19 @@
 #include "discovery/SaveLocation.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 #include "discovery/Paths.h"
 #include "text/Ascii.h"
-
-#ifndef _WIN32
-#include "platform/PosixPaths.h"
-#endif
 
 namespace vrok {
 
 namespace {
 
 // The slot numbers beyond 10 of the SLOTnn folders in a save folder.
-void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbers)
+void collectExtraSlots(FileSystem& files, const std::string& saveFolder, std::set<long long>& numbers)
 {
-    for (const std::string& name : FolderNames(saveFolder)) {
+    for (const std::string& name : FolderNames(files, saveFolder)) {
         const std::string digits = LowerAscii(name).substr(std::min<std::size_t>(4, name.size()));
         if (name.size() <= 4 || LowerAscii(name.substr(0, 4)) != "slot" || digits.size() > 9 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -26,7 +21,7 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
         }
         const long long number = std::stoll(digits);
         // Only the names the game writes, so the slot's own path finds the folder again.
-        if (number > 10 && std::to_string(number) == digits && IsFolder(JoinPath(saveFolder, name))) {
+        if (number > 10 && std::to_string(number) == digits && IsFolder(files, JoinPath(saveFolder, name))) {
             numbers.insert(number);
         }
     }
@@ -34,9 +29,10 @@ void collectExtraSlots(const std::string& saveFolder, std::set<long long>& numbe
 
 // The path as it lies on disk, found as Wine finds the game's files; of a path that is not all there, what is
 // found of it and the rest as written. Windows ignores case itself.
-std::string foundOnDisk(const std::string& path, char separator)
+std::string foundOnDisk(FileSystem& files, const std::string& path, char separator)
 {
 #ifdef _WIN32
+    (void)files;
     (void)separator;
     return path;
 #else
@@ -44,9 +40,8 @@ std::string foundOnDisk(const std::string& path, char separator)
         return path;
     }
     for (std::size_t end = path.size(); end != std::string::npos && end > 0; end = path.rfind('/', end - 1)) {
-        const std::string found = ResolvePathIgnoringCase(path.substr(0, end));
-        std::error_code error;
-        if (std::filesystem::exists(found, error)) {
+        const std::string found = ResolveCaseBlind(files, path.substr(0, end));
+        if (files.status(found).kind != FileKind::None) {
             return found + path.substr(end);
         }
     }
@@ -70,7 +65,7 @@ void SaveLocation::LocateSaveGames(const FoundGame& game, char separator)
     m_virtualStoreBasePath =
         game.virtualStoreFolder.empty() ? std::string() : game.virtualStoreFolder + separator + "slot";
     // A save given alone is the one slot; no others are listed beside it.
-    m_extraSlots = game.saveFile.empty() ? ExtraSlotTexts(game) : std::vector<std::string>();
+    m_extraSlots = game.saveFile.empty() ? ExtraSlotTexts(game, *m_files) : std::vector<std::string>();
     m_loneSlot.clear();
     if (!game.saveFile.empty()) {
         const char* separators = separator == '\\' ? "\\/" : "/";
@@ -100,17 +95,17 @@ std::string SaveLocation::SaveFilePath(const std::string& slotText) const
         return m_game.saveFile; // the one slot there is
     }
     const std::string file = slotText + m_separator + "save.dat";
-    if (!m_virtualStoreBasePath.empty() && IsFile(m_virtualStoreBasePath + file)) {
+    if (!m_virtualStoreBasePath.empty() && IsFile(m_virtualStoreBasePath + file, *m_files)) {
         return m_virtualStoreBasePath + file;
     }
-    return foundOnDisk(m_slotBasePath + file, m_separator);
+    return foundOnDisk(*m_files, m_slotBasePath + file, m_separator);
 }
 
-std::vector<std::string> ExtraSlotTexts(const FoundGame& game)
+std::vector<std::string> ExtraSlotTexts(const FoundGame& game, FileSystem& files)
 {
     std::set<long long> numbers;
-    collectExtraSlots(game.saveFolder, numbers);
-    collectExtraSlots(game.virtualStoreFolder, numbers);
+    collectExtraSlots(files, game.saveFolder, numbers);
+    collectExtraSlots(files, game.virtualStoreFolder, numbers);
     std::vector<std::string> texts;
     texts.reserve(numbers.size());
     for (const long long number : numbers) {

@@ -8,11 +8,14 @@
 namespace vrok {
 
 // The texts of the slots beyond 10 whose SLOTnn folder exists, in number order ("11", "250").
-std::vector<std::string> ExtraSlotTexts(const FoundGame& game);
+std::vector<std::string> ExtraSlotTexts(const FoundGame& game, FileSystem& files = NativeFileSystem());
 
 // Where the slots' save files lie: the game's save folder + "<sep>slot".
 class SaveLocation {
 public:
+    // Looks at the slots in `files`, which outlive it.
+    explicit SaveLocation(FileSystem& files = NativeFileSystem()) : m_files(&files) {}
+
     // Sets SlotBasePath from the install path, whatever it is (an empty one included): its data<sep>savegame.
     void LocateSaveGames(const std::string& installPath, char separator);
 
@@ -39,6 +42,7 @@ public:
     std::vector<std::string> SlotTexts() const;
 
 private:
+    FileSystem* m_files;
     FoundGame m_game;
     std::string m_slotBasePath;
     std::string m_virtualStoreBasePath;

@@ -41,8 +41,10 @@ void Finder::registrySources(GameRegistry& registry)
     // window's to report.
     const std::string appPaths = local(registry.text(
         RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path"));
-    if (IsFolder(appPaths)) {
+    if (IsFolder(files(), appPaths)) {
         add(wine + "App Paths", appPaths, prefix);
+    } else if (!appPaths.empty()) {
+        passOver(wine + "App Paths", {Failure::Kind::NoSuchFolder, appPaths});
     }
 
     const auto value = [&registry](RegistryHive hive, const std::string& key, const std::string& name) {
@@ -72,6 +74,9 @@ void Finder::registrySources(GameRegistry& registry)
     });
     tolerant([&] {
         const std::string steam = local(value(RegistryHive::CurrentUser, "Software\\Valve\\Steam", "SteamPath"));
+        if (!steam.empty() && !IsFolder(files(), steam)) {
+            passOver(wine + "Steam library", {Failure::Kind::NoSuchFolder, steam});
+        }
         steamHome(
             steam, wine + "Steam library", [&registry](const std::string& p) { return registry.localPath(p); }, prefix);
     });
@@ -82,13 +87,16 @@ void Finder::steamHome(const std::string& home, const std::string& how,
                        const std::function<std::string(const std::string&)>& localPath, const std::string& winePrefix)
 {
     std::error_code error;
-    if (!IsFolder(home) || !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
+    if (!IsFolder(files(), home) ||
+        !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
         return; // ~/.steam/steam is most often a link to one of the others
     }
-    const std::string apps = ChildIgnoringCase(home, "steamapps");
-    std::string vdf = ReadStoreFile(ChildIgnoringCase(apps, "libraryfolders.vdf"));
+    const std::string apps = ChildIgnoringCase(files(), home, "steamapps");
+    std::string vdf = readStoreFile(how, ChildIgnoringCase(files(), apps, "libraryfolders.vdf"), kMaxStoreFileSize);
     if (vdf.empty()) {
-        vdf = ReadStoreFile(ChildIgnoringCase(ChildIgnoringCase(home, "config"), "libraryfolders.vdf"));
+        vdf = readStoreFile(how,
+                            ChildIgnoringCase(files(), ChildIgnoringCase(files(), home, "config"), "libraryfolders.vdf"),
+                            kMaxStoreFileSize);
     }
     std::vector<std::string> libraries{home};
     for (const std::string& path : SteamLibraryPaths(vdf)) {
@@ -104,21 +112,26 @@ void Finder::steamHome(const std::string& home, const std::string& how,
 
 void Finder::steamLibrary(const std::string& library, const std::string& how, const std::string& winePrefix)
 {
-    const std::string apps = ChildIgnoringCase(library, "steamapps");
-    const std::string manifest = ChildIgnoringCase(apps, std::string("appmanifest_") + kSteamAppId + ".acf");
-    if (!IsFile(manifest)) {
+    if (!IsFolder(files(), library)) {
+        passOver(how, {Failure::Kind::NoSuchFolder, library});
         return;
     }
-    std::string installDir = AppManifestInstallDir(ReadStoreFile(manifest, kMaxSmallStoreFileSize));
+    const std::string apps = ChildIgnoringCase(files(), library, "steamapps");
+    const std::string manifest = ChildIgnoringCase(files(), apps, std::string("appmanifest_") + kSteamAppId + ".acf");
+    if (!IsFile(manifest, files())) {
+        passOver(how, {Failure::Kind::NoSteamGame, library});
+        return;
+    }
+    std::string installDir = AppManifestInstallDir(readStoreFile(how, manifest, kMaxSmallStoreFileSize));
     if (installDir.empty() || installDir.find_first_of("/\\") != std::string::npos || installDir == "..") {
         installDir = "Fallout 2";
     }
-    const std::string folder = ChildIgnoringCase(ChildIgnoringCase(apps, "common"), installDir);
+    const std::string folder = ChildIgnoringCase(files(), ChildIgnoringCase(files(), apps, "common"), installDir);
     // Proton keeps the game's Windows side in the library's compatdata.
     std::string prefix = winePrefix;
     if (prefix.empty()) {
         const std::string pfx = JoinPath(JoinPath(JoinPath(apps, "compatdata"), kSteamAppId), "pfx");
-        prefix = IsFolder(pfx) ? pfx : std::string();
+        prefix = IsFolder(files(), pfx) ? pfx : std::string();
     }
     addGameFolder(how, folder, prefix);
 }
@@ -145,9 +158,12 @@ void Finder::heroic()
     };
     for (const std::string& file : files) {
         tolerant([&] {
-            const std::string path = HeroicInstallPath(ReadStoreFile(file), kGogAppId);
+            const std::string json = readStoreFile("Heroic", file, kMaxStoreFileSize);
+            const std::string path = HeroicInstallPath(json, kGogAppId);
             if (!path.empty() && path.front() == '/') {
                 addGameFolder("Heroic", path, {});
+            } else if (!json.empty()) {
+                passOver("Heroic", {Failure::Kind::NoGameListed, file});
             }
         });
     }
@@ -159,7 +175,7 @@ void Finder::lutris()
     for (const std::string& folder :
          {JoinPath(home, ".config/lutris/games"), JoinPath(home, ".local/share/lutris/games")}) {
         std::vector<std::string> names;
-        for (std::string& name : FolderNames(folder)) {
+        for (std::string& name : FolderNames(files(), folder)) {
             if (LowerAscii(name).ends_with(".yml")) {
                 names.push_back(std::move(name));
             }
@@ -183,7 +199,7 @@ std::string Finder::fromLutrisHome(const std::string& path) const
 
 void Finder::lutrisGame(const std::string& file)
 {
-    LutrisGame game = ReadLutrisGame(ReadStoreFile(file, kMaxSmallStoreFileSize));
+    LutrisGame game = ReadLutrisGame(readStoreFile("Lutris", file, kMaxSmallStoreFileSize));
     for (std::string* path : {&game.exe, &game.prefix, &game.workingDir}) {
         *path = fromLutrisHome(*path);
     }
@@ -202,7 +218,7 @@ void Finder::lutrisGame(const std::string& file)
     if (!name.starts_with("fallout2") || !name.ends_with(".exe")) {
         return;
     }
-    addGameFolder("Lutris", ResolvedCase(Utf8Path(exe.parent_path())), game.prefix);
+    addGameFolder("Lutris", ResolvedCase(files(), Utf8Path(exe.parent_path())), game.prefix);
 }
 
 } // namespace vrok

@@ -27,6 +27,16 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::NoGameFolder: return "No game folder at " + s;
     case Failure::Kind::NoGameFound: return "No game folder found";
     case Failure::Kind::NoItemData: return "No item data in the game folder " + s;
+    case Failure::Kind::NoSuchFolder: return "No folder " + s;
+    case Failure::Kind::NoSuchFile: return "No file " + s;
+    case Failure::Kind::NotAGameFolder: return "No fallout2.cfg, master.dat or fallout2*.exe in " + s;
+    case Failure::Kind::NoSteamGame: return "No appmanifest_38410.acf in the Steam library " + s;
+    case Failure::Kind::NoGameListed: return "No Fallout 2 listed in " + s;
+    case Failure::Kind::StoreFileTooLarge:
+        return s + " is larger than any configuration or store file the editor reads (" + fact(0) + " KiB at most)";
+    // As the registry reader of the system the design ran on worded them.
+    case Failure::Kind::RegistryValueNotText: return "Invalid data type for '" + s + "'";
+    case Failure::Kind::RegistryValueUnreadable: return "Failed to get data for '" + s + "'";
     case Failure::Kind::ArchiveCannotOpen: return data + "cannot open the archive " + s;
     case Failure::Kind::ArchiveTooShort: return data + archive + "too short for an archive";
     case Failure::Kind::ArchiveSizeNotFileSize:

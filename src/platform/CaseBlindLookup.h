@@ -19,4 +19,13 @@ std::string FindNameIgnoringCase(FileSystem& files, const std::string& folder, s
 // it; empty when a part is not there.
 std::string FindCaseBlind(FileSystem& files, const std::string& folder, std::string_view relative);
 
+// How the game itself spells a path's part: its save folders and file in upper case (SAVEGAME, SLOTnn, SAVE.DAT),
+// anything else as given.
+std::string GameSpelling(std::string_view part);
+
+// ResolvePathIgnoringCase's rule ('/' between the parts) on `files`: each part as the game spells it when that is
+// there, else the smallest in byte order of the names SameNameIgnoringCase calls the same; the path unchanged when a
+// part is found neither way.
+std::string ResolveCaseBlind(FileSystem& files, const std::string& path);
+
 } // namespace vrok

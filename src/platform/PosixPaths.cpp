@@ -1,6 +1,6 @@
 #include "platform/PosixPaths.h"
 
-#include "text/Ascii.h"
+#include "platform/CaseBlindLookup.h"
 #include "text/CaseFolding.h"
 
 #include <dirent.h>
@@ -11,18 +11,6 @@
 namespace vrok {
 
 namespace {
-
-// How the game itself spells the component: its save folders and file in upper case, anything else as given.
-std::string gameSpelling(std::string_view component)
-{
-    std::string upper = UpperAscii(component);
-    const bool slotFolder = upper.size() == 6 && upper.compare(0, 4, "SLOT") == 0 && upper[4] >= '0' &&
-                            upper[4] <= '9' && upper[5] >= '0' && upper[5] <= '9';
-    if (upper == "SAVEGAME" || upper == "SAVE.DAT" || slotFolder) {
-        return upper;
-    }
-    return std::string(component);
-}
 
 bool exists(const std::string& path)
 {
@@ -81,7 +69,7 @@ std::string ResolvePathIgnoringCase(const std::string& path)
         if (component.empty()) {
             continue;
         }
-        std::string next = join(current, component == "." || component == ".." ? component : gameSpelling(component));
+        std::string next = join(current, component == "." || component == ".." ? component : GameSpelling(component));
         if (component != "." && component != ".." && !exists(next)) {
             std::string found;
             if (!findIgnoringCase(current, component, found)) {
