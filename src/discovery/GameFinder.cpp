@@ -65,7 +65,8 @@ void Finder::addGameFolder(const std::string& how, const std::string& folder, co
     if (IsGameFolder(folder, files())) {
         add(how, folder, winePrefix);
     } else {
-        passOver(how, {IsFolder(files(), folder) ? Failure::Kind::NotAGameFolder : Failure::Kind::NoSuchFolder, folder});
+        passOver(how,
+                 {IsFolder(files(), folder) ? Failure::Kind::NotAGameFolder : Failure::Kind::NoSuchFolder, folder});
     }
 }
 

@@ -87,23 +87,26 @@ void Finder::steamHome(const std::string& home, const std::string& how,
                        const std::function<std::string(const std::string&)>& localPath, const std::string& winePrefix)
 {
     std::error_code error;
-    if (!IsFolder(files(), home) ||
-        !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
+    if (!IsFolder(files(), home) || !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
         return; // ~/.steam/steam is most often a link to one of the others
     }
     const std::string apps = ChildIgnoringCase(files(), home, "steamapps");
     std::string vdf = readStoreFile(how, ChildIgnoringCase(files(), apps, "libraryfolders.vdf"), kMaxStoreFileSize);
     if (vdf.empty()) {
-        vdf = readStoreFile(how,
-                            ChildIgnoringCase(files(), ChildIgnoringCase(files(), home, "config"), "libraryfolders.vdf"),
-                            kMaxStoreFileSize);
+        vdf = readStoreFile(
+            how, ChildIgnoringCase(files(), ChildIgnoringCase(files(), home, "config"), "libraryfolders.vdf"),
+            kMaxStoreFileSize);
     }
     std::vector<std::string> libraries{home};
     for (const std::string& path : SteamLibraryPaths(vdf)) {
         if (libraries.size() > kMaxSteamLibraries) {
             break;
         }
-        libraries.push_back(localPath(path));
+        // The file lists Steam's own folder too; each library is looked at once.
+        if (std::string library = localPath(path);
+            std::find(libraries.begin(), libraries.end(), library) == libraries.end()) {
+            libraries.push_back(std::move(library));
+        }
     }
     for (const std::string& library : libraries) {
         tolerant([&] { steamLibrary(library, how, winePrefix); });

@@ -1,5 +1,6 @@
 #include "vrok-inspect/Inspect.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "       vrok-inspect save FILE [--member N|NAME] [--catalog FILE | --game PATH]\n"
     "       vrok-inspect party FILE [--catalog FILE | --game PATH]\n"
     "       vrok-inspect slots [PATH] [--catalog FILE]\n"
-    "       vrok-inspect games [PATH]\n"
+    "       vrok-inspect games [-v] [PATH]\n"
     "       vrok-inspect make-catalog PATH\n"
     "       vrok-inspect --help | --version\n"
     "Shows without a window what the editor would show; never writes into a file.\n"
@@ -44,6 +45,8 @@ constexpr const char* kUsage =
     "  --game PATH           the items of the game in the folder PATH, which must have item data\n"
     "  --member N|NAME       save: that party member's inventory (N from 1, 0 the player; NAME ignoring case\n"
     "                        and diacritics), its offsets in the decompressed map file\n"
+    "  -v, --verbose         games: then each place a source named that was passed over: skipped TAB source TAB\n"
+    "                        why\n"
     "  -h, --help            this usage on stdout\n"
     "  --version             the version\n"
     "Without --catalog or --game, save and party take the items as vrok-edit does (the game whose save folder holds\n"
@@ -62,6 +65,16 @@ int usage(std::ostream& err)
 }
 
 // Takes "<option> VALUE" out of the arguments; false when it is given without a value.
+// Takes every `short` or `long` flag out of `args`; whether there was one.
+bool takeFlag(std::vector<std::string>& args, const std::string& shortFlag, const std::string& longFlag)
+{
+    const auto end = std::remove_if(args.begin(), args.end(),
+                                    [&](const std::string& arg) { return arg == shortFlag || arg == longFlag; });
+    const bool given = end != args.end();
+    args.erase(end, args.end());
+    return given;
+}
+
 bool takeOption(std::vector<std::string>& args, const std::string& option, std::string& value, bool& given)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -296,22 +309,25 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
     return 0;
 }
 
-// Every game folder found, the window's first.
-int showGames(const GameSearch& search, std::ostream& out, std::ostream& err)
+// Every game folder found, the window's first; `verbose`: then what the sources named and the lookup passed over.
+int showGames(const GameSearch& search, bool verbose, std::ostream& out, std::ostream& err)
 {
     std::vector<FoundGame> games;
+    std::vector<PassedOver> passedOver;
     try {
         if (const Failure failure = CommandLineFailure(search)) {
             err << MessageText(failure) << '\n';
             return 1;
         }
-        games = FindGames(search);
+        games = FindGames(search, &passedOver);
     } catch (const Exception& e) {
         err << e.what() << '\n';
         return 1;
     }
     for (const FoundGame& game : games)
         out << "game\t" << game.how << '\t' << game.gameFolder << '\t' << game.saveFolder << '\n';
+    for (const PassedOver& passed : verbose ? passedOver : std::vector<PassedOver>())
+        out << "skipped\t" << passed.source << '\t' << MessageText(passed.reason) << '\n';
     if (!games.empty())
         return 0;
     err << MessageText(Failure::Kind::NoGameFound) << '\n';
@@ -368,8 +384,9 @@ int RunInspect(const std::vector<std::string>& arguments, FileSystem& files, con
         return showParty(args[0], choice, searchFor(args[0]), files, out, err);
     if (command == "slots" && args.size() <= 1 && !choice.gameGiven)
         return showSlots(searchFor(args.empty() ? std::string() : args[0]), choice, files, out, err);
+    const bool verbose = command == "games" && takeFlag(args, "-v", "--verbose");
     if (command == "games" && args.size() <= 1 && !choice.fileGiven && !choice.gameGiven)
-        return showGames(searchFor(args.empty() ? std::string() : args[0]), out, err);
+        return showGames(searchFor(args.empty() ? std::string() : args[0]), verbose, out, err);
     return usage(err);
 }
 

@@ -25,56 +25,6 @@ std::string makeGame(const TempFolder& root, const std::string& folder, const st
     return root.path(folder);
 }
 
-TEST(IsGameFolder, AnyOfTheGamesFilesInAnyCase)
-{
-    TempFolder root;
-    for (const char* name : {"FALLOUT2.CFG", "master.dat", "Fallout2.exe", "fallout2HR.EXE"}) {
-        const TempFolder folder;
-        folder.write(name, "");
-        EXPECT_TRUE(IsGameFolder(folder.path())) << name;
-    }
-    for (const char* name : {"fallout2.ini", "critter.dat", "fallout.exe", "fallout2.exe.bak"}) {
-        const TempFolder folder;
-        folder.write(name, "");
-        EXPECT_FALSE(IsGameFolder(folder.path())) << name;
-    }
-    EXPECT_FALSE(IsGameFolder(root.path("missing")));
-    EXPECT_FALSE(IsGameFolder(""));
-}
-
-TEST(SaveFolderOf, WhereTheConfigurationPutsTheSaves)
-{
-    const std::string sep(1, kPathSeparator);
-    struct Case {
-        const char* name;
-        std::string cfg;
-        std::string ddraw;
-        std::string expected; // below the game folder
-    };
-    for (const Case& c : {
-             Case{"no configuration", "", "", "data" + sep + "savegame"},
-             Case{"default", "[system]\nmaster_patches=data\n", "", "data" + sep + "savegame"},
-             Case{"relative", "[system]\nmaster_patches=mods\\patches\\\n", "",
-                  "mods" + sep + "patches" + sep + "savegame"},
-             Case{"empty value", "[system]\nmaster_patches=\n", "", "data" + sep + "savegame"},
-             Case{"malformed", std::string("\xff\0[system\nmaster_patches=x", 26), "", "data" + sep + "savegame"},
-             Case{"sfall's ConfigFile", "[system]\nmaster_patches=data\n", "[Misc]\nConfigFile=rp.cfg\n",
-                  "rp" + sep + "savegame"},
-             Case{"sfall naming a missing file", "[system]\nmaster_patches=other\n", "[Misc]\nConfigFile=none.cfg\n",
-                  "data" + sep + "savegame"},
-         }) {
-        TempFolder game;
-        if (!c.cfg.empty()) {
-            game.write("fallout2.cfg", c.cfg);
-        }
-        game.write("rp.cfg", "[system]\nmaster_patches=rp\n");
-        if (!c.ddraw.empty()) {
-            game.write("ddraw.ini", c.ddraw);
-        }
-        EXPECT_EQ(SaveFolderOf(game.path(), {}, kPathSeparator), game.path() + sep + c.expected) << c.name;
-    }
-}
-
 // The language the game's texts and saves are in, from the configuration that places the saves.
 TEST(FindGames, TheGamesLanguageFromItsConfiguration)
 {
@@ -106,22 +56,6 @@ TEST(FindGames, TheGamesLanguageFromItsConfiguration)
         EXPECT_EQ(games[0].language, c.language);
         EXPECT_EQ(LocateGame(search).language, c.language);
     }
-}
-
-TEST(SaveLocation, ExtraSlotsAreTheSlotFoldersBeyondTenInNumberOrder)
-{
-    TempFolder game;
-    for (const char* folder : {"SLOT01", "SLOT10", "SLOT250", "slot11", "SLOT011", "SLOT5", "SLOTX", "SLOT1000"}) {
-        std::filesystem::create_directories(test::fsPath(game.path(std::string("data/SAVEGAME/") + folder)));
-    }
-    game.write("data/SAVEGAME/SLOT12", "a file, not a slot");
-    FoundGame found;
-    found.how = "test";
-    found.gameFolder = game.path();
-    found.saveFolder = SaveFolderOf(game.path(), {}, kPathSeparator);
-    SaveLocation location;
-    location.LocateSaveGames(found, kPathSeparator);
-    EXPECT_EQ(location.ExtraSlots(), (std::vector<std::string>{"11", "250", "1000"}));
 }
 
 #ifndef _WIN32

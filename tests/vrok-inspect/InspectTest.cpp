@@ -427,7 +427,7 @@ TEST_F(InspectTest, HelpAndVersionOnStdout)
     const std::string help = inspect(dir, {"--help"}).out;
     for (const char* line :
          {"  catalog [FILE] ", "  save FILE ", "  slots [PATH] ", "  games [PATH] ", "  make-catalog PATH ",
-          "  --catalog FILE ", "  --game PATH ", "  -h, --help ", "  --version "})
+          "  --catalog FILE ", "  --game PATH ", "  -v, --verbose ", "  -h, --help ", "  --version "})
         EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
     ProgramRun version = inspect(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -496,15 +496,27 @@ TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
     for (const char* slot : {"SLOT01", "SLOT250", "SLOT11"})
         fs::create_directories(game / "patches" / "SAVEGAME" / slot);
     SaveBuilder().name("Eleventh").writeTo((game / "patches/SAVEGAME/SLOT11/SAVE.DAT").string());
+    // A library on an SD card that is not in.
+    const fs::path sd = dir / "run" / "media" / "sd";
+    writeTextFile(steam / "steamapps" / "libraryfolders.vdf",
+                  "\"libraryfolders\" { \"1\" { \"path\" \"" + sd.string() + "\" } }");
     const std::string env =
         "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted(prefix.string());
 
     ProgramRun games = inspect(dir, {"games"}, env);
     EXPECT_EQ(games.exitCode, 0) << games.err;
-    EXPECT_EQ(lines(games.out),
-              (std::vector<std::string>{"game\tWine GOG\t" + gog.string() + "\t" + (gog / "data/savegame").string(),
-                                        "game\tSteam library\t" + game.string() + "\t" +
-                                            (game / "patches/SAVEGAME").string()}));
+    const std::vector<std::string> found{"game\tWine GOG\t" + gog.string() + "\t" + (gog / "data/savegame").string(),
+                                         "game\tSteam library\t" + game.string() + "\t" +
+                                             (game / "patches/SAVEGAME").string()};
+    EXPECT_EQ(lines(games.out), found);
+    // Told, each with why, only when asked.
+    for (const char* verbose : {"-v", "--verbose"}) {
+        ProgramRun told = inspect(dir, {"games", verbose}, env);
+        EXPECT_EQ(told.exitCode, 0) << told.err;
+        std::vector<std::string> expected = found;
+        expected.push_back("skipped\tSteam library\tNo folder " + sd.string());
+        EXPECT_EQ(lines(told.out), expected) << verbose;
+    }
 
     ProgramRun slots =
         inspect(dir, {"slots", (game / "patches/SAVEGAME/SLOT11/SAVE.DAT").string(), "--catalog", catalogPath}, env);
