@@ -103,13 +103,13 @@ TEST_P(GameFolderInTree, WhereTheConfigurationPutsTheSaves)
 }
 
 // sfall's slots beyond 10: the SLOTnn folders the game would write, in number order, from the save folder and the
-// VirtualStore of it alike.
+// VirtualStore of it alike. (The save folder spelled as the lookup gives it: the files in memory ignore no case.)
 TEST_P(GameFolderInTree, ExtraSlotsAreTheSlotFoldersBeyondTenInNumberOrder)
 {
     for (const char* folder : {"SLOT01", "SLOT10", "SLOT250", "slot11", "SLOT011", "SLOT5", "SLOTX", "SLOT1000"}) {
-        m_tree->write(std::string("game/data/SAVEGAME/") + folder + "/SAVE.DAT", "save");
+        m_tree->write(std::string("game/data/savegame/") + folder + "/SAVE.DAT", "save");
     }
-    m_tree->write("game/data/SAVEGAME/SLOT12", "a file, not a slot");
+    m_tree->write("game/data/savegame/SLOT12", "a file, not a slot");
     m_tree->write("store/SLOT13/SAVE.DAT", "save");
     FoundGame found;
     found.how = "test";
