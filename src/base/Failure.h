@@ -80,7 +80,8 @@ struct [[nodiscard]] Failure {
         NotReadWhole,
         CannotWalk,
         TakeArmorOff,
-        // The party's map file; subject: its path (CannotReadMap) or the member's name (NotOnThisMap).
+        // The party's map file; subject: its path (NoMapFile, CannotReadMap) or the member's name (NotOnThisMap).
+        NoMapFile, // not beside the save: a party cannot be known
         CannotReadMap,
         NotOnThisMap,
         // Edits named on a command line; subject: the number given.

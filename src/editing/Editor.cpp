@@ -113,9 +113,13 @@ void Editor::Button1Click()
 
 void Editor::loadParty(const std::string& path)
 {
-    // A slot without its map file has no party to show; the player's edits go on as without one.
-    if (m_party.Load(path, m_saveGame.file().bytes(), m_platform.pathSeparator))
+    // A slot without its map file has no party to show; the player's edits go on as without one. A map file that
+    // is there but cannot be read is said, or the party would seem to be gone.
+    if (const Failure failure = m_party.Load(path, m_saveGame.file().bytes(), m_platform.pathSeparator)) {
+        if (failure.kind != Failure::Kind::NoMapFile)
+            m_view.showMessage(MessageText(failure));
         return;
+    }
     const CritterNames names = m_platform.critterNames ? m_platform.critterNames(m_location.Game()) : CritterNames{};
     for (std::size_t m = 0; m < m_party.members().size(); ++m) {
         OwnerRow row;
@@ -174,16 +178,19 @@ void Editor::Button2Click()
         return;
     // Each changed file is written whole and alone; a failed or refused write keeps its edits (and the other
     // file's that were not written yet), so Save or the question at closing can try again.
+    bool saveWritten = false;
     if (m_playerModified) {
         if (const Failure failure = m_saveGame.WriteSaveWindow()) {
             m_view.showMessage(MessageText(failure));
             return;
         }
         m_playerModified = false;
+        saveWritten = true;
     }
     if (m_party.changed()) {
         if (const Failure failure = m_party.Write()) {
-            m_view.showMessage(MessageText(failure));
+            m_view.showMessage(saveWritten ? PartlyWrittenText(failure, m_saveGame.file().path(), m_party.mapPath())
+                                           : MessageText(failure));
             return;
         }
     }

@@ -88,6 +88,7 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::CannotWalk:
         return "After this change the inventory could not be read again; make it in the game";
     case Failure::Kind::TakeArmorOff: return "Take the armor off in the game before changing it";
+    case Failure::Kind::NoMapFile: return "Cannot open file " + s;
     case Failure::Kind::CannotReadMap: return "Cannot read the map file " + s;
     case Failure::Kind::NotOnThisMap: return s + " is not on the current map";
     case Failure::Kind::NoSuchRow: return "No row " + s + " in the listing";
@@ -98,6 +99,14 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::OutputAfterWrite: return "The save was written; cannot write the output: " + s;
     }
     return {};
+}
+
+std::string PartlyWrittenText(const Failure& failure, const std::string& written, const std::string& notWritten)
+{
+    // The failure's own first line only: what follows it speaks of the save as one file.
+    const std::string why = MessageText(failure);
+    return why.substr(0, why.find('\n')) + "\n" + written + " was saved; " + notWritten +
+           " was not: its changes are kept, Save again to write them";
 }
 
 } // namespace vrok

@@ -54,7 +54,7 @@ Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint
     if (m_mapName.empty()) {
         const std::string missing = joined(m_slotFolder, wanted, m_separator);
         clear();
-        return {Failure::Kind::CannotOpenFile, missing};
+        return {Failure::Kind::NoMapFile, missing};
     }
     const std::string path = joined(m_slotFolder, m_mapName, m_separator);
     Failure failure;

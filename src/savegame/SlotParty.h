@@ -23,9 +23,10 @@ class SlotParty {
 public:
     explicit SlotParty(FileSystem& files);
 
-    // The party of the save at `savePath` whose bytes are `save`. CannotOpenFile (the map file's path) when the
-    // current map's file is not beside it; CannotReadMap (the path) when it cannot be read or decompressed. A save
-    // without a party section reads as a party of none. Paths are split and joined at `separator` (and '/').
+    // The party of the save at `savePath` whose bytes are `save`. NoMapFile (the map file's path) when the current
+    // map's file is not beside it; CannotOpenFile or CannotReadMap (the path) when it cannot be opened, read or
+    // decompressed. A save without a party section reads as a party of none. Paths are split and joined at
+    // `separator` (and '/').
     Failure Load(const std::string& savePath, const std::vector<std::uint8_t>& save, char separator = kPathSeparator);
     void clear();
 

@@ -3,24 +3,27 @@
 # 01 of a game in a Wine-style prefix holds a copy of a real slot folder (SAVE.DAT, the current map's file, the
 # party's protos). The keys: pick "01", Load, Tab to the owner box, Down to the first member, Tab to the inventory
 # list, Down to a row the game lets go, Delete, Save, Alt+F4. Afterwards the map file must decompress to the map as
-# the game would have it (the entry and its contents out, the member's inventory length one less), its backup must
-# be the map as loaded, and SAVE.DAT must be untouched, with no backup of its own.
+# the game would have it (the entry and its contents out, the member's inventory length one less) and to what
+# vrok-edit writes for `--member 1 remove ROW` on a twin of the slot; its backup must be the map as loaded, and
+# SAVE.DAT must be untouched, with no backup of its own.
 #
 # A Windows PROGRAM (a .exe) runs under Wine in the prefix WINEPREFIX names, on the X server DISPLAY names.
 #
-# Usage: keyboard-party.sh PROGRAM INSPECT SLOT-FOLDER
+# Usage: keyboard-party.sh PROGRAM INSPECT EDIT SLOT-FOLDER
 # Exits 77 (skipped) when the X server, xdotool, the window manager or the slot folder is missing.
 set -euo pipefail
 
-program="${1:?usage: keyboard-party.sh PROGRAM INSPECT SLOT-FOLDER}"
+program="${1:?usage: keyboard-party.sh PROGRAM INSPECT EDIT SLOT-FOLDER}"
 inspect="${2:?}"
-realSlot="${3:?}"
+edit="${3:?}"
+realSlot="${4:?}"
 realSave="$realSlot/SAVE.DAT"
 
 name=party
 # shellcheck source-path=SCRIPTDIR source=session.sh
 . "$(dirname "$0")/session.sh"
 [ -x "$inspect" ] || fail "no program at $inspect"
+[ -x "$edit" ] || fail "no program at $edit"
 command -v gzip >/dev/null || skip "gzip is not installed"
 itemInfo="$(dirname "$program")/vrok2.inf"
 
@@ -31,6 +34,8 @@ slot="$game/data/savegame/slot01"
 mkdir -p "$slot"
 cp -r "$realSlot"/. "$slot"
 chmod -R u+w "$slot"
+twin="$work/twin"
+cp -r "$slot" "$twin"
 registerGame "$prefix" "$game"
 mapName="$("$inspect" party "$slot/SAVE.DAT" --catalog "$itemInfo" | awk -F'\t' '$1 == "map" { print $2 }')"
 [ -n "$mapName" ] || fail "vrok-inspect party names no map file"
@@ -94,4 +99,10 @@ if ! cmp -s "$work/map.expected" "$work/map.written"; then
     cmp -l "$work/map.expected" "$work/map.written" | head -20 >&2 || true
     fail "the map file is not the map with the row removed"
 fi
+# What vrok-edit writes for the same edit, on the twin (its ROW counts from 1).
+"$edit" "$twin/SAVE.DAT" --member 1 --catalog "$itemInfo" remove $((row + 1)) >"$work/edit.txt" 2>&1 ||
+    fail "vrok-edit --member 1 remove $((row + 1)) failed: $(cat "$work/edit.txt")"
+gzip -dc "$twin/$mapName" >"$work/map.edited" || fail "the map vrok-edit wrote is not gzip"
+cmp -s "$work/map.edited" "$work/map.written" || fail "the map file is not what vrok-edit --member 1 remove writes"
+cmp -s "$realSave" "$twin/SAVE.DAT" || fail "vrok-edit changed SAVE.DAT"
 echo "PASS (party: the first member's row $row removed)"

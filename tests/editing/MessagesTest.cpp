@@ -103,6 +103,7 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
         {Kind::BadCount, "The count is a whole number from 0 to 2147483647"},
         {{Kind::CannotWriteOutput, "No space left on device"}, "Cannot write the output: No space left on device"},
         {{Kind::OutputAfterWrite, "Broken pipe"}, "The save was written; cannot write the output: Broken pipe"},
+        {{Kind::NoMapFile, "/slot01/BROKEN2.sav"}, "Cannot open file /slot01/BROKEN2.sav"},
         {{Kind::CannotReadMap, "/slot01/BROKEN2.SAV"}, "Cannot read the map file /slot01/BROKEN2.SAV"},
         {{Kind::NotOnThisMap, "Sulik"}, "Sulik is not on the current map"},
         {{Kind::NoSuchMember, "Marcus"}, "No party member Marcus in this save"},

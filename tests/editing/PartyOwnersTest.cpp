@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "EditorFixture.h"
 #include "savegame/PartyMap.h"
 #include "testkit/MapBuilder.h"
@@ -97,6 +99,66 @@ TEST_F(PartyOwnersTest, SaveWritesEveryChangedFile)
     EXPECT_EQ(changedOffsets(expected.build(), inflated(files.bytes(kMapPath))), std::set<std::size_t>{});
     EXPECT_NE(files.bytes(slotPath("01")), saveFile);
     EXPECT_EQ(files.bytes(kMapPath + ".bak"), mapFile); // the map as loaded, not the first Save's
+}
+
+// A map file that is there but cannot be read is said at the Load; one that is not there is a slot without a party.
+TEST_F(PartyOwnersTest, AMapThatCannotBeReadIsSaidAtTheLoad)
+{
+    std::vector<std::uint8_t> cut = mapFile;
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> map;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"gzip cut short", cut, {"Cannot read the map file " + kMapPath}},
+        {"not a map", std::vector<std::uint8_t>(300, 0xFF), {"Cannot read the map file " + kMapPath}},
+        {"no map file", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.map)
+            files.replaceFile(kMapPath, *c.map);
+        else
+            files.removeFile(kMapPath);
+        view.messages.clear();
+        load("01");
+        EXPECT_EQ(view.messages, c.messages);
+        ASSERT_EQ(view.owners.size(), 1U);
+        EXPECT_TRUE(view.owners[0].player);
+        EXPECT_EQ(view.inventory, std::vector<std::string>{"Rope (8) x 3"});
+    }
+}
+
+// When SAVE.DAT is written and the map file is not, the message names both, and the map's edits wait for a retry.
+TEST_F(PartyOwnersTest, ASaveWrittenHalfSaysWhichFileWasWritten)
+{
+    select(0);
+    change("4");
+    choose(1);
+    select(1);
+    change("9");
+    files.faults.newFilesFor = kMapPath;
+    files.faults.failRename = true;
+    editor->Button2Click();
+    ASSERT_EQ(view.messages.size(), 1U);
+    EXPECT_EQ(view.messages[0], "Cannot write file " + kMapPath + "\n" + slotPath("01") + " was saved; " + kMapPath +
+                                    " was not: its changes are kept, Save again to write them");
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_NE(files.bytes(slotPath("01")), saveFile);
+    EXPECT_EQ(files.bytes(kMapPath), mapFile);
+
+    // The retry writes the map alone.
+    files.faults = {};
+    const std::vector<std::uint8_t> saved = files.bytes(slotPath("01"));
+    view.messages.clear();
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_EQ(files.bytes(slotPath("01")), saved);
+    MapBuilder expected = map;
+    expected.object(1).inventory[1].word(0, 9);
+    EXPECT_EQ(changedOffsets(expected.build(), inflated(files.bytes(kMapPath))), std::set<std::size_t>{});
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(PartyTest, NoMapFileNamesTheFileLookedFor)
 {
     files.addFile(kSlot + "/SAVE.DAT", standardSave().build());
     EXPECT_EQ(party.Load(kSlot + "/SAVE.DAT", standardSave().build()),
-              Failure(Failure::Kind::CannotOpenFile, kSlot + "/TESTMAP.sav"));
+              Failure(Failure::Kind::NoMapFile, kSlot + "/TESTMAP.sav"));
 }
 
 // Every object and every entry, nested ones too; a scenery's size only from its proto's type.
