@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "savegame/BigEndian.h"
 #include "savegame/PerkEffects.h"
 
 namespace vrok {
@@ -22,21 +23,6 @@ constexpr int kStatFirstThreshold = 17;
 constexpr int kStatFirstResistance = 24;
 constexpr int kStatGender = 34;
 constexpr int kStatCount = 35;
-
-void putBig32(std::uint8_t* b, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    b[0] = static_cast<std::uint8_t>(bits >> 24);
-    b[1] = static_cast<std::uint8_t>(bits >> 16);
-    b[2] = static_cast<std::uint8_t>(bits >> 8);
-    b[3] = static_cast<std::uint8_t>(bits);
-}
-
-std::int32_t big32(const std::uint8_t* b)
-{
-    return static_cast<std::int32_t>((std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
-                                     (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]});
-}
 
 // The flags a new item gets from its proto's (object.cc objectCreateWithFidPid): the kept bits, then one of
 // the transparency kinds.
@@ -82,7 +68,7 @@ std::int32_t drawnHandFlag(const SaveBytes& bytes)
         const std::vector<std::uint8_t>& file = bytes.bytes();
         if (bytes.windowStart() == 0 || file.size() < kWindowOffset)
             return 0;
-        return big32(file.data() + file.size() - kActiveHandFromEnd) == 0 ? kLeftHandFlag : kRightHandFlag;
+        return Big32(file.data() + file.size() - kActiveHandFromEnd) == 0 ? kLeftHandFlag : kRightHandFlag;
     }
     case OwnerKind::Member: return kRightHandFlag;
     case OwnerKind::Container: break;
@@ -108,7 +94,7 @@ std::vector<std::uint8_t> newRecord(const SaveBytes& bytes, std::int32_t itemNum
 {
     const ItemCategory category = catalog.item(itemNumber).Category;
     std::vector<std::uint8_t> record(static_cast<std::size_t>(EntrySize(category)), 0);
-    auto put = [&](int offset, std::int32_t value) { putBig32(record.data() + offset, value); };
+    auto put = [&](int offset, std::int32_t value) { PutBig32(record.data() + offset, value); };
     put(kCountOffset, count);
     put(kIdOffset, id);
     put(kTileOffset, -1);
@@ -217,7 +203,7 @@ bool stacksOnto(const SaveBytes& bytes, int e, std::int32_t itemNumber, ItemCate
     if (category == ItemCategory::AMMO || itemNumber == kMoney)
         return true;
     for (int offset = kFirstWeaponFieldOffset; offset < static_cast<int>(record.size()); offset += 4) {
-        if (bytes.read32(e + offset) != big32(record.data() + offset))
+        if (bytes.read32(e + offset) != Big32(record.data() + offset))
             return false;
     }
     return true;
@@ -381,10 +367,10 @@ Failure Exchange(SaveBytes& bytes, int row, std::int32_t itemNumber, const ItemC
         newRecord(bytes, itemNumber, *proto, bytes.read32(e + kCountOffset), catalog, bytes.read32(e + kIdOffset));
     // What the entry keeps of itself: where it is and what it holds.
     for (const int kept : {kElevationOffset, kContentsLengthOffset, kContentsCapacityOffset})
-        putBig32(record.data() + kept, bytes.read32(e + kept));
-    putBig32(record.data() + kFlagsOffset, big32(record.data() + kFlagsOffset) | (flags & kPlacedFlags));
+        PutBig32(record.data() + kept, bytes.read32(e + kept));
+    PutBig32(record.data() + kFlagsOffset, Big32(record.data() + kFlagsOffset) | (flags & kPlacedFlags));
     for (int offset = 0; offset < static_cast<int>(record.size()); offset += 4)
-        bytes.write32(e + offset, big32(record.data() + offset));
+        bytes.write32(e + offset, Big32(record.data() + offset));
 
     if (const std::int32_t hand = drawnHandFlag(bytes); hand != 0 && (flags & hand) != 0)
         setAnimation(bytes, category == ItemCategory::WEAPON ? proto->animationCode : 0);

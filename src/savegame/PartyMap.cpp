@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "savegame/BigEndian.h"
+
 namespace vrok {
 
 namespace {
@@ -44,8 +46,7 @@ std::int32_t read32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
     if (at + 4 > b.size() || at + 4 < at)
         return 0;
-    return static_cast<std::int32_t>((std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-                                     (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]});
+    return Big32(b.data() + at);
 }
 
 // Whether the queue that starts at `at` ends exactly where the interface section begins.

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "savegame/BigEndian.h"
+
 namespace vrok {
 
 namespace {
@@ -32,22 +34,6 @@ constexpr int kMaxNesting = 16;
 constexpr std::size_t kGlobalsOffset = 30055; // after the 30,051-byte header and the player's combat id
 constexpr std::int32_t kMaxMaps = 2000;
 constexpr std::size_t kMaxMapName = 14;
-
-std::int32_t big32(const std::uint8_t* b)
-{
-    const std::uint32_t value =
-        (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
-    return static_cast<std::int32_t>(value);
-}
-
-void putBig32(std::uint8_t* b, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    b[0] = static_cast<std::uint8_t>(bits >> 24);
-    b[1] = static_cast<std::uint8_t>(bits >> 16);
-    b[2] = static_cast<std::uint8_t>(bits >> 8);
-    b[3] = static_cast<std::uint8_t>(bits);
-}
 
 bool isMapName(const std::uint8_t* name, std::size_t length)
 {
@@ -105,7 +91,7 @@ std::int32_t SaveBytes::read32(int position) const
     const std::size_t end = m_windowStart == 0 ? m_windowLength : m_bytes.size();
     if (first < 0 || static_cast<std::size_t>(first) + 4 > end)
         return 0;
-    return big32(m_bytes.data() + first);
+    return Big32(m_bytes.data() + first);
 }
 
 bool SaveBytes::write32(int position, std::int32_t value)
@@ -114,7 +100,7 @@ bool SaveBytes::write32(int position, std::int32_t value)
     const std::size_t end = m_windowStart == 0 ? m_windowLength : m_bytes.size();
     if (first < 0 || static_cast<std::size_t>(first) + 4 > end)
         return false;
-    putBig32(m_bytes.data() + first, value);
+    PutBig32(m_bytes.data() + first, value);
     return true;
 }
 
@@ -126,7 +112,7 @@ std::optional<int> SaveBytes::LocatePlayerByStructure() const
     const std::uint8_t* b = m_bytes.data();
     for (std::size_t g = 1; kGlobalsOffset + 4 * g + 4 <= size; ++g) {
         std::size_t p = kGlobalsOffset + 4 * g;
-        const std::int32_t maps = big32(b + p);
+        const std::int32_t maps = Big32(b + p);
         if (maps < 1 || maps > kMaxMaps)
             continue;
         p += 4;
@@ -142,7 +128,7 @@ std::optional<int> SaveBytes::LocatePlayerByStructure() const
             continue;
         p += 4 * g;
         // The first match is the game's; no player there means the save is not made as the game makes it.
-        if (p + kPlayerFirstEntryOffset > size || big32(b + p) != kPlayerId)
+        if (p + kPlayerFirstEntryOffset > size || Big32(b + p) != kPlayerId)
             return std::nullopt;
         return static_cast<int>(p) - static_cast<int>(m_windowStart);
     }

@@ -7,6 +7,7 @@
 #include "platform/CaseBlindLookup.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSeparator.h"
+#include "savegame/BigEndian.h"
 
 namespace vrok {
 
@@ -84,9 +85,7 @@ void SlotParty::findMembers()
     const std::vector<std::uint8_t>& map = m_map.bytes();
     const auto at = [&](int position) {
         const std::size_t p = static_cast<std::size_t>(position);
-        return p + 4 <= map.size() ? (std::uint32_t{map[p]} << 24) | (std::uint32_t{map[p + 1]} << 16) |
-                                         (std::uint32_t{map[p + 2]} << 8) | std::uint32_t{map[p + 3]}
-                                   : 0U;
+        return p + 4 <= map.size() ? static_cast<std::uint32_t>(Big32(map.data() + p)) : 0U;
     };
     const bool unmoved = !m_members.empty() && std::all_of(m_members.begin(), m_members.end(), [&](const MapMember& m) {
         return m.record < 0 || (at(m.record + kRecordIdOffset) == static_cast<std::uint32_t>(m.id) &&
@@ -112,9 +111,7 @@ std::optional<std::int32_t> SlotParty::messageNumber(std::size_t member) const
     if (!InflateMapFile(std::vector<std::uint8_t>(text.begin(), text.end()), proto) ||
         proto.size() < kProtoMessageAt + 4)
         return std::nullopt;
-    return static_cast<std::int32_t>(
-        (std::uint32_t{proto[kProtoMessageAt]} << 24) | (std::uint32_t{proto[kProtoMessageAt + 1]} << 16) |
-        (std::uint32_t{proto[kProtoMessageAt + 2]} << 8) | std::uint32_t{proto[kProtoMessageAt + 3]});
+    return Big32(proto.data() + kProtoMessageAt);
 }
 
 Failure SlotParty::ListMember(std::size_t member, const ItemCatalog& catalog, std::vector<std::string>& rows)

@@ -205,39 +205,47 @@ int showSave(const std::string& path, const CatalogChoice& choice, const GameSea
     return 1;
 }
 
-// The save's party read beside it, with the members' names; false after its message.
-bool loadParty(const std::string& path, const FoundGame& game, const ItemCatalog& catalog, SaveGame& save,
-               SlotParty& party, std::vector<std::string>& names, std::ostream& err)
+// A slot's save and its party read beside it with the save's catalog and the members' names, nothing opened for
+// writing.
+struct PartyRead {
+    explicit PartyRead(FileSystem& files) : readOnly(files), save(readOnly), party(readOnly) {}
+    ItemCatalog catalog;
+    FoundGame game;
+    ReadOnlyFiles readOnly;
+    SaveGame save;
+    SlotParty party;
+    std::vector<std::string> names;
+};
+
+// False after its message.
+bool readParty(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
+               PartyRead& read, std::ostream& err)
 {
+    if (!saveCatalog(path, choice, search, files, read.catalog, read.game, err))
+        return false;
     Failure failure;
-    if (!save.OpenSaveFile(path, failure) || (failure = party.Load(path, save.file().bytes()))) {
+    if (!read.save.OpenSaveFile(path, failure) || (failure = read.party.Load(path, read.save.file().bytes()))) {
         err << MessageText(failure) << '\n';
         return false;
     }
-    const CritterNames critters = ReadCritterNames(game);
-    for (std::size_t m = 0; m < party.members().size(); ++m)
-        names.push_back(MemberName(party, m, catalog, critters));
+    const CritterNames critters = ReadCritterNames(read.game);
+    for (std::size_t m = 0; m < read.party.members().size(); ++m)
+        read.names.push_back(MemberName(read.party, m, read.catalog, critters));
     return true;
 }
 
 int showParty(const std::string& path, const CatalogChoice& choice, const GameSearch& search, FileSystem& files,
               std::ostream& out, std::ostream& err)
 {
-    ItemCatalog catalog;
-    FoundGame game;
-    if (!saveCatalog(path, choice, search, files, catalog, game, err))
+    PartyRead read(files);
+    if (!readParty(path, choice, search, files, read, err))
         return 1;
-    ReadOnlyFiles readOnly(files);
-    SaveGame save(readOnly);
-    SlotParty party(readOnly);
-    std::vector<std::string> names;
-    if (!loadParty(path, game, catalog, save, party, names, err))
-        return 1;
-    out << "map\t" << party.mapName() << '\n';
-    for (std::size_t m = 0; m < names.size(); ++m) {
+    out << "map\t" << read.party.mapName() << '\n';
+    for (std::size_t m = 0; m < read.names.size(); ++m) {
         std::vector<std::string> rows;
-        const Failure failure = party.ListMember(m, catalog, rows);
-        out << "member\t" << m + 1 << '\t' << names[m] << '\t' << (failure ? "-" : std::to_string(rows.size())) << '\n';
+        const Failure failure = read.party.ListMember(m, read.catalog, rows);
+        out << "member\t" << m + 1 << '\t' << read.names[m] << '\t' << (failure ? "-" : std::to_string(rows.size()))
+            << '\n';
     }
     return 0;
 }
@@ -245,23 +253,18 @@ int showParty(const std::string& path, const CatalogChoice& choice, const GameSe
 int showMember(const std::string& path, const std::string& member, const CatalogChoice& choice,
                const GameSearch& search, FileSystem& files, std::ostream& out, std::ostream& err)
 {
-    ItemCatalog catalog;
-    FoundGame game;
-    if (!saveCatalog(path, choice, search, files, catalog, game, err))
+    PartyRead read(files);
+    if (!readParty(path, choice, search, files, read, err))
         return 1;
-    ReadOnlyFiles readOnly(files);
-    SaveGame save(readOnly);
-    SlotParty party(readOnly);
-    std::vector<std::string> names;
-    if (!loadParty(path, game, catalog, save, party, names, err))
-        return 1;
+    const std::vector<std::string>& names = read.names;
+    SlotParty& party = read.party;
     const std::optional<std::size_t> found = FindMember(names, member);
     if (!found) {
         err << MessageText({Failure::Kind::NoSuchMember, member}) << '\n';
         return 1;
     }
     std::vector<std::string> rows;
-    Failure failure = party.ListMember(*found, catalog, rows);
+    Failure failure = party.ListMember(*found, read.catalog, rows);
     if (failure.kind == Failure::Kind::NotOnThisMap)
         failure.subject = names[*found];
     out << "name\t" << names[*found] << '\n';
