@@ -40,10 +40,10 @@ void LocateAndList(benchmark::State& state)
     game.setWindow(full.file.data() + vrok::kWindowOffset, vrok::kWindowCapacity);
     std::vector<std::string> rows;
     for (auto _ : state) {
-        const vrok::LocateResult located = game.LocateInventory(shippedItems());
+        const vrok::LocateResult located = game.bytes().LocateInventory(shippedItems());
         if (located.status != vrok::LocateStatus::Found)
             state.SkipWithError("inventory not found");
-        const vrok::Failure failure = game.ListInventory(located.count, located.first, shippedItems(), rows);
+        const vrok::Failure failure = game.bytes().ListInventory(located.count, located.first, shippedItems(), rows);
         benchmark::DoNotOptimize(failure);
         benchmark::DoNotOptimize(rows.data());
     }

@@ -362,4 +362,13 @@ void SaveBytes::eraseBytes(int begin, int end)
         m_windowLength = m_bytes.size();
 }
 
+Failure SaveBytes::ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows)
+{
+    LocateResult located;
+    located.status = count == 0 ? LocateStatus::Empty : LocateStatus::Found;
+    located.count = std::min(count, static_cast<int>(kEntryTableSize));
+    located.first = first;
+    return ListInventory(located, catalog, rows);
+}
+
 } // namespace vrok

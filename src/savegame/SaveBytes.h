@@ -112,6 +112,9 @@ public:
     // Signed 32-bit, most significant byte first. Reads outside the bytes give 0; writes there are refused.
     std::int32_t read32(int position) const;
     bool write32(int position, std::int32_t value);
+    // An entry's fields.
+    std::int32_t entryCount(int position) const { return read32(position + kCountOffset); }
+    std::int32_t entryItem(int position) const { return read32(position + kItemNumberOffset); }
 
     // The player's record found from the save's structure: the smallest count of globals whose map list parses
     // and whose two copies agree, with the player's id at the record. None for a save that is not so made.
@@ -126,6 +129,8 @@ public:
     // Bounded by the window unless the structure was found. Returns InventoryCorrupted when the walk fails; rows
     // and the entry table are then empty. The owner is the player whose record `located` names.
     Failure ListInventory(const LocateResult& located, const ItemCatalog& catalog, std::vector<std::string>& rows);
+    // The same from `first`, `count` entries (at most kEntryTableSize), for bytes whose structure is not known.
+    Failure ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows);
     // The same walk over any owner's inventory in bytes that are all of a file (assignBuffer): its length from
     // the record, bounded by the bytes' end.
     Failure ListOwner(const InventoryOwner& owner, const ItemCatalog& catalog, std::vector<std::string>& rows);

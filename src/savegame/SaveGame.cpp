@@ -17,7 +17,7 @@ LoadOutcome SaveGame::LoadSaveFile(const std::string& path, const ItemCatalog& c
     outcome.name = ReadSaveName();
     ReadSaveWindow();
 
-    const LocateResult located = LocateInventory(catalog);
+    const LocateResult located = m_bytes.LocateInventory(catalog);
     if (located.status == LocateStatus::NotFound) {
         outcome.failure = Failure::Kind::NoInventory;
         return outcome;
@@ -45,15 +45,6 @@ std::string SaveGame::ReadSaveName()
 void SaveGame::ReadSaveWindow()
 {
     m_bytes.assignFile(m_file.bytes(), m_file.readWhole());
-}
-
-Failure SaveGame::ListInventory(int count, int first, const ItemCatalog& catalog, std::vector<std::string>& rows)
-{
-    LocateResult located;
-    located.status = count == 0 ? LocateStatus::Empty : LocateStatus::Found;
-    located.count = std::min(count, static_cast<int>(kEntryTableSize));
-    located.first = first;
-    return m_bytes.ListInventory(located, catalog, rows);
 }
 
 Failure SaveGame::WriteSaveWindow()

@@ -197,7 +197,7 @@ int showSave(const std::string& path, const CatalogChoice& choice, const GameSea
     if (outcome.opened)
         out << "name\t" << SaveNameToUtf8(outcome.name, game) << '\n';
     for (std::size_t i = 0; i < outcome.rows.size(); ++i)
-        out << save.EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
+        out << save.bytes().EntryTable(static_cast<int>(i)) << '\t' << outcome.rows[i] << '\n';
     if (!outcome.failure)
         return 0;
     out.flush();

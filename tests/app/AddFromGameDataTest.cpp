@@ -88,18 +88,18 @@ TEST_F(AddFromGameData, AStackingItemGrowsItsRowOnly)
 {
     const SaveGame& save = editor->saveGame();
     int row = -1;
-    for (int r = 0; r < save.listedCount() && row < 0; ++r) {
-        const int e = save.EntryTable(r);
-        const ItemCategory category = editor->catalog().item(save.entryItem(e)).Category;
-        const bool plain = (save.ReadBigEndian32(e + 40) & 0x07002000) == 0 && save.ReadBigEndian32(e + 68) == -1 &&
-                           save.ReadBigEndian32(e + 76) == 0 && save.ReadBigEndian32(e + 88) == 0;
+    for (int r = 0; r < save.bytes().listedCount() && row < 0; ++r) {
+        const int e = save.bytes().EntryTable(r);
+        const ItemCategory category = editor->catalog().item(save.bytes().entryItem(e)).Category;
+        const bool plain = (save.bytes().read32(e + 40) & 0x07002000) == 0 && save.bytes().read32(e + 68) == -1 &&
+                           save.bytes().read32(e + 76) == 0 && save.bytes().read32(e + 88) == 0;
         if (plain && (category == ItemCategory::DRUG || category == ItemCategory::AMMO))
             row = r;
     }
     ASSERT_GE(row, 0) << "no drug or ammo to stack onto";
-    const int entry = save.EntryTable(row);
-    const std::int32_t item = save.entryItem(entry);
-    const std::int32_t count = save.entryCount(entry);
+    const int entry = save.bytes().EntryTable(row);
+    const std::int32_t item = save.bytes().entryItem(entry);
+    const std::int32_t count = save.bytes().entryCount(entry);
     const std::size_t rows = view.inventory.size();
     editor->AddItem(item, "3");
     EXPECT_TRUE(view.messages.empty());
@@ -107,8 +107,8 @@ TEST_F(AddFromGameData, AStackingItemGrowsItsRowOnly)
     EXPECT_EQ(view.inventorySelection, row);
     const bool ammo = editor->catalog().item(item).Category == ItemCategory::AMMO;
     // Ammo: the added top box of a full box joins the stack's top box; more than a box of rounds makes three boxes.
-    EXPECT_GE(save.entryCount(entry), count + (ammo ? 2 : 3));
-    EXPECT_LE(save.entryCount(entry), count + 3);
+    EXPECT_GE(save.bytes().entryCount(entry), count + (ammo ? 2 : 3));
+    EXPECT_LE(save.bytes().entryCount(entry), count + 3);
     editor->Button2Click();
     EXPECT_EQ(files.bytes(slotPath("01")).size(), m_original.size());
 }

@@ -31,7 +31,7 @@ TEST_F(AddRemoveTest, RemoveSelectsTheRowBelowAndFollowsIt)
         EXPECT_EQ(view.count, c.count);
         EXPECT_EQ(view.exchange, c.exchange);
         EXPECT_TRUE(editor->Modified());
-        EXPECT_EQ(editor->saveGame().listedCount(), 4);
+        EXPECT_EQ(editor->saveGame().bytes().listedCount(), 4);
     }
 }
 

@@ -130,7 +130,7 @@ protected:
     std::vector<std::uint8_t> window() const
     {
         const SaveGame& save = editor->saveGame();
-        return {save.window(), save.window() + save.WindowLength()};
+        return {save.bytes().window(), save.bytes().window() + save.bytes().windowLength()};
     }
 };
 

@@ -180,7 +180,7 @@ TEST_P(ChangeTest, WritesTheCountOrPutsTheShownOneBack)
         change(text);
 
     EXPECT_EQ(view.count, c.countBox);
-    EXPECT_EQ(editor->saveGame().ReadBigEndian32(static_cast<int>(entry(2))), c.count);
+    EXPECT_EQ(editor->saveGame().bytes().read32(static_cast<int>(entry(2))), c.count);
     EXPECT_EQ(view.inventory[2], c.row);
     EXPECT_EQ(view.inventory.size(), 5u);
     EXPECT_EQ(editor->Modified(), c.modified);

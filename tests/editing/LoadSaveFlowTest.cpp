@@ -161,7 +161,7 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
 {
     const SaveBuilder save = standardSave();
     loadEdited(save);
-    const std::size_t length = editor->saveGame().WindowLength();
+    const std::size_t length = editor->saveGame().bytes().windowLength();
 
     files.faults.newFilesFor = slotPath("01"); // the backup is made
     files.faults.failNewWrites = GetParam().failWrites;
@@ -169,7 +169,7 @@ TEST_P(WriteFaultTest, IsReportedAndCanBeRetried)
     editor->Button2Click();
     EXPECT_EQ(view.messages, std::vector<std::string>{kCannotWrite01});
     EXPECT_TRUE(editor->Modified());
-    EXPECT_EQ(editor->saveGame().WindowLength(), length);
+    EXPECT_EQ(editor->saveGame().bytes().windowLength(), length);
 
     files.faults = {};
     view.messages.clear();

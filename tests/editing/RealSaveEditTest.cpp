@@ -60,16 +60,16 @@ protected:
         view.count = std::to_string(editor->ShownQuantity() + 2);
         editor->Button5Click();
         for (std::size_t i = 0; i < 4; ++i)
-            allowed.insert(kHeaderEnd + static_cast<std::size_t>(save.EntryTable(0)) + i);
+            allowed.insert(kHeaderEnd + static_cast<std::size_t>(save.bytes().EntryTable(0)) + i);
 
-        for (int row = 0; row < save.listedCount(); ++row) {
+        for (int row = 0; row < save.bytes().listedCount(); ++row) {
             view.inventorySelection = row;
             editor->ListBox1Click();
             if (editor->SelectedCategory() != ItemCategory::WEAPON)
                 continue;
             view.exchangeSelection = 1; // Club, item 5
             editor->Button4Click();
-            const std::size_t entry = kHeaderEnd + static_cast<std::size_t>(save.EntryTable(row));
+            const std::size_t entry = kHeaderEnd + static_cast<std::size_t>(save.bytes().EntryTable(row));
             for (std::size_t offset : {48u, 49u, 50u, 51u, 92u, 93u, 94u, 95u, 96u, 97u, 98u, 99u})
                 allowed.insert(entry + offset);
             break;
@@ -118,14 +118,15 @@ TEST_F(RealSaveEditTest, AFileEndingInsideTheWindowKeepsItsSize)
     // Cut the file inside the window, behind the inventory.
     const SaveGame& loaded = editor->saveGame();
     const std::size_t cut = kHeaderEnd + 9500;
-    ASSERT_LT(static_cast<std::size_t>(loaded.EntryTable(loaded.listedCount() - 1)) + 200, cut - kHeaderEnd);
+    ASSERT_LT(static_cast<std::size_t>(loaded.bytes().EntryTable(loaded.bytes().listedCount() - 1)) + 200,
+              cut - kHeaderEnd);
     const std::vector<std::uint8_t> shortFile(full.begin(), full.begin() + static_cast<long>(cut));
 
     view = FakeView();
     startAndLoad(shortFile);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(editor->saveGame().WindowLength(), cut - kHeaderEnd);
+    EXPECT_EQ(editor->saveGame().bytes().windowLength(), cut - kHeaderEnd);
     saveAndCompare(shortFile, edit());
 }
 

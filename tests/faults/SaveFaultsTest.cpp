@@ -59,7 +59,7 @@ TEST_P(ShortFileTest, LoadsWhatIsThereAndWritesNothing)
     EXPECT_EQ(view.nameLabel, "Short");
     EXPECT_EQ(view.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     EXPECT_EQ(view.inventory, c.rows);
-    EXPECT_EQ(editor->saveGame().WindowLength(), c.size > kHeaderEnd ? c.size - kHeaderEnd : 0);
+    EXPECT_EQ(editor->saveGame().bytes().windowLength(), c.size > kHeaderEnd ? c.size - kHeaderEnd : 0);
 
     editor->Button2Click();
     editor->FormClose();

@@ -25,20 +25,20 @@ TEST_F(SaveGameTest, BigEndianValuesStayInsideTheBytesRead)
 {
     const std::vector<std::uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x00, 0x00, 0x00};
     save.setWindow(bytes.data(), bytes.size());
-    EXPECT_EQ(save.ReadBigEndian32(0), 0x12345678);
-    EXPECT_EQ(save.ReadBigEndian32(4), -2);
-    EXPECT_EQ(save.ReadBigEndian32(8), INT32_MIN);
-    EXPECT_EQ(save.ReadBigEndian32(1), 0x345678FF);
-    EXPECT_EQ(save.ReadBigEndian32(9), 0); // would reach past the end
-    EXPECT_EQ(save.ReadBigEndian32(-1), 0);
+    EXPECT_EQ(save.bytes().read32(0), 0x12345678);
+    EXPECT_EQ(save.bytes().read32(4), -2);
+    EXPECT_EQ(save.bytes().read32(8), INT32_MIN);
+    EXPECT_EQ(save.bytes().read32(1), 0x345678FF);
+    EXPECT_EQ(save.bytes().read32(9), 0); // would reach past the end
+    EXPECT_EQ(save.bytes().read32(-1), 0);
 
     EXPECT_TRUE(save.bytes().write32(5, -559038737)); // DE AD BE EF
-    EXPECT_EQ(save.window()[5], 0xDE);
-    EXPECT_EQ(save.window()[8], 0xEF);
-    EXPECT_EQ(save.ReadBigEndian32(5), -559038737);
+    EXPECT_EQ(save.bytes().window()[5], 0xDE);
+    EXPECT_EQ(save.bytes().window()[8], 0xEF);
+    EXPECT_EQ(save.bytes().read32(5), -559038737);
     EXPECT_FALSE(save.bytes().write32(9, 1));
     EXPECT_FALSE(save.bytes().write32(-1, 1));
-    EXPECT_EQ(save.window()[9], 0x00);
+    EXPECT_EQ(save.bytes().window()[9], 0x00);
 }
 
 TEST_F(SaveGameTest, ReadsTheNameUpToItsFirstZeroByte)
@@ -67,7 +67,7 @@ TEST_F(SaveGameTest, FileEndingInsideTheNameGivesWhatWasRead)
     LoadOutcome outcome = load(SaveBuilder().name("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345").fileSize(61 + 5));
     EXPECT_EQ(outcome.name, "ABCDE");
     EXPECT_EQ(outcome.failure, Failure(Failure::Kind::NoInventory));
-    EXPECT_EQ(save.WindowLength(), 0u);
+    EXPECT_EQ(save.bytes().windowLength(), 0u);
 }
 
 TEST_F(SaveGameTest, MissingFileGivesTheOpenMessageAndLeavesNoFileOpen)
@@ -81,7 +81,7 @@ TEST_F(SaveGameTest, MissingFileGivesTheOpenMessageAndLeavesNoFileOpen)
     EXPECT_TRUE(outcome.name.empty());
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_FALSE(save.isOpen());
-    EXPECT_EQ(save.listedCount(), 0);
+    EXPECT_EQ(save.bytes().listedCount(), 0);
     EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
     EXPECT_TRUE(files.writes().empty());
 }
@@ -116,7 +116,7 @@ TEST_F(SaveGameTest, WindowLengthIsWhatTheFileGave)
         SCOPED_TRACE(c.what);
         files.faults = c.faults;
         load(SaveBuilder().add(rope()).fileSize(c.fileSize));
-        EXPECT_EQ(save.WindowLength(), c.windowLength);
+        EXPECT_EQ(save.bytes().windowLength(), c.windowLength);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(SaveGameTest, FindsTheFirstMarkerAndTheFirstEntryAtAnyByte)
         EXPECT_EQ(outcome.failure, Failure{});
         ASSERT_EQ(outcome.rows.size(), 1u);
         EXPECT_EQ(outcome.rows[0], "Rope (6) x 3");
-        EXPECT_EQ(save.EntryTable(0), c.expectedFirst);
+        EXPECT_EQ(save.bytes().EntryTable(0), c.expectedFirst);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(SaveGameTest, ItemNumberFormingTheFFInFrontIsFound)
     LoadOutcome outcome = load(SaveBuilder().marker(333).add(Entry::of(ItemCategory::MISC, 255)));
     ASSERT_EQ(outcome.rows.size(), 1u);
     EXPECT_EQ(outcome.rows[0], "Item (255)");
-    EXPECT_EQ(save.EntryTable(0), 333 + kGameEntryGap);
+    EXPECT_EQ(save.bytes().EntryTable(0), 333 + kGameEntryGap);
 }
 
 // The load opens the file and shows the name, then the one failure, and lists nothing.
@@ -239,7 +239,7 @@ TEST_F(SaveGameTest, InventoryThatCannotBeListed)
         EXPECT_EQ(outcome.failure, c.message);
         EXPECT_TRUE(outcome.rows.empty());
         EXPECT_TRUE(save.isOpen());
-        EXPECT_EQ(save.listedCount(), 0);
+        EXPECT_EQ(save.bytes().listedCount(), 0);
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(SaveGameTest, CountByteOutsideTheBytesReadIsNotLocated)
     // Not a count of 0: the byte is not there at all.
     LoadOutcome outcome = load(SaveBuilder().marker(500).add(rope()).fileSize(kHeaderEnd + 500 + 73));
     EXPECT_EQ(outcome.failure, Failure(Failure::Kind::NoInventory));
-    EXPECT_EQ(save.LocateInventory(catalog).status, LocateStatus::NotFound);
+    EXPECT_EQ(save.bytes().LocateInventory(catalog).status, LocateStatus::NotFound);
 }
 
 TEST_F(SaveGameTest, FirstItemNumbersAtTheEdgesOfTheCatalog)
@@ -273,7 +273,7 @@ TEST_F(SaveGameTest, CountByteZeroListsNothingWithoutAMessage)
     EXPECT_EQ(outcome.name, "Empty");
     EXPECT_EQ(outcome.failure, Failure{});
     EXPECT_TRUE(outcome.rows.empty());
-    EXPECT_EQ(save.listedCount(), 0);
+    EXPECT_EQ(save.bytes().listedCount(), 0);
 }
 
 TEST_F(SaveGameTest, RowTextShowsCountAndEquippedMarker)
@@ -312,7 +312,7 @@ TEST_F(SaveGameTest, RowTextShowsCountAndEquippedMarker)
         LoadOutcome outcome = load(SaveBuilder().add(rope(c.count).placed(c.placement)));
         ASSERT_EQ(outcome.rows.size(), 1u);
         EXPECT_EQ(outcome.rows[0], c.text);
-        EXPECT_EQ(save.EntryText(save.EntryTable(0), catalog), c.text);
+        EXPECT_EQ(save.bytes().EntryText(save.bytes().EntryTable(0), catalog), c.text);
     }
 }
 
@@ -335,10 +335,10 @@ TEST_F(SaveGameTest, EntriesFollowEachOtherByTheirCategorysLength)
                                                "[1]Knife (4)",      "10mm JHP (5) x 24", "Rope (6)",
                                                "Key (7)",           "[2]Pistol (8)",     "Rope (6) x 2"};
     EXPECT_EQ(outcome.rows, expected);
-    ASSERT_EQ(save.listedCount(), 9);
+    ASSERT_EQ(save.bytes().listedCount(), 9);
     const std::vector<int> offsets = builder.entryOffsets();
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(save.EntryTable(i), offsets[static_cast<std::size_t>(i)]) << "row " << i;
+        EXPECT_EQ(save.bytes().EntryTable(i), offsets[static_cast<std::size_t>(i)]) << "row " << i;
 }
 
 TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
@@ -356,9 +356,9 @@ TEST_F(SaveGameTest, CarriedContentsAreSteppedOverNotListed)
                                                "Bag (2)", "Leather Armor (1)", "Rope (6) x 9"};
     EXPECT_EQ(outcome.rows, expected);
     const std::vector<int> offsets = builder.entryOffsets();
-    ASSERT_EQ(save.listedCount(), 6);
+    ASSERT_EQ(save.bytes().listedCount(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(save.EntryTable(i), offsets[static_cast<std::size_t>(i)]) << "row " << i;
+        EXPECT_EQ(save.bytes().EntryTable(i), offsets[static_cast<std::size_t>(i)]) << "row " << i;
 }
 
 // The first entry's contents length and capacity lie inside the words the first-entry search once compared:
@@ -372,8 +372,8 @@ TEST_F(SaveGameTest, FirstItemCarryingContentsIsTheFirstEntry)
     LoadOutcome outcome = load(builder);
     EXPECT_EQ(outcome.failure, Failure{});
     EXPECT_EQ(outcome.rows, (std::vector<std::string>{"Bag (2)", "Stimpak (3) x 2"}));
-    ASSERT_EQ(save.listedCount(), 2);
-    EXPECT_EQ(save.EntryTable(0), builder.entryOffsets()[0]);
+    ASSERT_EQ(save.bytes().listedCount(), 2);
+    EXPECT_EQ(save.bytes().EntryTable(0), builder.entryOffsets()[0]);
 }
 
 TEST_F(SaveGameTest, ReasonableNestingIsWalked)
@@ -421,10 +421,10 @@ TEST_F(SaveGameTest, StaleWindowBytesAreNeverRead)
         SCOPED_TRACE(c.what);
         ASSERT_EQ(load(full).rows.size(), 3u);
         LoadOutcome outcome = load(SaveBuilder(full).fileSize(kHeaderEnd + c.windowLength), "/other/save.dat");
-        EXPECT_EQ(save.WindowLength(), c.windowLength);
+        EXPECT_EQ(save.bytes().windowLength(), c.windowLength);
         EXPECT_EQ(outcome.failure, c.message);
         EXPECT_TRUE(outcome.rows.empty());
-        EXPECT_EQ(save.EntryText(first, catalog),
+        EXPECT_EQ(save.bytes().EntryText(first, catalog),
                   c.windowLength >= static_cast<std::size_t>(first + 96) ? "Rope (6)" : "");
     }
 }
@@ -453,7 +453,7 @@ TEST_F(SaveGameTest, EntryTextChecksTheEntryItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         save.setWindow(window.data(), c.length);
-        EXPECT_EQ(save.EntryText(c.position, catalog), c.text);
+        EXPECT_EQ(save.bytes().EntryText(c.position, catalog), c.text);
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(RealSaves, EveryFallout2SaveListsItsWholeInventory)
         const int count = inventoryCountByte(bytes);
         ASSERT_GT(count, 0);
         EXPECT_EQ(static_cast<int>(outcome.rows.size()), count);
-        EXPECT_EQ(save.listedCount(), count);
+        EXPECT_EQ(save.bytes().listedCount(), count);
         for (const std::string& row : outcome.rows)
             EXPECT_FALSE(row.empty());
 
@@ -194,9 +194,10 @@ TEST_F(RealSaves, PlayerPastTheWindowIsListed)
         EXPECT_EQ(outcome.rows, expected.rows);
 
         // A change there is written where it lies, and nothing else.
-        ASSERT_TRUE(after.bytes().write32(after.EntryTable(0), after.entryCount(after.EntryTable(0)) + 1));
+        ASSERT_TRUE(after.bytes().write32(after.bytes().EntryTable(0),
+                                          after.bytes().entryCount(after.bytes().EntryTable(0)) + 1));
         EXPECT_EQ(after.WriteSaveWindow(), Failure());
-        const std::size_t count = kWindowOffset + static_cast<std::size_t>(after.EntryTable(0));
+        const std::size_t count = kWindowOffset + static_cast<std::size_t>(after.bytes().EntryTable(0));
         EXPECT_EQ(changedOffsets(moved, files.bytes("b.dat")), (std::set<std::size_t>{count + 3}));
     }
 }

@@ -14,7 +14,7 @@ protected:
         original = builder.build();
         files.addFile(kSavePath, original);
         ASSERT_EQ(save.LoadSaveFile(kSavePath, catalog).rows.size(), 2u);
-        countAt = save.EntryTable(1);
+        countAt = save.bytes().EntryTable(1);
         ASSERT_TRUE(save.bytes().write32(countAt, 7));
     }
 
@@ -42,14 +42,14 @@ TEST_F(WriteBackTest, WritesTheWholeFileWithOnlyTheEditChanged)
     EXPECT_EQ(files.writes()[1].size, original.size());
     EXPECT_EQ(files.writes()[2].path, kSavePath + ".written");
     EXPECT_EQ(files.paths(), (std::vector<std::string>{kSavePath, kSavePath + ".bak", kSavePath + ".written"}));
-    EXPECT_EQ(save.WindowLength(), kFullWindow);
+    EXPECT_EQ(save.bytes().windowLength(), kFullWindow);
 }
 
 TEST_F(WriteBackTest, FileEndingInsideTheWindowGetsBackExactlyTheBytesRead)
 {
     const std::size_t cut = kHeaderEnd + 2345;
     loadAndEdit(cut);
-    ASSERT_EQ(save.WindowLength(), 2345u);
+    ASSERT_EQ(save.bytes().windowLength(), 2345u);
     EXPECT_EQ(save.WriteSaveWindow(), Failure());
 
     const std::vector<std::uint8_t>& now = files.bytes(kSavePath);
@@ -93,7 +93,7 @@ TEST_F(WriteBackTest, FailedWriteKeepsTheWindowForAnotherTry)
 
         files.faults = c.faults;
         EXPECT_EQ(save.WriteSaveWindow().kind, Failure::Kind::CannotWriteFile);
-        EXPECT_EQ(save.WindowLength(), kFullWindow);
+        EXPECT_EQ(save.bytes().windowLength(), kFullWindow);
         EXPECT_EQ(files.bytes(kSavePath), original);
 
         files.faults = {};
@@ -168,7 +168,7 @@ TEST_F(WriteBackTest, FileChangedSinceTheLoadIsNotOverwritten)
             files.exists(kSavePath) ? files.bytes(kSavePath) : std::vector<std::uint8_t>{};
 
         EXPECT_EQ(save.WriteSaveWindow().kind, c.result);
-        EXPECT_EQ(save.WindowLength(), kFullWindow);
+        EXPECT_EQ(save.bytes().windowLength(), kFullWindow);
         if (c.result == Failure::Kind::ChangedOnDisk) {
             EXPECT_TRUE(files.writes().empty());
             if (files.exists(kSavePath)) {

@@ -132,7 +132,7 @@ void TestEditFlow::selectRow(vrok::ListBox* list, int row)
 std::int32_t TestEditFlow::entryValue(int row, int field) const
 {
     const vrok::SaveGame& save = m_form->editor().saveGame();
-    return save.ReadBigEndian32(save.EntryTable(row) + field);
+    return save.bytes().read32(save.bytes().EntryTable(row) + field);
 }
 
 void TestEditFlow::loadShowsTheSlot()
@@ -423,7 +423,7 @@ void TestEditFlow::editRealSave()
     // Only the entry's written fields changed in the file.
     const std::vector<std::uint8_t> after = vrok::test::readFile(file);
     QCOMPARE(after.size(), before.size());
-    const std::size_t entry = vrok::kWindowOffset + m_form->editor().saveGame().EntryTable(weaponRow);
+    const std::size_t entry = vrok::kWindowOffset + m_form->editor().saveGame().bytes().EntryTable(weaponRow);
     std::set<std::size_t> written;
     for (int field :
          {vrok::kCountOffset, vrok::kItemNumberOffset, vrok::kFirstWeaponFieldOffset, vrok::kSecondWeaponFieldOffset})
@@ -441,7 +441,8 @@ void TestEditFlow::editRealSave()
     const QString listing = QString::fromUtf8(inspect.readAllStandardOutput());
     const QString shown = inventory->item(weaponRow)->text(); // a placement prefix such as "[1]" may lead
     QVERIFY(shown.endsWith(newText + QStringLiteral(" x ") + QString::number(oldCount + 2)));
-    const QString row = QString::number(m_form->editor().saveGame().EntryTable(weaponRow)) + QLatin1Char('\t') + shown;
+    const QString row =
+        QString::number(m_form->editor().saveGame().bytes().EntryTable(weaponRow)) + QLatin1Char('\t') + shown;
     QVERIFY2(listing.split(QLatin1Char('\n')).contains(row), qPrintable(listing));
 }
 

@@ -681,14 +681,14 @@ protected:
         const vrok::ItemCatalog& catalog = form->editor().catalog();
         int row = -1;
         for (int r = 0; r < rows(TMainForm::ListBox1) && row < 0; ++r) {
-            const std::int32_t item = saveGame.ReadBigEndian32(saveGame.EntryTable(r) + vrok::kItemNumberOffset);
+            const std::int32_t item = saveGame.bytes().read32(saveGame.bytes().EntryTable(r) + vrok::kItemNumberOffset);
             if (catalog.isValidItem(item) && catalog.item(item).Category == vrok::ItemCategory::WEAPON)
                 row = r;
         }
         ASSERT_GE(row, 0) << "a weapon in the save's inventory";
-        const int entry = saveGame.EntryTable(row);
-        const std::int32_t count = saveGame.ReadBigEndian32(entry + vrok::kCountOffset);
-        const std::int32_t oldItem = saveGame.ReadBigEndian32(entry + vrok::kItemNumberOffset);
+        const int entry = saveGame.bytes().EntryTable(row);
+        const std::int32_t count = saveGame.bytes().read32(entry + vrok::kCountOffset);
+        const std::int32_t oldItem = saveGame.bytes().read32(entry + vrok::kItemNumberOffset);
         pick(TMainForm::ListBox1, row);
 
         const vrok::ExchangeList& weapons = *catalog.exchangeList(vrok::ItemCategory::WEAPON);
@@ -785,10 +785,10 @@ TEST_F(RealSaveTest, UpDownWithNoNumberStepsFromTheEntrysCount)
     press(TMainForm::Button1);
     const vrok::SaveGame& saveGame = form->editor().saveGame();
     int row = 0;
-    while (row < rows(TMainForm::ListBox1) && saveGame.entryCount(saveGame.EntryTable(row)) >= 999)
+    while (row < rows(TMainForm::ListBox1) && saveGame.bytes().entryCount(saveGame.bytes().EntryTable(row)) >= 999)
         ++row;
     ASSERT_LT(row, rows(TMainForm::ListBox1)) << "a row whose count the arrows write without grouping";
-    const std::int32_t count = saveGame.entryCount(saveGame.EntryTable(row));
+    const std::int32_t count = saveGame.bytes().entryCount(saveGame.bytes().EntryTable(row));
     pick(TMainForm::ListBox1, row);
     const HWND box = control(TMainForm::Edit1);
     ASSERT_EQ(textOf(box), std::to_wstring(count));
@@ -803,7 +803,7 @@ TEST_F(RealSaveTest, UpDownWithNoNumberStepsFromTheEntrysCount)
         clickArrow(control(TMainForm::UpDown1), c.up);
         EXPECT_EQ(textOf(box), std::to_wstring(c.after)) << vrok::Utf8FromWide(c.before, wcslen(c.before));
     }
-    EXPECT_EQ(saveGame.entryCount(saveGame.EntryTable(row)), count);
+    EXPECT_EQ(saveGame.bytes().entryCount(saveGame.bytes().EntryTable(row)), count);
     EXPECT_FALSE(form->editor().Modified());
     EXPECT_EQ(readFile(save), original);
 }
@@ -1300,10 +1300,12 @@ TEST_F(RealSlotTest, OwnerBoxListsTheParty_AMemberShowsItsRows_BothFilesSaved)
     int playerRow = 0;
     while (row(playerRow).starts_with(L"["))
         ++playerRow;
-    const std::size_t playerFrom = vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(playerRow));
-    const std::size_t playerTo = vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(playerRow + 1));
+    const std::size_t playerFrom =
+        vrok::kWindowOffset + static_cast<std::size_t>(saveGame.bytes().EntryTable(playerRow));
+    const std::size_t playerTo =
+        vrok::kWindowOffset + static_cast<std::size_t>(saveGame.bytes().EntryTable(playerRow + 1));
     const std::size_t playerRecord =
-        vrok::kWindowOffset + static_cast<std::size_t>(saveGame.EntryTable(0)) - kRecordLength;
+        vrok::kWindowOffset + static_cast<std::size_t>(saveGame.bytes().EntryTable(0)) - kRecordLength;
     pick(TMainForm::ListBox1, playerRow);
     keyInInventory(VK_DELETE);
     EXPECT_EQ(rows(TMainForm::ListBox1), static_cast<int>(playerRows.size()) - 1);
