@@ -4,22 +4,19 @@
 # It reads the one-line properties Qt Designer writes; anything else it cannot read stops the build. The form has
 # one drop-down box with fixed entries; any other drop-down box is filled by the program.
 
+include(${CMAKE_CURRENT_LIST_DIR}/XmlText.cmake)
+
 file(READ "${UI}" content)
 if(content MATCHES ";")
     message(FATAL_ERROR "${UI}: a ';' cannot be read by this script")
 endif()
 string(REPLACE "\n" ";" lines "${content}")
 
-# A text as the body of a C++ wide string literal.
-function(wide_literal text out)
-    string(REPLACE "&lt;" "<" text "${text}")
-    string(REPLACE "&gt;" ">" text "${text}")
-    string(REPLACE "&quot;" "\"" text "${text}")
-    string(REPLACE "&apos;" "'" text "${text}")
-    string(REPLACE "&amp;" "&" text "${text}")
-    string(REPLACE "\\" "\\\\" text "${text}")
-    string(REPLACE "\"" "\\\"" text "${text}")
-    set(${out} "L\"${text}\"" PARENT_SCOPE)
+# An attribute's or element's text as a C++ wide string literal.
+function(ui_literal text out)
+    xml_text("${text}" text)
+    wide_literal("${text}" literal)
+    set(${out} "${literal}" PARENT_SCOPE)
 endfunction()
 
 set(controls)
@@ -45,14 +42,14 @@ foreach(line IN LISTS lines)
         set(rect_${current} "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_3}, ${CMAKE_MATCH_4}")
         set(size_${current} "${CMAKE_MATCH_3}" "${CMAKE_MATCH_4}")
     elseif(line MATCHES "<item><property name=\"text\"><string[^>]*>(.*)</string></property></item>")
-        wide_literal("${CMAKE_MATCH_1}" item)
+        ui_literal("${CMAKE_MATCH_1}" item)
         list(APPEND slot_items "${item}")
         set(items_owner "${current}")
     elseif(line MATCHES "<property name=\"(text|windowTitle)\"><string[^>]*>(.*)</string></property>")
-        wide_literal("${CMAKE_MATCH_2}" text)
+        ui_literal("${CMAKE_MATCH_2}" text)
         set(text_${current} "${text}")
     elseif(line MATCHES "<property name=\"toolTip\"><string>(.*)</string></property>")
-        wide_literal("${CMAKE_MATCH_1}" hint)
+        ui_literal("${CMAKE_MATCH_1}" hint)
         set(hint_${current} "${hint}")
     elseif(line MATCHES "<property name=\"enabled\"><bool>(true|false)</bool>")
         set(enabled_${current} "${CMAKE_MATCH_1}")

@@ -5,22 +5,15 @@
 # would show its Czech source there.
 
 # The entities lupdate writes are undone first, so their ';' is not taken for CMake's list separator; "&amp;" last.
+include(${CMAKE_CURRENT_LIST_DIR}/XmlText.cmake)
+
 file(READ "${TS}" content)
-string(REPLACE "&lt;" "<" content "${content}")
-string(REPLACE "&gt;" ">" content "${content}")
-string(REPLACE "&quot;" "\"" content "${content}")
-string(REPLACE "&apos;" "'" content "${content}")
-string(REPLACE "&amp;" "&" content "${content}")
+xml_text("${content}" content)
 if(content MATCHES ";")
     message(FATAL_ERROR "${TS}: a ';' cannot be read by this script")
 endif()
 string(REPLACE "\n" ";" lines "${content}")
 
-function(wide_literal text out)
-    string(REPLACE "\\" "\\\\" text "${text}")
-    string(REPLACE "\"" "\\\"" text "${text}")
-    set(${out} "L\"${text}\"" PARENT_SCOPE)
-endfunction()
 
 set(body "")
 set(context "")
