@@ -293,6 +293,17 @@ void StepUpDownControl(HWND upDown, HWND edit, int delta, std::optional<std::int
     SetWindowTextW(edit, WideFromUtf8(step.text).c_str());
 }
 
+void KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window, focus))
+            lastFocus = focus;
+    } else if (lastFocus) {
+        SetFocus(lastFocus);
+    }
+}
+
 // The design's "MS Sans Serif" where the system has it with every letter of the window's Czech texts; else the
 // first stand-in that has them (the bitmap face often carries only the system's own code page).
 HFONT CreateFormFont(int pixels, const std::wstring& characters)

@@ -63,6 +63,9 @@ std::string UserThousandsSeparator();
 // text stepped as StepUpDown steps it, the up-down's position kept with it.
 void StepUpDownControl(HWND upDown, HWND edit, int delta, std::optional<std::int32_t> entryCount);
 
+// WM_ACTIVATE of a form: the control that had the focus when another window (a box) took it gets it back.
+void KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus);
+
 // The form's font: "MS Sans Serif" 8 points at `pixels`, or the first stand-in that draws every character of
 // `characters` where the system's face lacks some.
 HFONT CreateFormFont(int pixels, const std::wstring& characters);

@@ -239,16 +239,7 @@ LRESULT TMainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_ACTIVATE:
-        // The focus comes back to the control that had it when another window (a box) took it.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_window, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus) {
-            SetFocus(m_lastFocus);
-        }
-        return 0;
+    case WM_ACTIVATE: vrok::KeepFocusAcrossActivation(m_window, wParam, m_lastFocus); return 0;
     case WM_SETFOCUS:
         if (m_lastFocus)
             SetFocus(m_lastFocus);

@@ -174,15 +174,7 @@ LRESULT TAddForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         drawRow(row);
         return TRUE;
     }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_window, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus) {
-            SetFocus(m_lastFocus);
-        }
-        return 0;
+    case WM_ACTIVATE: vrok::KeepFocusAcrossActivation(m_window, wParam, m_lastFocus); return 0;
     case WM_CLOSE: close(); return 0;
     default: return DefWindowProcW(m_window, message, wParam, lParam);
     }
