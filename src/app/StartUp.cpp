@@ -3,6 +3,7 @@
 #include "app/LoadItemCatalog.h"
 #include "discovery/GameOfSave.h"
 #include "gamedata/GameItems.h"
+#include "gamedata/GameScenery.h"
 
 namespace vrok {
 
@@ -73,6 +74,7 @@ EditorPlatform StartUpPlatform(FileSystem& files, std::function<FoundGame()> loc
     platform.pathSeparator = separator;
     platform.locateGame = std::move(locateGame);
     platform.critterNames = [](const FoundGame& game) { return ReadCritterNames(game); };
+    platform.sceneryTypes = [](const FoundGame& game) { return ReadSceneryTypes(game); };
     platform.loadCatalog = [&files, catalogPath = std::move(catalogPath)](const FoundGame& game, ItemCatalog& catalog) {
         return StartCatalog(game, catalogPath, files, catalog);
     };

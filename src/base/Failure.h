@@ -84,6 +84,7 @@ struct [[nodiscard]] Failure {
         NoMapFile, // not beside the save: a party cannot be known
         CannotReadMap,
         NotOnThisMap,
+        NeedsGameFiles, // a member's new item: the map's ids need the game's own files
         // Edits named on a command line; subject: the number given.
         NoSuchRow,
         NoSuchItem,

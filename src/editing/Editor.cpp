@@ -127,9 +127,15 @@ void Editor::loadParty(const std::string& path)
         row.onMap = m_party.members()[m].record >= 0;
         m_owners.push_back(row);
     }
-    // A queued event attaches on load to the first item of the map with its id: a new item's id passes them all.
-    if (const std::optional<std::int32_t> largest = m_party.LargestId(m_catalog, nullptr))
-        m_saveGame.bytes().setLargestOtherId(*largest);
+}
+
+const SceneryTypes& Editor::sceneryTypes()
+{
+    if (!m_sceneryRead) {
+        m_scenery = m_platform.sceneryTypes ? m_platform.sceneryTypes(m_location.Game()) : nullptr;
+        m_sceneryRead = true;
+    }
+    return m_scenery;
 }
 
 void Editor::edited()
@@ -157,9 +163,6 @@ void Editor::ComboBox2Change()
             m_view.selectOwnerRow(m_shownOwner);
             return;
         }
-        // No new item for a member until the whole map's ids are known, and then they pass the player's too.
-        if (const std::optional<std::int32_t> largest = m_party.LargestId(m_catalog, nullptr))
-            m_party.bytes().setLargestOtherId(std::max(*largest, LargestInventoryId(m_saveGame.bytes())));
     } else {
         const SaveBytes& player = m_saveGame.bytes();
         for (int r = 0; r < player.listedCount(); ++r)
@@ -318,8 +321,15 @@ void Editor::AddItem(std::int32_t itemNumber, const std::string& countText)
     if (!shownBytes().walked())
         return;
     const std::optional<std::int32_t> count = ParseCountText(countText, m_view.thousandsSeparator());
+    // A queued event attaches on load to the first item of the map with its id: a new item's id passes them all.
+    const std::optional<std::size_t> member =
+        m_shownOwner > 0 ? std::optional<std::size_t>(m_shownOwner - 1) : std::nullopt;
+    shownBytes().setLargestOtherId(
+        m_party.LargestOtherId(m_saveGame.bytes(), member, m_catalog, m_party.loaded() ? sceneryTypes() : nullptr));
     EditDone done;
-    const Failure refused = count ? Add(shownBytes(), itemNumber, *count, m_catalog, done) : Failure::Kind::BadAddCount;
+    Failure refused = count ? Add(shownBytes(), itemNumber, *count, m_catalog, done) : Failure::Kind::BadAddCount;
+    if (refused.kind == Failure::Kind::CannotReadMap)
+        refused.subject = m_party.mapPath();
     if (refused) {
         m_view.showMessage(MessageText(refused));
         return;

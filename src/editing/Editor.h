@@ -37,6 +37,8 @@ struct EditorPlatform {
     std::function<CatalogStart(const FoundGame&, ItemCatalog&)> loadCatalog;
     // The game's critter names (pro_crit.msg), for the party's rows. None given: "Party member PID".
     std::function<CritterNames(const FoundGame&)> critterNames;
+    // The game's scenery types, for the walk of the map a member's new item's id needs. None given: none.
+    std::function<SceneryTypes(const FoundGame&)> sceneryTypes;
 };
 
 // The main window's logic: start-up, the load and save flow and the entry edits, named after the events.
@@ -135,11 +137,15 @@ private:
     void loadParty(const std::string& path);
     // Marks an edit of the owner shown, so Save writes its file.
     void edited();
+    // The game's scenery types, read at the first Add that asks for them.
+    const SceneryTypes& sceneryTypes();
 
     std::vector<OwnerRow> m_owners;
     int m_shownOwner = -1;
     SlotParty m_party;
     bool m_playerModified = false;
+    SceneryTypes m_scenery;
+    bool m_sceneryRead = false;
 };
 
 } // namespace vrok

@@ -91,6 +91,9 @@ std::string MessageText(const Failure& failure)
     case Failure::Kind::NoMapFile: return "Cannot open file " + s;
     case Failure::Kind::CannotReadMap: return "Cannot read the map file " + s;
     case Failure::Kind::NotOnThisMap: return s + " is not on the current map";
+    case Failure::Kind::NeedsGameFiles:
+        return "Adding items to a party member needs the game's own files, to give the new item an id that "
+               "nothing else on the map has";
     case Failure::Kind::NoSuchRow: return "No row " + s + " in the listing";
     case Failure::Kind::NoSuchItem: return "No item " + s + " in the catalog";
     case Failure::Kind::BadCount: return "The count is a whole number from 0 to 2147483647";

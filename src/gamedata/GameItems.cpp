@@ -82,20 +82,6 @@ std::string_view firstWord(std::string_view line)
     return line.substr(0, line.find_first_of(" \t;"));
 }
 
-// The proto file names of items.lst, line k for item k; the last line needs no line end.
-std::vector<std::string_view> itemListNames(std::string_view text)
-{
-    std::vector<std::string_view> names;
-    for (const std::string_view line : SplitLines(text)) {
-        names.push_back(firstWord(line));
-    }
-    // Empty lines at the end are no items: the game stops at the last name too.
-    while (!names.empty() && names.back().empty()) {
-        names.pop_back();
-    }
-    return names;
-}
-
 std::string languageMessages(std::string_view language)
 {
     return "text/" + std::string(language) + "/game/pro_item.msg";
@@ -110,6 +96,19 @@ GameItemsResult unusable(Failure failure)
 }
 
 } // namespace
+
+std::vector<std::string_view> ProtoListNames(std::string_view text)
+{
+    std::vector<std::string_view> names;
+    for (const std::string_view line : SplitLines(text)) {
+        names.push_back(firstWord(line));
+    }
+    // Empty lines at the end are no items: the game stops at the last name too.
+    while (!names.empty() && names.back().empty()) {
+        names.pop_back();
+    }
+    return names;
+}
 
 std::map<int, std::string> ParseMessages(std::string_view text)
 {
@@ -168,7 +167,7 @@ GameItemsResult ReadGameItems(GameData& data)
     GameItemsResult result;
     result.outcome = GameItemsResult::Outcome::Read;
     result.itemList = data.whereIs(kItemList);
-    const std::vector<std::string_view> protoNames = itemListNames(listText);
+    const std::vector<std::string_view> protoNames = ProtoListNames(listText);
     // A list without a name would leave the editor with no items at all, not even the item info file's.
     if (protoNames.empty()) {
         return unusable({Kind::NoItemsListed, result.itemList});

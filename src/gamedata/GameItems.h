@@ -26,6 +26,11 @@ struct GameItem {
 // lines with its line ends left out, '#' starting a comment line.
 std::map<int, std::string> ParseMessages(std::string_view text);
 
+// The proto file names of a list such as items.lst or scenery.lst, line k for number k: each line's first word,
+// what follows a space, a tab or ';' a comment; empty lines at the end are no entries, the last line needs no
+// line end.
+std::vector<std::string_view> ProtoListNames(std::string_view text);
+
 struct GameItemsResult {
     enum class Outcome { NoItemData, Read, Unusable };
     Outcome outcome = Outcome::NoItemData;

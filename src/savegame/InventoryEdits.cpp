@@ -275,6 +275,8 @@ Failure Add(SaveBytes& bytes, std::int32_t itemNumber, std::int32_t count, const
     // not be one a queued event of the map could take on load.
     if (bytes.owner().largestOtherId == kUnknownIds)
         return Failure::Kind::CannotReadMap;
+    if (bytes.owner().largestOtherId == kIdsNeedGameFiles)
+        return Failure::Kind::NeedsGameFiles;
     SaveBytes before = bytes;
     const int record0 = bytes.owner().record;
     bytes.insertBytes(bytes.inventoryEnd(), record);

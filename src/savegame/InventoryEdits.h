@@ -31,7 +31,8 @@ std::int32_t LargestInventoryId(const SaveBytes& bytes);
 // Why Add cannot work with this catalog at all: NeedsItemData without the game's item data; none when it can.
 [[nodiscard]] Failure AddRefusal(const ItemCatalog& catalog);
 // Adds `count` (1 or more: BadAddCount) of `itemNumber` (NoSuchItem): stacked onto an entry the game would stack
-// it onto, else a new record appended, the capacity grown by ten when full.
+// it onto, else a new record appended, the capacity grown by ten when full; a new record is refused while the
+// owner's other ids are not known (CannotReadMap, NeedsGameFiles: SaveBytes::setLargestOtherId).
 [[nodiscard]] Failure Add(SaveBytes& bytes, std::int32_t itemNumber, std::int32_t count, const ItemCatalog& catalog,
                           EditDone& done);
 // Takes the row's entry and what it holds out (NoSuchRow for a row not listed).

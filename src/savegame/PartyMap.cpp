@@ -282,11 +282,13 @@ struct MapWalk {
     const std::vector<std::uint8_t>& map;
     const ItemCatalog& catalog;
     const SceneryTypes& scenery;
+    const std::vector<int>& skipped;
     std::int32_t largest = 0;
+    int quiet = 0; // inside an inventory whose ids are not counted
 
     void seen(std::int32_t id)
     {
-        if (id >= 1 && id < kPlayerId)
+        if (quiet == 0 && id >= 1 && id < kPlayerId)
             largest = std::max(largest, id);
     }
 
@@ -318,6 +320,8 @@ struct MapWalk {
         case 5: end += 4 + (pid >= 0x05000010 && pid <= 0x05000017 ? 16 : 0); break;
         default: end += 4; break;
         }
+        const bool skip = std::find(skipped.begin(), skipped.end(), static_cast<int>(at)) != skipped.end();
+        quiet += skip ? 1 : 0;
         for (std::int32_t i = 0; i < length; ++i) {
             if (end + 4 > map.size())
                 return std::nullopt;
@@ -326,6 +330,7 @@ struct MapWalk {
                 return std::nullopt;
             end = *inner;
         }
+        quiet -= skip ? 1 : 0;
         if (end > map.size())
             return std::nullopt;
         return end;
@@ -335,11 +340,12 @@ struct MapWalk {
 } // namespace
 
 std::optional<std::int32_t> LargestMapId(const std::vector<std::uint8_t>& map, int objectsStart,
-                                         const ItemCatalog& catalog, const SceneryTypes& scenery)
+                                         const ItemCatalog& catalog, const SceneryTypes& scenery,
+                                         const std::vector<int>& skipped)
 {
     if (objectsStart < 0)
         return std::nullopt;
-    MapWalk walk{map, catalog, scenery};
+    MapWalk walk{map, catalog, scenery, skipped};
     std::size_t at = static_cast<std::size_t>(objectsStart);
     const std::int32_t total = read32(map, at);
     if (total < 0 || total > kMaxObjects)
@@ -362,6 +368,18 @@ std::optional<std::int32_t> LargestMapId(const std::vector<std::uint8_t>& map, i
         }
     }
     if (at != map.size() || counted != total)
+        return std::nullopt;
+    return walk.largest;
+}
+
+std::optional<std::int32_t> LargestOwnedId(const std::vector<std::uint8_t>& map, int record, const ItemCatalog& catalog)
+{
+    if (record < 0)
+        return std::nullopt;
+    // A member is a critter or an item container: no scenery on the way.
+    const std::vector<int> none;
+    MapWalk walk{map, catalog, nullptr, none};
+    if (!walk.object(static_cast<std::size_t>(record), 0))
         return std::nullopt;
     return walk.largest;
 }

@@ -65,8 +65,14 @@ std::vector<MapMember> FindMembers(const std::vector<std::uint8_t>& map, int obj
 using SceneryTypes = std::function<std::optional<std::int32_t>(std::int32_t pid)>;
 // The largest id below the player's over every object of the map and every inventory entry, nested ones too,
 // walking every object as the game reads them (item sizes from the catalog, scenery from `scenery`); none when
-// a type is not known or the walk does not end at the map's last byte.
+// a type is not known or the walk does not end at the map's last byte. The entries of the objects whose records
+// start at `skipped` are walked but not counted.
 std::optional<std::int32_t> LargestMapId(const std::vector<std::uint8_t>& map, int objectsStart,
-                                         const ItemCatalog& catalog, const SceneryTypes& scenery);
+                                         const ItemCatalog& catalog, const SceneryTypes& scenery,
+                                         const std::vector<int>& skipped = {});
+// The largest id below the player's in the inventory of the member whose record starts at `record`, nested entries
+// too; 0 when there is none; none when it does not walk.
+std::optional<std::int32_t> LargestOwnedId(const std::vector<std::uint8_t>& map, int record,
+                                           const ItemCatalog& catalog);
 
 } // namespace vrok

@@ -77,9 +77,12 @@ struct InventoryOwner {
     OwnerKind kind = OwnerKind::Player;
     int record = 0;
     int firstEntry = 0;
-    std::int32_t largestOtherId = 0; // kUnknownIds: the other ids are not known, so no new item can be made
+    std::int32_t largestOtherId = 0; // kUnknownIds, kIdsNeedGameFiles: no new item can be made
 };
+// The other ids are not known: the map does not walk.
 inline constexpr std::int32_t kUnknownIds = -1;
+// The other ids are not known: walking the map needs the game's scenery types, which were not found.
+inline constexpr std::int32_t kIdsNeedGameFiles = -2;
 
 // The length of an entry whose item is of this category.
 int EntrySize(ItemCategory category);

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathSeparator.h"
 #include "savegame/BigEndian.h"
+#include "savegame/InventoryEdits.h"
 
 namespace vrok {
 
@@ -42,6 +43,8 @@ void SlotParty::clear()
     m_objects = -1;
     m_ids.clear();
     m_members.clear();
+    m_mapIds = MapIds::NotWalked;
+    m_largestOutsideMembers = 0;
 }
 
 Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint8_t>& save, char separator)
@@ -131,6 +134,40 @@ Failure SlotParty::ListMember(std::size_t member, const ItemCatalog& catalog, st
 std::optional<std::int32_t> SlotParty::LargestId(const ItemCatalog& catalog, const SceneryTypes& scenery) const
 {
     return LargestMapId(m_map.bytes(), m_objects, catalog, scenery);
+}
+
+std::int32_t SlotParty::LargestOtherId(const SaveBytes& player, std::optional<std::size_t> member,
+                                       const ItemCatalog& catalog, const SceneryTypes& scenery)
+{
+    if (!loaded())
+        return member ? kUnknownIds : 0;
+    findMembers();
+    if (m_mapIds == MapIds::NotWalked) {
+        // The edits change the members' inventories alone: what lies outside them is walked once.
+        std::vector<int> records;
+        for (const MapMember& m : m_members) {
+            if (m.record >= 0)
+                records.push_back(m.record);
+        }
+        const std::optional<std::int32_t> largest =
+            scenery ? LargestMapId(m_map.bytes(), m_objects, catalog, scenery, records) : std::nullopt;
+        m_mapIds = !scenery ? MapIds::NoSceneryTypes : largest ? MapIds::Walked : MapIds::Unwalkable;
+        m_largestOutsideMembers = largest.value_or(0);
+    }
+    const std::int32_t refused = m_mapIds == MapIds::NoSceneryTypes ? kIdsNeedGameFiles : kUnknownIds;
+    if (m_mapIds != MapIds::Walked)
+        return member ? refused : 0;
+    std::int32_t largest = m_largestOutsideMembers;
+    // The inventory being edited counts its own ids at each Add.
+    for (std::size_t m = 0; m < m_members.size(); ++m) {
+        if (m_members[m].record < 0 || m == member)
+            continue;
+        const std::optional<std::int32_t> owned = LargestOwnedId(m_map.bytes(), m_members[m].record, catalog);
+        if (!owned)
+            return member ? kUnknownIds : 0;
+        largest = std::max(largest, *owned);
+    }
+    return member ? std::max(largest, LargestInventoryId(player)) : largest;
 }
 
 Failure SlotParty::Write()

@@ -48,6 +48,14 @@ public:
     // The largest id below the player's over the whole map (every object, every entry), for a new item's id;
     // none when the map cannot be walked with these types.
     std::optional<std::int32_t> LargestId(const ItemCatalog& catalog, const SceneryTypes& scenery) const;
+    // What an Add to the inventory of `member` (none: the player's, whose bytes are `player`) hands the edit as
+    // the largest id outside that inventory (SaveBytes::setLargestOtherId), so a new item's id is 1 + the largest
+    // below the player's over every object and entry of the current map and the player's inventory. The map is
+    // walked with `scenery` once per load, at the first call, its members' inventories left out; those, which the
+    // edits change, are walked at each call. When the map does not walk a member gets no new item
+    // (kIdsNeedGameFiles without scenery types, else kUnknownIds) and the player the rule of its own inventory (0).
+    std::int32_t LargestOtherId(const SaveBytes& player, std::optional<std::size_t> member, const ItemCatalog& catalog,
+                                const SceneryTypes& scenery);
 
     // Whether the map's bytes differ from the file as loaded (or last written).
     bool changed() const { return m_map.bytes() != m_written; }
@@ -68,6 +76,10 @@ private:
     int m_objects = -1;
     std::vector<std::int32_t> m_ids;
     std::vector<MapMember> m_members;
+    // The largest id of the map outside the members' inventories, once walked.
+    enum class MapIds { NotWalked, Walked, NoSceneryTypes, Unwalkable };
+    MapIds m_mapIds = MapIds::NotWalked;
+    std::int32_t m_largestOutsideMembers = 0;
 };
 
 } // namespace vrok

@@ -14,6 +14,7 @@
 #include "editing/PartyNames.h"
 #include "editing/SaveName.h"
 #include "gamedata/GameItems.h"
+#include "gamedata/GameScenery.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/SaveGame.h"
 #include "savegame/SlotParty.h"
@@ -183,6 +184,7 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
     const Failure partyLoaded = party.Load(command.file, save.file().bytes());
     std::string name = SaveNameToUtf8(loaded.name, game);
     SaveBytes* bytes = &save.bytes();
+    std::optional<std::size_t> member;
     if (onMember) {
         std::vector<std::string> names;
         Failure failure = partyLoaded;
@@ -198,6 +200,7 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
                 failure.subject = names[*found];
             if (found)
                 name = names[*found];
+            member = found;
         }
         if (failure) {
             err << MessageText(failure) << '\n';
@@ -205,13 +208,13 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
         }
         bytes = &party.bytes();
     }
-    // A new item's id passes every id of the current map, where a queued event could find it on load.
-    if (!partyLoaded) {
-        if (const std::optional<std::int32_t> largest = party.LargestId(catalog, nullptr))
-            bytes->setLargestOtherId(std::max(*largest, LargestInventoryId(save.bytes())));
-        else if (onMember)
-            bytes->setLargestOtherId(kUnknownIds);
-    }
+    // A new item's id passes every id of the current map, where a queued event could find it on load; the map is
+    // walked, with the game's scenery types, only for an Add. The edits of one run are of one inventory, which
+    // counts its own new ids.
+    const bool adds = std::any_of(command.edits.begin(), command.edits.end(),
+                                  [](const EditStep& step) { return step.command == "add"; });
+    if (!partyLoaded && adds)
+        bytes->setLargestOtherId(party.LargestOtherId(save.bytes(), member, catalog, ReadSceneryTypes(game)));
     for (const EditStep& step : command.edits) {
         if (Failure failure = apply(step, *bytes, catalog)) {
             if (failure.kind == Failure::Kind::CannotReadMap)

@@ -106,6 +106,8 @@ TEST(MessageText, EachFailureReadsAsTheEditorHasAlwaysSaidIt)
         {{Kind::NoMapFile, "/slot01/BROKEN2.sav"}, "Cannot open file /slot01/BROKEN2.sav"},
         {{Kind::CannotReadMap, "/slot01/BROKEN2.SAV"}, "Cannot read the map file /slot01/BROKEN2.SAV"},
         {{Kind::NotOnThisMap, "Sulik"}, "Sulik is not on the current map"},
+        {Kind::NeedsGameFiles, "Adding items to a party member needs the game's own files, to give the new item an "
+                               "id that nothing else on the map has"},
         {{Kind::NoSuchMember, "Marcus"}, "No party member Marcus in this save"},
         {Failure{}, ""},
     };
