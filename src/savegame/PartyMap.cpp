@@ -90,6 +90,13 @@ std::optional<std::vector<std::int32_t>> ReadPartyIds(const std::vector<std::uin
     std::size_t foundAt = 0;
     // The section is the last but two; its start is not aligned, so every byte is a candidate.
     for (std::size_t at = save.size() - kInterfaceSection - 12;; --at) {
+        // Quick tests first, as every byte is tried: a count of at most kMaxPartyCount has its first three bytes 0,
+        // the next scripted item's number (20,000 to 29,999) its third byte between 0x4E and 0x75.
+        if (save[at + 6] < 0x4E || save[at + 6] > 0x75 || (save[at] | save[at + 1] | save[at + 2]) != 0) {
+            if (at == 0)
+                break;
+            continue;
+        }
         const std::int32_t count = read32(save, at);
         const std::int32_t nextScripted = read32(save, at + 4);
         bool party = count >= 1 && count <= kMaxPartyCount && nextScripted >= kFirstScriptedItemId &&
@@ -249,9 +256,15 @@ std::vector<MapMember> FindMembers(const std::vector<std::uint8_t>& map, int obj
         member.pid = MemberPid(id);
         members.push_back(member);
     }
-    // One pass over the objects: a member's id lies above the player's and below the scripted items'.
+    // One pass over the objects: a member's id lies above the player's and below the scripted items'. Every field
+    // of the section is an int32, so every record starts a multiple of 4 bytes after the section's start.
     const std::size_t first = static_cast<std::size_t>(std::max(objectsStart, 0));
-    for (std::size_t at = first; at + kContainerEntriesOffset <= map.size(); ++at) {
+    for (std::size_t at = first; at + kContainerEntriesOffset <= map.size(); at += 4) {
+        // A quick test first: an id between the player's and the scripted items' (0x4651 to 0x4E1F) has its first
+        // two bytes 0 and its third between 0x46 and 0x4E.
+        const std::uint8_t third = map[at + kRecordIdOffset + 2];
+        if (third < 0x46 || third > 0x4E || (map[at + kRecordIdOffset] | map[at + kRecordIdOffset + 1]) != 0)
+            continue;
         const std::int32_t id = read32(map, at + kRecordIdOffset);
         if (id <= kPlayerId || id >= kFirstScriptedItemId)
             continue;

@@ -39,7 +39,6 @@ void SlotParty::clear()
     m_mapName.clear();
     m_slotFolder.clear();
     m_map.assignBuffer({});
-    m_written.clear();
     m_objects = -1;
     m_ids.clear();
     m_members.clear();
@@ -75,7 +74,6 @@ Failure SlotParty::Load(const std::string& savePath, const std::vector<std::uint
     }
     m_objects = *objects;
     m_ids = ReadPartyIds(save).value_or(std::vector<std::int32_t>{});
-    m_written = map;
     m_map.assignBuffer(std::move(map));
     findMembers();
     return {};
@@ -170,15 +168,20 @@ std::int32_t SlotParty::LargestOtherId(const SaveBytes& player, std::optional<st
     return member ? std::max(largest, LargestInventoryId(player)) : largest;
 }
 
+bool SlotParty::changed() const
+{
+    // The file as loaded (or last written) is kept as it lies on disk and inflated only when asked, at a Save: a
+    // copy of the map made at every Load costs more than the Load's own work.
+    std::vector<std::uint8_t> written;
+    return m_file.isOpen() && (!InflateMapFile(m_file.bytes(), written) || written != m_map.bytes());
+}
+
 Failure SlotParty::Write()
 {
     const std::vector<std::uint8_t> file = DeflateMapFile(m_map.bytes());
     if (!m_file.isOpen() || file.empty())
         return {Failure::Kind::CannotWriteFile, mapPath()};
-    Failure failure = m_file.write(file);
-    if (!failure)
-        m_written = m_map.bytes();
-    return failure;
+    return m_file.write(file);
 }
 
 } // namespace vrok

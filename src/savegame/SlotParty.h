@@ -58,7 +58,7 @@ public:
                                 const SceneryTypes& scenery);
 
     // Whether the map's bytes differ from the file as loaded (or last written).
-    bool changed() const { return m_map.bytes() != m_written; }
+    bool changed() const;
     // Writes the map file from the bytes in memory: its backup `<name>.bak` before the first write after a load,
     // then the new bytes compressed into a new file renamed over it, as SaveFile::write does.
     Failure Write();
@@ -72,7 +72,6 @@ private:
     std::string m_slotFolder;
     char m_separator = kPathSeparator;
     SaveBytes m_map;
-    std::vector<std::uint8_t> m_written; // decompressed, as on disk
     int m_objects = -1;
     std::vector<std::int32_t> m_ids;
     std::vector<MapMember> m_members;
