@@ -74,12 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!party.ListMember(m, catalog(), rows) && member == party.members().size())
             member = m;
     }
-    (void)party.LargestId(catalog(), nullptr);
+    // Scenery types by the pid's number: each of the six, or unknown.
+    const SceneryTypes scenery = [](std::int32_t pid) {
+        const std::int32_t type = (pid & 0xFFFFFF) % 7;
+        return type < 6 ? std::optional<std::int32_t>(type) : std::nullopt;
+    };
+    const SaveBytes player;
+    (void)party.LargestOtherId(player, std::nullopt, catalog(), scenery);
     if (member == party.members().size())
         return 0;
     std::vector<std::string> rows;
     FUZZ_CHECK(!party.ListMember(member, catalog(), rows));
-    party.bytes().setLargestOtherId(0);
 
     for (std::size_t i = 0; i < ops; ++i) {
         const std::uint8_t* op = data + 1 + 4 * i;
@@ -91,8 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t item = 1 + op[2] % 455;
         EditDone done;
         Failure refused;
+        const std::optional<std::int32_t> largest = LargestMapId(before, *MapObjectsStart(before), catalog(), scenery);
+        bytes.setLargestOtherId(party.LargestOtherId(player, member, catalog(), scenery));
         switch (op[0] % 4) {
-        case 0: refused = Add(bytes, item, 1 + op[3], catalog(), done); break;
+        case 0:
+            refused = Add(bytes, item, 1 + op[3], catalog(), done);
+            // A new entry's id passes every id of the map that walks.
+            if (!refused && !done.rows.empty() && largest)
+                FUZZ_CHECK(bytes.read32(bytes.EntryTable(done.row) + 4) > *largest);
+            break;
         case 1: refused = Remove(bytes, row, catalog(), done); break;
         case 2: refused = Exchange(bytes, row, item, catalog(), done); break;
         default: refused = ChangeCount(bytes, row, op[3], done); break;

@@ -131,6 +131,35 @@ inline std::string ProtoBytes(int itemNumber, int type, std::int32_t magazine = 
     return ProtoBytes(itemNumber, fields);
 }
 
+// A scenery proto: its pid (0x02000000 | `number`) at 0x00, its name's message number at 0x04, its type (door 0,
+// stairs 1, elevator 2, ladder up 3, ladder down 4, generic 5) at 0x20, then the material and the type's own data;
+// every other byte 0.
+inline std::string SceneryProtoBytes(int number, std::int32_t type)
+{
+    std::string proto(type == 5 ? 0x2C : 0x34, '\0');
+    putBig32(proto, 0x00, 0x02000000 | number);
+    putBig32(proto, 0x04, 100 * number);
+    putBig32(proto, 0x20, type);
+    return proto;
+}
+
+// Scenery k of type `types`[k - 1] as master.dat holds it: the protos and proto/scenery/scenery.lst naming them
+// (in upper case when `upperCaseList`: the names are matched ignoring case).
+inline std::vector<ArchiveFile> SceneryFiles(const std::vector<std::int32_t>& types, bool upperCaseList = false)
+{
+    std::vector<ArchiveFile> files;
+    std::string list;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
+        const std::string number = std::to_string(k);
+        const std::string name = std::string(8 - number.size(), '0') + number;
+        list += name + (upperCaseList ? ".PRO" : ".pro") + "\r\n";
+        files.push_back({"proto\\scenery\\" + name + ".pro", SceneryProtoBytes(k, types[i])});
+    }
+    files.push_back({"proto\\scenery\\scenery.lst", list});
+    return files;
+}
+
 inline std::string ReadFileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -270,6 +299,16 @@ inline void WriteUnmoddedItemsAsLooseFiles(const std::filesystem::path& data, co
         names.push_back(std::string(8 - number.size(), '0') + number + ".pro");
     }
     for (const ArchiveFile& file : UnmoddedItemFiles(items, names)) {
+        std::string path = file.name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        WriteFileBytes(data / path, file.bytes);
+    }
+}
+
+// Archive files as loose files under `data`, the game's data folder.
+inline void WriteLooseFiles(const std::filesystem::path& data, const std::vector<ArchiveFile>& files)
+{
+    for (const ArchiveFile& file : files) {
         std::string path = file.name;
         std::replace(path.begin(), path.end(), '\\', '/');
         WriteFileBytes(data / path, file.bytes);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "EditorFixture.h"
 #include "savegame/PartyMap.h"
@@ -159,6 +160,116 @@ TEST_F(PartyOwnersTest, ASaveWrittenHalfSaysWhichFileWasWritten)
     MapBuilder expected = map;
     expected.object(1).inventory[1].word(0, 9);
     EXPECT_EQ(changedOffsets(expected.build(), inflated(files.bytes(kMapPath))), std::set<std::size_t>{});
+}
+
+// Slot 01 with the game's item data: the player with a rope of id 3; Sulik holding a knife of id 6 between a door
+// and a generic scenery, an item of id 40 after them; the game's scenery types counted as they are read.
+class PartyAddTest : public EditorTest {
+protected:
+    void startWith(std::function<std::optional<std::int32_t>(std::int32_t)> types)
+    {
+        WholeSaveBuilder save;
+        save.currentMap("TESTMAP.sav").party({18097}).add(Entry::of(ItemCategory::MISC, 8, 3).word(4, 3));
+        files.addFile(slotPath("01"), save.build());
+        MapBuilder map;
+        map.add(MapObject::scenery(20, 1, 0))
+            .add(MapObject::critter(18097, 97).holding({Entry::of(ItemCategory::WEAPON, 11).word(4, 6)}))
+            .add(MapObject::scenery(21, 2, 5))
+            .add(MapObject::item(40, 8, 1).on(1));
+        mapFile = GzipBytes(map.build());
+        files.addFile(kMapPath, mapFile);
+        EditorPlatform platform = StartUpPlatform(files, AppPathsLookup(kInstallPath, '\\'), kCatalogPath, '\\');
+        platform.loadCatalog = [](const FoundGame&, ItemCatalog& catalog) {
+            EXPECT_EQ(catalog.parse(kTestCatalog), 0);
+            EXPECT_TRUE(catalog.setProtos(std::vector<ItemProto>(static_cast<std::size_t>(catalog.ItemCount()))));
+            return CatalogStart{"test", {}, true};
+        };
+        platform.sceneryTypes = [this, types](const FoundGame& game) -> SceneryTypes {
+            ++gamesRead;
+            EXPECT_EQ(game.gameFolder, kInstallPath);
+            if (!types)
+                return nullptr;
+            return [this, types](std::int32_t pid) {
+                ++typesAsked;
+                return types(pid);
+            };
+        };
+        editor = std::make_unique<Editor>(view, std::move(platform));
+        editor->FormCreate();
+        load("01");
+    }
+    void choose(int owner)
+    {
+        view.ownerSelection = owner;
+        editor->ComboBox2Change();
+    }
+    // Adds an Old Crate (a container: it never stacks) to the owner shown; the new entry's id.
+    std::int32_t addCrate()
+    {
+        editor->AddItem(2, "1");
+        const SaveBytes& bytes = std::as_const(*editor).shownBytes();
+        return bytes.read32(bytes.EntryTable(bytes.listedCount() - 1) + 4);
+    }
+
+    std::vector<std::uint8_t> mapFile;
+    int gamesRead = 0;
+    int typesAsked = 0;
+};
+
+// The game's scenery types are read at the first Add and the map walked then, once: the ids of every Add after it
+// pass those of the Adds before, the player's and the member's alike.
+TEST_F(PartyAddTest, MemberAddsGetIdsPastTheWholeMapInTurn)
+{
+    startWith([](std::int32_t pid) {
+        return pid == 0x02000001 ? 0 : pid == 0x02000002 ? std::optional<std::int32_t>(5) : std::nullopt;
+    });
+    choose(1);
+    EXPECT_EQ(gamesRead, 0);
+    EXPECT_EQ(addCrate(), 41);
+    EXPECT_EQ(view.inventory, (std::vector<std::string>{"Knife (11)", "Old Crate (2)"}));
+    choose(0);
+    EXPECT_EQ(addCrate(), 42);
+    choose(1);
+    EXPECT_EQ(addCrate(), 43);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(gamesRead, 1);
+    EXPECT_EQ(typesAsked, 2);
+    editor->Button2Click();
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(files.bytes(kMapPath + ".bak"), mapFile);
+}
+
+// Without the game's scenery types a member's Add says so in words; with a scenery the game does not know, the map
+// file cannot be read. Nothing changes; the player's Add goes on with the ids of the player's own inventory.
+TEST_F(PartyAddTest, MemberAddRefusedWithoutAWalkOfTheMap)
+{
+    const struct {
+        const char* name;
+        std::function<std::optional<std::int32_t>(std::int32_t)> types;
+        std::string message;
+    } cases[] = {
+        {"no scenery types", nullptr,
+         "Adding items to a party member needs the game's own files, to give the new item an id that nothing else on "
+         "the map has"},
+        {"an unknown scenery",
+         [](std::int32_t pid) { return pid == 0x02000001 ? std::optional<std::int32_t>(0) : std::nullopt; },
+         "Cannot read the map file " + kMapPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        view = FakeView();
+        startWith(c.types);
+        choose(1);
+        editor->AddItem(2, "1");
+        EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(view.inventory, std::vector<std::string>{"Knife (11)"});
+        EXPECT_FALSE(editor->Modified());
+        view.messages.clear();
+        choose(0);
+        EXPECT_EQ(addCrate(), 4);
+        EXPECT_TRUE(view.messages.empty());
+    }
 }
 
 } // namespace

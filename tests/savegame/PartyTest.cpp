@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "savegame/InventoryEdits.h"
 #include "savegame/PartyMap.h"
+#include "savegame/SaveGame.h"
 #include "savegame/SlotParty.h"
 #include "testkit/FailurePrinter.h"
 #include "testkit/Fixtures.h"
@@ -335,38 +336,75 @@ std::function<Failure(SaveBytes&, const ItemCatalog&)> count(int row, std::int32
     };
 }
 
+// The game's scenery types for these maps: numbers 1 to 6 a door, stairs, an elevator, the two ladders and a
+// generic one (type k - 1); every other number unknown.
+std::optional<std::int32_t> sceneryType(std::int32_t pid)
+{
+    const std::int32_t number = pid & 0xFFFFFF;
+    if ((static_cast<std::uint32_t>(pid) >> 24) != 2 || number < 1 || number > 6)
+        return std::nullopt;
+    return number - 1;
+}
+
+// memberMap with scenery of each type around the members, on each elevation: the walk to what follows them needs
+// every one's size from its type.
+MapBuilder sceneryMap()
+{
+    MapBuilder map = memberMap();
+    for (int type = 0; type <= 5; ++type)
+        map.add(MapObject::scenery(60 + type, type + 1, type).on(type % 3));
+    return map;
+}
+
+// The slot of `map` loaded as the editor loads it: the player with a stimpak of id 120, Sulik and the trunk on
+// the map.
+struct LoadedSlot {
+    MemoryFileSystem files;
+    SaveGame game{files};
+    SlotParty party{files};
+    ItemCatalog catalog = catalogWithProtos();
+
+    explicit LoadedSlot(const std::vector<std::uint8_t>& map)
+    {
+        WholeSaveBuilder save;
+        save.currentMap("TESTMAP.sav").party({kSulik, kCarTrunkId}).add(carried(ItemCategory::DRUG, kStimpak, 1, 120));
+        files.addFile(kSlot + "/SAVE.DAT", save.build());
+        files.addFile(kSlot + "/TESTMAP.SAV", GzipBytes(map));
+        EXPECT_EQ(game.LoadSaveFile(kSlot + "/SAVE.DAT", catalog).failure, Failure{});
+        EXPECT_EQ(party.Load(kSlot + "/SAVE.DAT", game.file().bytes()), Failure{});
+    }
+    // The inventory an Add goes to (none: the player's), listed, with the ids its new item must pass.
+    SaveBytes& owner(std::optional<std::size_t> member, const SceneryTypes& scenery = sceneryType)
+    {
+        std::vector<std::string> rows;
+        if (member) {
+            EXPECT_EQ(party.ListMember(*member, catalog, rows), Failure{});
+        }
+        SaveBytes& bytes = member ? party.bytes() : game.bytes();
+        bytes.setLargestOtherId(party.LargestOtherId(game.bytes(), member, catalog, scenery));
+        return bytes;
+    }
+};
+
 class MemberEditTest : public testing::TestWithParam<MemberCase> {};
 
 TEST_P(MemberEditTest, BecomesTheMapTheGameWouldWrite)
 {
     const MemberCase& c = GetParam();
-    const ItemCatalog catalog = catalogWithProtos();
-    MapBuilder input = memberMap();
+    MapBuilder input = sceneryMap();
     if (c.input)
         c.input(input);
     MapBuilder expected = input;
     if (c.expected)
         c.expected(expected);
 
-    MemoryFileSystem files;
-    WholeSaveBuilder save;
-    save.currentMap("TESTMAP.sav").party({kSulik, kCarTrunkId}).add(carried(ItemCategory::DRUG, kStimpak, 1, 120));
-    const std::vector<std::uint8_t> saveBytes = save.build();
-    files.addFile(kSlot + "/SAVE.DAT", saveBytes);
-    files.addFile(kSlot + "/TESTMAP.SAV", GzipBytes(input.build()));
-    SlotParty party(files);
-    ASSERT_EQ(party.Load(kSlot + "/SAVE.DAT", saveBytes), Failure{});
-    std::vector<std::string> rows;
-    ASSERT_EQ(party.ListMember(c.member, catalog, rows), Failure{});
-    const std::optional<std::int32_t> largest = party.LargestId(catalog, nullptr);
-    ASSERT_EQ(largest, 77);
-    party.bytes().setLargestOtherId(std::max(*largest, 120));
-
-    EXPECT_EQ(c.edit(party.bytes(), catalog), c.refused);
-    EXPECT_EQ(changedOffsets(expected.build(), party.bytes().bytes()), std::set<std::size_t>{});
-    EXPECT_EQ(party.changed(), static_cast<bool>(c.expected));
+    LoadedSlot slot(input.build());
+    EXPECT_EQ(c.edit(slot.owner(c.member), slot.catalog), c.refused);
+    EXPECT_EQ(changedOffsets(expected.build(), slot.party.bytes().bytes()), std::set<std::size_t>{});
+    EXPECT_EQ(slot.party.changed(), static_cast<bool>(c.expected));
     // The whole map still walks to its last byte.
-    EXPECT_TRUE(LargestMapId(party.bytes().bytes(), *MapObjectsStart(party.bytes().bytes()), catalog, nullptr));
+    EXPECT_TRUE(LargestMapId(slot.party.bytes().bytes(), *MapObjectsStart(slot.party.bytes().bytes()), slot.catalog,
+                             sceneryType));
 }
 
 // clang-format off
@@ -404,6 +442,137 @@ INSTANTIATE_TEST_SUITE_P(Member, MemberEditTest, testing::Values(
                Failure::Kind::InventoryCorrupted}
 ), [](const testing::TestParamInfo<MemberCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A new item's id: 1 + the largest below the player's over every object and entry of the map, nested ones and
+// the other members' too, and the player's inventory (PARTY.md §4); the record as the game makes it, on the
+// owner's elevation, the capacity grown by ten when full.
+TEST(MemberAdd, TheNewIdPassesEveryIdOfTheMapAndThePlayer)
+{
+    const struct {
+        const char* name;
+        std::function<void(MapBuilder&)> input;
+        std::int32_t id;
+    } cases[] = {
+        {"the player's inventory", nullptr, 121},
+        {"an object after every scenery", [](MapBuilder& m) { m.add(MapObject::item(700, kStimpak, 0).on(2)); }, 701},
+        {"a scenery object", [](MapBuilder& m) { m.object(8).id = 990; }, 991},
+        {"an entry in a bag on the floor",
+         [](MapBuilder& m) {
+             m.add(MapObject::item(91, kBag, 0)
+                       .on(2)
+                       .holding({carried(ItemCategory::CONTAINER, kBag, 1, 92)
+                                     .holding({carried(ItemCategory::DRUG, kStimpak, 1, 800)})}));
+         },
+         801},
+        {"another member's entry", [](MapBuilder& m) { m.object(2).inventory[0].word(4, 900); }, 901},
+        {"its own entry", [](MapBuilder& m) { m.object(1).inventory[1].word(4, 950); }, 951},
+        {"ids of 18,000 and above passed over",
+         [](MapBuilder& m) {
+             m.add(MapObject::item(18000, kStimpak, 0).on(2)).add(MapObject::item(18500, kStimpak, 0));
+             m.object(1).inventory[2].word(4, 20001);
+         },
+         121},
+    };
+    for (const bool full : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (full ? ", full" : ""));
+            MapBuilder input = sceneryMap();
+            if (c.input)
+                c.input(input);
+            if (full)
+                input.object(1).capacity = 3;
+            MapBuilder expected = input;
+            expected.object(1).inventory.push_back(fresh(ItemCategory::AMMO, kAmmo, 1, c.id));
+            if (full)
+                expected.object(1).capacity = 13;
+
+            LoadedSlot slot(input.build());
+            EditDone done;
+            ASSERT_EQ(Add(slot.owner(0), kAmmo, 1, slot.catalog, done), Failure{});
+            EXPECT_EQ(done.row, 3);
+            EXPECT_EQ(changedOffsets(expected.build(), slot.party.bytes().bytes()), std::set<std::size_t>{});
+        }
+    }
+}
+
+// A map whose walk is not certain gives a member no new item and changes nothing; the player's new items then
+// take the rule of the player's own inventory.
+TEST(MemberAdd, RefusedWhereTheMapDoesNotWalk)
+{
+    const std::vector<std::uint8_t> tail = {0, 0, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> map;
+        SceneryTypes scenery;
+        Failure::Kind refused;
+    } cases[] = {
+        {"an unknown scenery pid", sceneryMap().add(MapObject::scenery(66, 7, 5).on(2)).build(), sceneryType,
+         Failure::Kind::CannotReadMap},
+        {"a scenery sized by the wrong type", sceneryMap().build(),
+         [](std::int32_t pid) { return pid == 0x02000001 ? std::optional<std::int32_t>(5) : sceneryType(pid); },
+         Failure::Kind::CannotReadMap},
+        {"bytes after the last object",
+         [&] {
+             std::vector<std::uint8_t> map = sceneryMap().build();
+             map.insert(map.end(), tail.begin(), tail.end());
+             return map;
+         }(),
+         sceneryType, Failure::Kind::CannotReadMap},
+        {"no scenery types", sceneryMap().build(), nullptr, Failure::Kind::NeedsGameFiles},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedSlot slot(c.map);
+        EditDone done;
+        EXPECT_EQ(Add(slot.owner(0, c.scenery), kAmmo, 1, slot.catalog, done), c.refused);
+        EXPECT_EQ(slot.party.bytes().bytes(), c.map);
+        EXPECT_FALSE(slot.party.changed());
+        EXPECT_EQ(slot.party.LargestOtherId(slot.game.bytes(), std::nullopt, slot.catalog, c.scenery), 0);
+    }
+}
+
+// The ids an Add makes are counted by the next one, whoever's inventory it grows (bags, which never stack); a
+// removed entry's id no longer is. The map outside the members is walked once per load: no scenery type is asked
+// for after the first Add.
+TEST(MemberAdd, NewIdsNeverRepeat)
+{
+    enum Step { kPlayerAdds, kSulikAdds, kTrunkAdds, kSulikRemovesHisLast };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::int32_t> ids; // of each Add, in turn
+    } cases[] = {
+        {"member twice", {kSulikAdds, kSulikAdds}, {121, 122}},
+        {"player, then member", {kPlayerAdds, kSulikAdds}, {121, 122}},
+        {"member, then player", {kSulikAdds, kPlayerAdds}, {121, 122}},
+        {"member, other member, player", {kSulikAdds, kTrunkAdds, kPlayerAdds}, {121, 122, 123}},
+        {"an Add's entry removed", {kSulikAdds, kSulikRemovesHisLast, kSulikAdds, kPlayerAdds}, {121, 121, 122}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedSlot slot(sceneryMap().build());
+        int asked = 0;
+        const SceneryTypes counted = [&](std::int32_t pid) {
+            ++asked;
+            return sceneryType(pid);
+        };
+        std::vector<std::int32_t> ids;
+        for (const Step step : c.steps) {
+            const std::optional<std::size_t> member =
+                step == kPlayerAdds ? std::nullopt : std::optional<std::size_t>(step == kTrunkAdds ? 1 : 0);
+            SaveBytes& bytes = slot.owner(member, counted);
+            EditDone done;
+            if (step == kSulikRemovesHisLast) {
+                ASSERT_EQ(Remove(bytes, bytes.listedCount() - 1, slot.catalog, done), Failure{});
+                continue;
+            }
+            ASSERT_EQ(Add(bytes, kBag, 1, slot.catalog, done), Failure{});
+            ids.push_back(bytes.read32(bytes.EntryTable(done.row) + 4));
+            EXPECT_EQ(asked, 6); // the six scenery objects, at the first Add
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
 
 // Without the whole map's ids no new item is made: its id could be one a queued event finds on load.
 TEST(MemberEdit, NoNewItemWithoutTheMapsIds)

@@ -4,6 +4,7 @@
 
 #include "savegame/PartyMap.h"
 #include "testkit/Fixtures.h"
+#include "testkit/GameFiles.h"
 #include "testkit/MapBuilder.h"
 #include "testkit/ProgramRun.h"
 #include "testkit/SaveBuilder.h"
@@ -160,6 +161,73 @@ TEST(PartyEditRealSlot, OnlyTheMembersInventoryChanges)
     EXPECT_EQ(readFile(dir / "SAVE.DAT"), readFile(slot / "SAVE.DAT"));
     const ProgramRun again = RunProgram(VROK_INSPECT, dir, {"party", (dir / "SAVE.DAT").string()});
     EXPECT_NE(again.out.find("member\t1\tParty member 97\t20\n"), std::string::npos) << again.out;
+}
+
+// A game folder with its scenery in master.dat and its items as loose files: a member's Add writes the map file with
+// the new record as the game makes it, on the member's elevation, its id past every id of the map, which the walk
+// reaches only by sizing each scenery by the game's proto.
+TEST(PartyEditGame, MemberAddWithTheGamesFiles)
+{
+    const TempDir dir;
+    const fs::path game = dir / "game";
+    WriteThreeItemGame(game, "english", {"Armor", "Pistol", "Ammo"});
+    WriteFileBytes(game / "master.dat", Dat2Bytes(SceneryFiles({0, 1, 2, 3, 4, 5}, true)));
+    WholeSaveBuilder save;
+    save.currentMap("TESTMAP.sav").party({18097}).add(Entry::of(ItemCategory::AMMO, 3).word(4, 50));
+    const std::vector<std::uint8_t> saveFile = save.build();
+    MapBuilder map;
+    for (int type = 0; type <= 5; ++type)
+        map.add(MapObject::scenery(10 + type, type + 1, type).on(type % 3));
+    map.add(MapObject::critter(18097, 97).on(1).holding({Entry::of(ItemCategory::WEAPON, 2).word(4, 8)}))
+        .add(MapObject::item(70, 3, 1).on(2));
+    writeFile(dir / "SAVE.DAT", saveFile);
+    writeFile(dir / "TESTMAP.SAV", GzipBytes(map.build()));
+
+    const ProgramRun r =
+        RunProgram(VROK_EDIT, dir, {(dir / "SAVE.DAT").string(), "--game", game.string(), "--member", "1", "add", "1"});
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.exitCode, 0);
+    MapBuilder expected = map;
+    // EDITING.md §3 from the armor's proto (fid, flags and light 0): no tile, no cid, no script.
+    expected.object(6).inventory.push_back(Entry::of(ItemCategory::ARMOR, 1)
+                                               .withoutPattern()
+                                               .word(4, 71)
+                                               .word(8, -1)
+                                               .word(44, 1)
+                                               .word(52, -1)
+                                               .word(68, -1)
+                                               .word(72, -1));
+    EXPECT_EQ(changedOffsets(expected.build(), inflated(dir / "TESTMAP.SAV")), std::set<std::size_t>{});
+    EXPECT_EQ(readFile(dir / "SAVE.DAT"), saveFile);
+    EXPECT_NE(r.out.find("\tArmor (1)\n"), std::string::npos) << r.out;
+}
+
+// A real slot with the game's items but without its scenery protos: a member's Add is refused in words, and
+// nothing is written.
+TEST(PartyEditRealSlot, MemberAddWithoutTheGamesSceneryIsRefused)
+{
+    const fs::path slot = sharedDir() / "slots/jnovax/SLOT05_f9f893c8";
+    if (!fs::exists(slot) || !fs::exists(itemsTsv()))
+        GTEST_SKIP() << "no real slots";
+    const TempDir dir;
+    for (const char* name : {"SAVE.DAT", "GECKSETL.SAV"}) {
+        fs::copy_file(slot / name, dir / name);
+        fs::permissions(dir / name, fs::perms::owner_write, fs::perm_options::add);
+    }
+    const fs::path game = dir / "game";
+    WriteFileBytes(game / "fallout2.cfg", "[system]\n");
+    WriteUnmoddedItemsAsLooseFiles(game / "data", ReadUnmoddedItems(itemsTsv()));
+
+    // A bag: a container never stacks, so it needs a new id.
+    const ProgramRun r = RunProgram(
+        VROK_EDIT, dir, {(dir / "SAVE.DAT").string(), "--game", game.string(), "--member", "1", "add", "46"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Adding items to a party member needs the game's own files, to give the new item an id that "
+                     "nothing else on the map has\n");
+    EXPECT_EQ(readFile(dir / "GECKSETL.SAV"), readFile(slot / "GECKSETL.SAV"));
+    EXPECT_FALSE(fs::exists(dir / "GECKSETL.SAV.bak"));
+    EXPECT_EQ(readFile(dir / "SAVE.DAT"), readFile(slot / "SAVE.DAT"));
 }
 
 } // namespace
