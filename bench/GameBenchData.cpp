@@ -23,6 +23,12 @@ bool WriteBenchGame(const std::string& folder, const std::string& shared, bool w
     std::vector<std::string> names = ListLines(patch / "proto/items/items.lst");
     names.resize(std::min(names.size(), items.size()));
     std::vector<ArchiveFile> files = UnmoddedItemFiles(items, names);
+    // The scenery protos of a game of that size, most of them generic, and their scenery.lst.
+    std::vector<std::int32_t> scenery(kBenchSceneryCount);
+    for (std::size_t k = 0; k < scenery.size(); ++k)
+        scenery[k] = k % 4 == 0 ? static_cast<std::int32_t>(k % 5) : 5;
+    const std::vector<ArchiveFile> sceneryFiles = SceneryFiles(scenery);
+    files.insert(files.end(), sceneryFiles.begin(), sceneryFiles.end());
     // The rest of the archive: small compressed files, their names as long as the game's.
     const char* kinds[] = {"art\\critters\\hmjmpsaa.frm", "maps\\arcaves.map", "scripts\\acklint.int",
                            "sound\\sfx\\wae1xxx1.acm", "art\\tiles\\grid001.frm"};

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "GameBenchData.h"
+#include "discovery/GameConfig.h"
 #include "gamedata/GameItems.h"
+#include "gamedata/GameScenery.h"
 
 namespace {
 
@@ -45,5 +47,34 @@ void LoadGameCatalog(benchmark::State& state)
     state.counters["items"] = catalog.ItemCount();
 }
 BENCHMARK(LoadGameCatalog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's scenery types as a member's first Add reads them: the data opened, scenery.lst read, then the
+// types of as many distinct scenery pids as the argument (150, about what one map holds; every one).
+void ReadSceneryTypes(benchmark::State& state)
+{
+    const std::string& folder = gameFolder(1);
+    if (folder.empty()) {
+        state.SkipWithError("no shared game data to build the game folder from");
+        return;
+    }
+    const auto asked = static_cast<std::int32_t>(state.range(0));
+    const std::int32_t step = vrok::bench::kBenchSceneryCount / asked;
+    const vrok::FoundGame game = vrok::GameInFolder(folder);
+    for (auto _ : state) {
+        const auto types = vrok::ReadSceneryTypes(game);
+        int known = 0;
+        for (std::int32_t k = 1; types && k <= step * asked; k += step)
+            known += types(0x02000000 | k) ? 1 : 0;
+        if (known != asked) {
+            state.SkipWithError("scenery types not read");
+            break;
+        }
+    }
+}
+BENCHMARK(ReadSceneryTypes)
+    ->Arg(150)
+    ->Arg(vrok::bench::kBenchSceneryCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

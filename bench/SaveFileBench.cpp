@@ -26,6 +26,7 @@
 #include "savegame/SaveGame.h"
 #include "savegame/SlotParty.h"
 #include "testkit/Files.h"
+#include "testkit/MapBuilder.h"
 
 namespace {
 
@@ -409,13 +410,45 @@ void MemberSaveAgainstDurableReplace(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         const bool replaced = durableMapReplace(plain, party.bytes().bytes());
         const Clock::time_point between = Clock::now();
-        const bool saved = !party.Write();
+        // As the editor saves: whether the map changed since it was loaded or written, then the write.
+        const bool saved = party.changed() && !party.Write();
         const Clock::time_point end = Clock::now();
         if (refused || !replaced || !saved)
             state.SkipWithError("an edit or a write failed");
         times.add(start, between, end);
     }
     times.report(state);
+}
+
+// The walk a member's first Add makes, once per load: every object and entry of a map of a real one's size
+// (GECKSETL's 227 KB: the tiles of three elevations, 1,000 scenery objects of every type, 200 items on the
+// floor, 30 critters carrying 5 items each), each scenery sized by its type.
+void MapWalkForNewIds(benchmark::State& state)
+{
+    using vrok::test::Entry;
+    using vrok::test::MapObject;
+    vrok::test::MapBuilder builder;
+    builder.tiles(true);
+    for (int i = 0; i < 1000; ++i)
+        builder.add(MapObject::scenery(100 + i, 1 + i % 100, i % 100 % 6).on(i % 3));
+    for (int i = 0; i < 200; ++i)
+        builder.add(MapObject::item(2000 + i, 40, 0).on(i % 3));
+    for (int i = 0; i < 30; ++i) {
+        std::vector<Entry> carried(5, Entry::of(vrok::ItemCategory::DRUG, 40));
+        builder.add(MapObject::critter(3000 + i, 10 + i).holding(std::move(carried)));
+    }
+    const std::vector<std::uint8_t> map = builder.build();
+    const vrok::SceneryTypes types = [](std::int32_t pid) {
+        return std::optional<std::int32_t>(((pid & 0xFFFFFF) - 1) % 6);
+    };
+    const int objects = vrok::MapObjectsStart(map).value_or(-1);
+    for (auto _ : state) {
+        const std::optional<std::int32_t> largest = vrok::LargestMapId(map, objects, protoItems(), types);
+        if (!largest)
+            state.SkipWithError("the map did not walk");
+        benchmark::DoNotOptimize(largest);
+    }
+    state.counters["kb"] = static_cast<double>(map.size()) / 1024;
 }
 
 } // namespace
@@ -427,3 +460,4 @@ BENCHMARK(LoadAgainstRead)->UseRealTime()->Iterations(2000)->Unit(benchmark::kMi
 BENCHMARK(SaveAfterAddAgainstPlain)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PartyLoadAgainstRead)->UseRealTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemberSaveAgainstDurableReplace)->UseRealTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapWalkForNewIds)->Unit(benchmark::kMicrosecond);
