@@ -48,8 +48,8 @@ void LoadGameCatalog(benchmark::State& state)
 }
 BENCHMARK(LoadGameCatalog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game's scenery types as a member's first Add reads them: the data opened, scenery.lst read, then the
-// types of as many distinct scenery pids as the argument (150, about what one map holds; every one).
+// The game's scenery types as a member's first Add reads them: the data opened, scenery.lst and every scenery
+// proto read; then the types of 150 distinct scenery pids (about what one map holds) asked for.
 void ReadSceneryTypes(benchmark::State& state)
 {
     const std::string& folder = gameFolder(1);
@@ -57,24 +57,20 @@ void ReadSceneryTypes(benchmark::State& state)
         state.SkipWithError("no shared game data to build the game folder from");
         return;
     }
-    const auto asked = static_cast<std::int32_t>(state.range(0));
-    const std::int32_t step = vrok::bench::kBenchSceneryCount / asked;
+    constexpr std::int32_t kAsked = 150;
     const vrok::FoundGame game = vrok::GameInFolder(folder);
     for (auto _ : state) {
         const auto types = vrok::ReadSceneryTypes(game);
         int known = 0;
-        for (std::int32_t k = 1; types && k <= step * asked; k += step)
-            known += types(0x02000000 | k) ? 1 : 0;
-        if (known != asked) {
+        for (std::int32_t k = 1; types && k <= kAsked; ++k)
+            known += types(0x02000000 | (k * 13)) ? 1 : 0;
+        if (known != kAsked) {
             state.SkipWithError("scenery types not read");
             break;
         }
     }
+    state.counters["protos"] = vrok::bench::kBenchSceneryCount;
 }
-BENCHMARK(ReadSceneryTypes)
-    ->Arg(150)
-    ->Arg(vrok::bench::kBenchSceneryCount)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(ReadSceneryTypes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

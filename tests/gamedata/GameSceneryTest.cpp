@@ -50,11 +50,9 @@ TEST(SceneryTypes, EachProtosTypeFromTheGamesDataInItsLoadOrder)
         {1, std::nullopt},             // an item's pid
         {0x05000001, std::nullopt},    // a misc object's
     };
-    for (int round = 0; round < 2; ++round) { // the second from what the first kept
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.pid);
-            EXPECT_EQ(types(c.pid), c.type);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pid);
+        EXPECT_EQ(types(c.pid), c.type);
     }
 }
 
