@@ -1,12 +1,12 @@
-// The Wine registry reader on arbitrary text. A RegistryException is an answer; any other exception, a crash
-// or a hang is a finding.
+// The Wine registry reader on arbitrary text. A value of another type is an answer; an exception, a crash or a hang
+// is a finding.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "base/Exception.h"
+#include "base/Failure.h"
 #include "formats/WineRegistry.h"
 #include "platform/WinePrefix.h"
 
@@ -42,13 +42,13 @@ bool isUtf8(std::string_view s)
 Answer ask(std::string_view text, std::string_view key, std::string_view name)
 {
     Answer answer;
-    try {
-        answer.value = ReadWineRegistryValue(text, key, name);
-    } catch (const RegistryException& e) {
-        answer.error = e.what();
-        FUZZ_CHECK(answer.error == "Invalid data type for '" + std::string(name) + "'");
-    } catch (const Exception& e) {
-        answer.error = e.what();
+    Failure failure;
+    answer.value = ReadWineRegistryValue(text, key, name, failure);
+    if (failure) {
+        // The one failure there is: a value of another type, named by its name, and then no text.
+        FUZZ_CHECK(failure.kind == Failure::Kind::RegistryValueNotText && failure.subject == name);
+        FUZZ_CHECK(!answer.value);
+        answer.error = failure.subject;
     }
     if (answer.value) {
         FUZZ_CHECK(answer.value->find('\0') == std::string::npos);

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "base/Failure.h"
+#include "discovery/GameFinder.h"
 #include "editing/Messages.h"
 
 // In Failure's own namespace, the one place of the testkit outside vrok::test: GoogleTest finds the operator
@@ -14,6 +15,11 @@ namespace vrok {
 inline std::ostream& operator<<(std::ostream& os, const Failure& failure)
 {
     return os << (failure ? '"' + MessageText(failure) + '"' : std::string("no failure"));
+}
+
+inline void PrintTo(const PassedOver& passed, std::ostream* os)
+{
+    *os << passed.source << ": " << passed.reason;
 }
 
 } // namespace vrok

@@ -2,28 +2,28 @@
 
 #include <memory>
 
-#include "base/Exception.h"
-
 namespace vrok::test {
 
 void FakeRegistry::set(RegistryHive hive, const std::string& key, const std::string& name, std::string value)
 {
-    m_values[{hive, key, name}] = Value{std::move(value), false};
+    m_values[{hive, key, name}] = Value{std::move(value), {}};
 }
 
-void FakeRegistry::fail(RegistryHive hive, const std::string& key, const std::string& name, std::string message)
+void FakeRegistry::fail(RegistryHive hive, const std::string& key, const std::string& name, Failure failure)
 {
-    m_values[{hive, key, name}] = Value{std::move(message), true};
+    m_values[{hive, key, name}] = Value{{}, std::move(failure)};
 }
 
-std::optional<std::string> FakeRegistry::text(RegistryHive hive, const std::string& key, const std::string& name)
+std::optional<std::string> FakeRegistry::text(RegistryHive hive, const std::string& key, const std::string& name,
+                                              Failure& failure)
 {
     const auto found = m_values.find({hive, key, name});
     if (found == m_values.end()) {
         return std::nullopt;
     }
-    if (found->second.fails) {
-        throw RegistryException(found->second.text);
+    if (found->second.failure) {
+        failure = found->second.failure;
+        return std::nullopt;
     }
     return found->second.text;
 }
@@ -51,10 +51,10 @@ std::function<FoundGame()> AppPathsLookup(const std::string& installPath, char s
     return lookupWith(std::move(registry), separator);
 }
 
-std::function<FoundGame()> FailingAppPathsLookup(const std::string& message, char separator)
+std::function<FoundGame()> FailingAppPathsLookup(char separator)
 {
     auto registry = std::make_shared<FakeRegistry>();
-    registry->fail(RegistryHive::LocalMachine, kAppPathsKey, "Path", message);
+    registry->fail(RegistryHive::LocalMachine, kAppPathsKey, "Path", {Failure::Kind::RegistryValueNotText, "Path"});
     return lookupWith(std::move(registry), separator);
 }
 

@@ -36,8 +36,7 @@ struct SaveCatalog {
 // The one choice of items both tools make for the save `file`: the item info file `--catalog` names; else the game
 // in the folder `--game` names, which must have item data; else the game GameOfSave takes for the file (`search`
 // its lookup), its own items when it has them, else the item info file `defaultCatalog`, as the window starts.
-// The game is GameOfSave's also with `--catalog`, for the code page of the save's name. May throw Exception (the
-// App Paths value, as the window's lookup).
+// The game is GameOfSave's also with `--catalog`, for the code page of the save's name.
 SaveCatalog ChooseSaveCatalog(const std::string& file, const CatalogOptions& options, const GameSearch& search,
                               const std::string& defaultCatalog, FileSystem& files, ItemCatalog& catalog);
 

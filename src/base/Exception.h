@@ -11,10 +11,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A registry value that cannot be taken as text.
-class RegistryException : public Exception {
-public:
-    using Exception::Exception;
-};
-
 } // namespace vrok

@@ -200,14 +200,15 @@ FoundGame LocateGame(const GameSearch& search)
         return std::move(games.front());
     }
     std::string installPath;
+    Failure appPaths;
     if (search.registry) {
-        const std::optional<std::string> path =
-            search.registry->text(RegistryHive::LocalMachine,
-                                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path");
+        const std::optional<std::string> path = search.registry->text(
+            RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path",
+            appPaths);
         installPath = path && !path->empty() ? search.registry->localPath(*path) : std::string();
     }
     FoundGame game = InstalledGame(installPath, search.separator);
-    game.failure = failure;
+    game.failure = failure ? failure : appPaths;
     return game;
 }
 

@@ -19,8 +19,10 @@ public:
     virtual ~GameRegistry() = default;
 
     // The text of a string value, from the key in the 32-bit view when that key exists, else in the native one.
-    // Nothing when neither view has the key. Throws RegistryException when the value is not text.
-    virtual std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name) = 0;
+    // Nothing when neither view has the key; nothing either when the value is not text or its data cannot be had,
+    // and then `failure` says so (RegistryValueNotText, RegistryValueUnreadable; the value's name its subject).
+    virtual std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name,
+                                            Failure& failure) = 0;
 
     // A folder this registry names, as a path of this system.
     virtual std::string localPath(const std::string& path) const = 0;
@@ -58,13 +60,13 @@ std::shared_ptr<GameRegistry> WinePrefixRegistry(const std::string& prefix, File
 #endif
 
 // Every game folder the sources name, in the order of the sources, each folder once; the candidates passed over
-// into `passedOver` when it is given, in the order they were looked at.
-// Lets a RegistryException of the App Paths value through, for the window to report; a fault of any other
-// source only skips that source.
+// into `passedOver` when it is given, in the order they were looked at (a registry value that is not text among
+// them). A fault of a source only skips that source.
 std::vector<FoundGame> FindGames(const GameSearch& search, std::vector<PassedOver>* passedOver = nullptr);
 
 // The first game folder found. With none: the App Paths value as it stands (empty when there is none), the
-// saves in its data folder, the installer's layout. Its failure is CommandLineFailure's.
+// saves in its data folder, the installer's layout. Its failure is CommandLineFailure's; else, with no game
+// found, why the App Paths value could not be read, so the window says it.
 FoundGame LocateGame(const GameSearch& search);
 
 // NoGameFolder (the path) when the command line names a path from which no game, copy of the saves or save file

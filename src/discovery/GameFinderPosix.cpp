@@ -108,18 +108,20 @@ public:
         }
     }
 
-    std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name) override
+    std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name,
+                                    Failure& failure) override
     {
         const std::string& file = hive == RegistryHive::LocalMachine ? machine() : user();
         const std::size_t slash = key.find('\\');
         if (slash != std::string::npos) {
             const std::string wow = key.substr(0, slash) + "\\Wow6432Node" + key.substr(slash);
-            // A 32-bit key without a usable value gives way to the native one.
-            if (std::optional<std::string> value = ReadWineRegistryValue(file, wow, name); value && !value->empty()) {
+            // A 32-bit key without a usable value gives way to the native one; one that is not text is the answer.
+            std::optional<std::string> value = ReadWineRegistryValue(file, wow, name, failure);
+            if ((value && !value->empty()) || failure) {
                 return value;
             }
         }
-        return ReadWineRegistryValue(file, key, name);
+        return ReadWineRegistryValue(file, key, name, failure);
     }
 
     std::string localPath(const std::string& path) const override

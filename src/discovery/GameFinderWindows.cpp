@@ -20,12 +20,13 @@ std::string environment(const wchar_t* name)
 
 class SystemRegistry final : public GameRegistry {
 public:
-    std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name) override
+    std::optional<std::string> text(RegistryHive hive, const std::string& key, const std::string& name,
+                                    Failure& failure) override
     {
         const std::wstring subkey = WideFromUtf8(key);
         std::string value =
             ReadRegistryText(hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
-                             subkey.c_str(), WideFromUtf8(name));
+                             subkey.c_str(), WideFromUtf8(name), failure);
         return value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
     }
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/Exception.h"
 #include "discovery/Finder.h"
 #include "discovery/Paths.h"
 #include "formats/StoreFiles.h"
@@ -37,23 +36,27 @@ void Finder::registrySources(GameRegistry& registry)
         return path && !path->empty() ? registry.localPath(*path) : std::string();
     };
 
-    // Taken whenever the folder it names exists, as the CD installer wrote it; a value that is not text is the
-    // window's to report.
-    const std::string appPaths = local(registry.text(
-        RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path"));
+    // A value that is not text passes its source over.
+    const auto value = [this, &registry](const std::string& how, RegistryHive hive, const std::string& key,
+                                         const std::string& name) {
+        Failure failure;
+        std::optional<std::string> text = registry.text(hive, key, name, failure);
+        if (failure) {
+            passOver(how, std::move(failure));
+        }
+        return text;
+    };
+
+    // Taken whenever the folder it names exists, as the CD installer wrote it.
+    const std::string appPaths =
+        local(value(wine + "App Paths", RegistryHive::LocalMachine,
+                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe", "Path"));
     if (IsFolder(files(), appPaths)) {
         add(wine + "App Paths", appPaths, prefix);
     } else if (!appPaths.empty()) {
         passOver(wine + "App Paths", {Failure::Kind::NoSuchFolder, appPaths});
     }
 
-    const auto value = [&registry](RegistryHive hive, const std::string& key, const std::string& name) {
-        try {
-            return registry.text(hive, key, name);
-        } catch (const Exception&) {
-            return std::optional<std::string>();
-        }
-    };
     const std::pair<std::string, const char*> gogKeys[] = {
         {std::string("SOFTWARE\\GOG.com\\Games\\") + kGogAppId, "path"},
         {"SOFTWARE\\GOG.com\\GOGFALLOUT2", "Path"},
@@ -61,19 +64,21 @@ void Finder::registrySources(GameRegistry& registry)
     };
     for (const auto& gogKey : gogKeys) {
         tolerant([&] {
-            addGameFolder(wine + "GOG", local(value(RegistryHive::LocalMachine, gogKey.first, gogKey.second)), prefix);
+            addGameFolder(wine + "GOG",
+                          local(value(wine + "GOG", RegistryHive::LocalMachine, gogKey.first, gogKey.second)), prefix);
         });
     }
     tolerant([&] {
         addGameFolder(wine + "Steam",
-                      local(value(RegistryHive::LocalMachine,
+                      local(value(wine + "Steam", RegistryHive::LocalMachine,
                                   std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App ") +
                                       kSteamAppId,
                                   "InstallLocation")),
                       prefix);
     });
     tolerant([&] {
-        const std::string steam = local(value(RegistryHive::CurrentUser, "Software\\Valve\\Steam", "SteamPath"));
+        const std::string steam =
+            local(value(wine + "Steam library", RegistryHive::CurrentUser, "Software\\Valve\\Steam", "SteamPath"));
         if (!steam.empty() && !IsFolder(files(), steam)) {
             passOver(wine + "Steam library", {Failure::Kind::NoSuchFolder, steam});
         }

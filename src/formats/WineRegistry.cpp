@@ -5,7 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "base/Exception.h"
 #include "text/Ascii.h"
 #include "text/Utf8.h"
 
@@ -306,7 +305,7 @@ Parsed parseData(std::string_view line, std::size_t pos, const Lines& rest)
 } // namespace
 
 std::optional<std::string> ReadWineRegistryValue(std::string_view text, std::string_view key,
-                                                 std::string_view valueName)
+                                                 std::string_view valueName, Failure& failure)
 {
     const Units wantedKey = decodeUtf8(key);
     const Units wantedName = decodeUtf8(valueName);
@@ -355,7 +354,8 @@ std::optional<std::string> ReadWineRegistryValue(std::string_view text, std::str
         return std::string();
     }
     if (std::holds_alternative<BadType>(*value)) {
-        throw RegistryException("Invalid data type for '" + std::string(valueName) + "'");
+        failure = {Failure::Kind::RegistryValueNotText, std::string(valueName)};
+        return std::nullopt;
     }
     Units units = std::get<Units>(*value);
     if (const auto nul = units.find(u'\0'); nul != Units::npos) {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/Exception.h"
 #include "platform/WindowsText.h"
 
 namespace vrok {
@@ -33,7 +32,7 @@ private:
 };
 
 // The value's text in one view; empty when the view has no key, no such value or empty data.
-std::string readViewText(HKEY root, const wchar_t* subkey, REGSAM view, const std::wstring& valueName)
+std::string readViewText(HKEY root, const wchar_t* subkey, REGSAM view, const std::wstring& valueName, Failure& failure)
 {
     Key key;
     if (!key.open(root, subkey, view)) {
@@ -49,10 +48,12 @@ std::string readViewText(HKEY root, const wchar_t* subkey, REGSAM view, const st
     DWORD fetched = size;
     if (RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                          &fetched) != ERROR_SUCCESS) {
-        throw RegistryException("Failed to get data for '" + name + "'");
+        failure = {Failure::Kind::RegistryValueUnreadable, name};
+        return {};
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        throw RegistryException("Invalid data type for '" + name + "'");
+        failure = {Failure::Kind::RegistryValueNotText, name};
+        return {};
     }
     std::size_t length = 0;
     const std::size_t units = fetched / sizeof(wchar_t);
@@ -64,12 +65,13 @@ std::string readViewText(HKEY root, const wchar_t* subkey, REGSAM view, const st
 
 } // namespace
 
-std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstring& valueName)
+std::string ReadRegistryText(HKEY root, const wchar_t* subkey, const std::wstring& valueName, Failure& failure)
 {
-    // The 32-bit view first, where the game's 32-bit installer writes, then the native one when that gives no text.
-    std::string text = readViewText(root, subkey, KEY_WOW64_32KEY, valueName);
-    if (text.empty()) {
-        text = readViewText(root, subkey, 0, valueName);
+    // The 32-bit view first, where the game's 32-bit installer writes, then the native one when that gives no text;
+    // a 32-bit value that is not text is the answer.
+    std::string text = readViewText(root, subkey, KEY_WOW64_32KEY, valueName, failure);
+    if (text.empty() && !failure) {
+        text = readViewText(root, subkey, 0, valueName, failure);
     }
     return text;
 }

@@ -6,7 +6,6 @@
 
 #include "app/LoadItemCatalog.h"
 #include "app/StartUp.h"
-#include "base/Exception.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "discovery/SaveLocation.h"
@@ -171,13 +170,7 @@ bool saveCatalog(const std::string& path, const CatalogChoice& choice, const Gam
     CatalogOptions options;
     options.file = choice.fileGiven ? choice.file : std::string();
     options.game = choice.gameGiven ? choice.game : std::string();
-    SaveCatalog chosen;
-    try {
-        chosen = ChooseSaveCatalog(path, options, search, choice.file, files, catalog);
-    } catch (const Exception& e) {
-        err << e.what() << '\n';
-        return false;
-    }
+    const SaveCatalog chosen = ChooseSaveCatalog(path, options, search, choice.file, files, catalog);
     for (const Failure& failure : chosen.failures)
         err << MessageText(failure) << '\n';
     game = chosen.game;
@@ -283,14 +276,9 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
               std::ostream& err)
 {
     SaveLocation location;
-    try {
-        location.LocateSaveGames(LocateGame(search), search.separator);
-        if (location.Game().failure) {
-            err << MessageText(location.Game().failure) << '\n';
-            return 1;
-        }
-    } catch (const Exception& e) {
-        err << e.what() << '\n';
+    location.LocateSaveGames(LocateGame(search), search.separator);
+    if (location.Game().failure) {
+        err << MessageText(location.Game().failure) << '\n';
         return 1;
     }
     ItemCatalog catalog;
@@ -315,18 +303,12 @@ int showSlots(const GameSearch& search, const CatalogChoice& choice, FileSystem&
 // Every game folder found, the window's first; `verbose`: then what the sources named and the lookup passed over.
 int showGames(const GameSearch& search, bool verbose, std::ostream& out, std::ostream& err)
 {
-    std::vector<FoundGame> games;
-    std::vector<PassedOver> passedOver;
-    try {
-        if (const Failure failure = CommandLineFailure(search)) {
-            err << MessageText(failure) << '\n';
-            return 1;
-        }
-        games = FindGames(search, &passedOver);
-    } catch (const Exception& e) {
-        err << e.what() << '\n';
+    if (const Failure failure = CommandLineFailure(search)) {
+        err << MessageText(failure) << '\n';
         return 1;
     }
+    std::vector<PassedOver> passedOver;
+    const std::vector<FoundGame> games = FindGames(search, &passedOver);
     for (const FoundGame& game : games)
         out << "game\t" << game.how << '\t' << game.gameFolder << '\t' << game.saveFolder << '\n';
     for (const PassedOver& passed : verbose ? passedOver : std::vector<PassedOver>())

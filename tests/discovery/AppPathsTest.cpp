@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/Exception.h"
 #include "discovery/GameFinder.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/FakeRegistry.h"
 #include "testkit/TempFolder.h"
 
@@ -85,12 +85,14 @@ TEST_F(AppPathsInWinePrefix, TheValueMappedThroughThePrefix)
         EXPECT_EQ(appPathsFolder(), c.expected) << c.name;
     }
 
-    m_prefix.write("system.reg", appPaths("Software", "\"Path\"=dword:00000001"));
-    try {
-        appPathsFolder();
-        ADD_FAILURE() << "no error";
-    } catch (const RegistryException& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
+    // A value of another type: no folder, and the lookup says why; in the 32-bit view it is the answer.
+    for (const std::string& registry : {appPaths("Software", "\"Path\"=dword:00000001"),
+                                        appPaths("Software", "\"Path\"=\"C:\\\\Native\"") +
+                                            appPaths("Software\\\\Wow6432Node", "\"Path\"=hex:43,00")}) {
+        m_prefix.write("system.reg", registry);
+        const FoundGame notText = test::NativeRegistryLookup('/')();
+        EXPECT_EQ(notText.gameFolder, "");
+        EXPECT_EQ(notText.failure, Failure(Failure::Kind::RegistryValueNotText, "Path"));
     }
 }
 
@@ -140,7 +142,9 @@ TEST(AppPaths, TheSystemRegistrysEntry)
     EXPECT_EQ(folder(), "C:\\Games\\Fallout 2\\");
     const DWORD dword = 1;
     ASSERT_TRUE(setValue(key, REG_DWORD, &dword, sizeof dword));
-    EXPECT_THROW(folder(), RegistryException);
+    const FoundGame notText = test::NativeRegistryLookup('\\')();
+    EXPECT_EQ(notText.gameFolder, "");
+    EXPECT_EQ(notText.failure, Failure(Failure::Kind::RegistryValueNotText, "Path"));
     removeKey(key);
 }
 

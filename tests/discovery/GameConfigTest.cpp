@@ -139,7 +139,7 @@ TEST(GameConfig, UnreadableConfigurationIsSaidAndTheDefaultsStand)
 
 // Windows redirects the writes of the game, which has no manifest, below Program Files to the user's VirtualStore:
 // a slot's file is the redirected copy where there is one.
-TEST(VirtualStore, TheRedirectedCopyOfASlotWhenItIsThere)
+TEST(VirtualStore, TheRedirectedCopyOfASlotInMemory)
 {
     test::MemoryFileSystem files;
     const std::string game = "C:" + kSep + "Program Files (x86)" + kSep + "Fallout 2";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Exception.h"
 #include "discovery/SaveLocation.h"
+#include "testkit/FailurePrinter.h"
 #include "testkit/TempFolder.h"
 
 namespace vrok {
@@ -239,19 +239,22 @@ TEST_F(GameFinderTest, AppPathsAsBefore)
     s.registry = WinePrefixRegistry(makePrefix("b", ""));
     EXPECT_EQ(LocateGame(s).saveFolder, "/data/savegame");
 
-    // A value that is not text stops the lookup with the registry's error.
+    // A value that is not text: with no game found, the lookup says why; a game another source finds is taken, and
+    // the value is passed over with its failure, as any other key of another type is.
     s.registry = WinePrefixRegistry(makePrefix("c", appPaths + "\"Path\"=dword:00000001\n"));
+    const Failure notText(Failure::Kind::RegistryValueNotText, "Path");
+    EXPECT_EQ(LocateGame(s).failure, notText);
+    EXPECT_EQ(LocateGame(s).gameFolder, "");
     makeSteam("home/.steam/steam", {});
-    makeSteamGame("home/.steam/steam");
-    try {
-        FindGames(s);
-        ADD_FAILURE() << "no error";
-    } catch (const RegistryException& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
-    }
-    // Other keys of another type are skipped.
+    const std::string steam = makeSteamGame("home/.steam/steam");
+    std::vector<PassedOver> passedOver;
+    EXPECT_EQ(hows(FindGames(s, &passedOver)), std::vector<std::string>{"Steam library " + steam});
+    EXPECT_EQ(passedOver.at(0), (PassedOver{"Wine App Paths", notText}));
+    EXPECT_EQ(LocateGame(s).gameFolder, steam);
+    EXPECT_FALSE(LocateGame(s).failure);
     s.registry = WinePrefixRegistry(makePrefix("d", key("Software\\GOG.com\\GOGFALLOUT2") + "\"Path\"=dword:1\n"));
-    EXPECT_EQ(FindGames(s).size(), 1u);
+    EXPECT_EQ(FindGames(s, &passedOver).size(), 1u);
+    EXPECT_EQ(passedOver.at(0), (PassedOver{"Wine GOG", notText}));
 }
 
 TEST_F(GameFinderTest, HeroicAndLutris)
@@ -429,9 +432,11 @@ TEST_F(GameFinderTest, HugeWineRegistryValueIsPassedOver)
     GameSearch s = search();
     s.registry = WinePrefixRegistry(prefix);
     EXPECT_EQ(hows(FindGames(s)), std::vector<std::string>{"Wine GOG " + game});
-    EXPECT_EQ(s.registry->text(RegistryHive::LocalMachine, "Software\\GOG.com\\Games\\1440151285", "junk")
+    Failure failure;
+    EXPECT_EQ(s.registry->text(RegistryHive::LocalMachine, "Software\\GOG.com\\Games\\1440151285", "junk", failure)
                   .value_or(std::string()),
               "");
+    EXPECT_FALSE(failure);
 }
 
 // A mistyped path must not open another game without a word: it is said, and the lookup goes on as without it.

@@ -14,11 +14,6 @@
 
 namespace vrok {
 
-void PrintTo(const PassedOver& passed, std::ostream* out)
-{
-    *out << passed.source << ": " << testing::PrintToString(passed.reason);
-}
-
 namespace {
 
 #ifndef _WIN32
@@ -163,17 +158,21 @@ TEST_F(StoresInMemory, EachSourcePassedOverKeepsWhy)
          [&] { write("home/.config/lutris/games/f2.yml", "game:\n  exe: /gone-f2/fallout2.exe\n"); },
          {{"Lutris", {Kind::NoSuchFolder, "/gone-f2"}}},
          0},
-        {"registry values naming folders that are gone or hold no game",
+        {"registry values naming folders that are gone or hold no game, or not text",
          [&] {
              auto registry = std::make_shared<test::FakeRegistry>();
              registry->set(RegistryHive::LocalMachine, test::kAppPathsKey, "Path", path("cd"));
              registry->set(RegistryHive::LocalMachine, "SOFTWARE\\GOG.com\\GOGFALLOUT2", "Path", path("gog"));
+             registry->fail(RegistryHive::LocalMachine,
+                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Steam App 38410",
+                            "InstallLocation", {Kind::RegistryValueNotText, "InstallLocation"});
              registry->set(RegistryHive::CurrentUser, "Software\\Valve\\Steam", "SteamPath", path("wine-steam"));
              write("gog/goggame.ico", "");
              m_registry = registry;
          },
          {{"App Paths", {Kind::NoSuchFolder, "cd"}},
           {"GOG", {Kind::NotAGameFolder, "gog"}},
+          {"Steam", {Kind::RegistryValueNotText, "InstallLocation"}},
           {"Steam library", {Kind::NoSuchFolder, "wine-steam"}}},
          0},
     };
@@ -188,7 +187,7 @@ TEST_F(StoresInMemory, EachSourcePassedOverKeepsWhy)
         EXPECT_EQ(FindGames(s, &passedOver).size(), c.found);
         std::vector<PassedOver> expected = c.passedOver;
         for (PassedOver& passed : expected) {
-            if (passed.reason.subject.front() != '/') {
+            if (passed.reason.subject.front() != '/' && passed.reason.kind != Kind::RegistryValueNotText) {
                 passed.reason.subject = path(passed.reason.subject);
             }
         }

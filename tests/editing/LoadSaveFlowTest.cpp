@@ -3,8 +3,6 @@
 #include <deque>
 #include <sstream>
 
-#include "base/Exception.h"
-
 namespace vrok::test {
 namespace {
 
@@ -382,15 +380,14 @@ INSTANTIATE_TEST_SUITE_P(Table, StartFailureTest,
                                                           "Item info file parse error on line #12"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorTest, RegistryErrorLeavesStartUpBeforeTheCatalog)
+// The App Paths value of the wrong type, no game found elsewhere: said, and the start-up goes on with the items.
+TEST_F(EditorTest, RegistryValueNotTextIsSaidAndTheCatalogLoads)
 {
     files.addTextFile(kCatalogPath, kTestCatalog);
-    editor = std::make_unique<Editor>(
-        view, StartUpPlatform(files, FailingAppPathsLookup("Invalid data type for 'Path'", '\\'), kCatalogPath, '\\'));
-    EXPECT_THROW(editor->FormCreate(), Exception);
-    EXPECT_EQ(editor->catalog().ItemCount(), 0);
-    EXPECT_EQ(editor->catalog().exchangeList(ItemCategory::WEAPON), nullptr);
-    EXPECT_TRUE(view.messages.empty());
+    editor = std::make_unique<Editor>(view, StartUpPlatform(files, FailingAppPathsLookup('\\'), kCatalogPath, '\\'));
+    editor->FormCreate();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"Invalid data type for 'Path'"});
+    EXPECT_GT(editor->catalog().ItemCount(), 0);
     EXPECT_FALSE(view.terminateRequested);
 }
 

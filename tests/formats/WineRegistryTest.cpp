@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Exception.h"
+#include "base/Failure.h"
 
 namespace vrok {
 namespace {
@@ -17,6 +17,15 @@ const std::string kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Path
 const std::string kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
 const std::string kSection = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] "
                              "1797370283\n#time=1dd8cdba21d11c4\n";
+
+// A value read where none of it is of another type than text.
+std::optional<std::string> textOf(std::string_view text, std::string_view key, std::string_view name)
+{
+    Failure failure;
+    std::optional<std::string> value = ReadWineRegistryValue(text, key, name, failure);
+    EXPECT_FALSE(failure) << failure.subject;
+    return value;
+}
 
 std::string registryWith(const std::string& valueLines)
 {
@@ -40,7 +49,7 @@ class WineValue : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(WineValue, GivesTheTextOfThePathValue)
 {
-    const std::optional<std::string> value = ReadWineRegistryValue(registryWith(GetParam().lines), kKey, "Path");
+    const std::optional<std::string> value = textOf(registryWith(GetParam().lines), kKey, "Path");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, GetParam().expected);
 }
@@ -66,12 +75,9 @@ class WineValueType : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(WineValueType, OtherTypesAreAnError)
 {
-    try {
-        ReadWineRegistryValue(registryWith(GetParam().lines), kKey, "Path");
-        FAIL() << "no error";
-    } catch (const RegistryException& e) {
-        EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
-    }
+    Failure failure;
+    EXPECT_EQ(ReadWineRegistryValue(registryWith(GetParam().lines), kKey, "Path", failure), std::nullopt);
+    EXPECT_EQ(failure, Failure(Failure::Kind::RegistryValueNotText, "Path"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, WineValueType,
@@ -99,7 +105,7 @@ class WineEscape : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(WineEscape, IsUndone)
 {
-    const auto value = ReadWineRegistryValue(registryWith("\"Path\"=\"" + GetParam().quoted + "\""), kKey, "Path");
+    const auto value = textOf(registryWith("\"Path\"=\"" + GetParam().quoted + "\""), kKey, "Path");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, GetParam().expected);
 }
@@ -140,7 +146,7 @@ class WineSection : public testing::TestWithParam<SectionCase> {};
 
 TEST_P(WineSection, NamesTheKey)
 {
-    EXPECT_EQ(ReadWineRegistryValue(GetParam().text, kKey, "Path"), GetParam().expected);
+    EXPECT_EQ(textOf(GetParam().text, kKey, "Path"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,9 +177,9 @@ TEST(WineRegistryText, FindsTheWow6432NodeKeyAndDefaultValue)
     const std::string text = "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\"
                              "fallout2.exe]\n@=\"C:\\\\F2\\\\fallout2.exe\"\n\"Path\"=\"C:\\\\F2\"\n";
     const std::string wowKey = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fallout2.exe";
-    EXPECT_EQ(ReadWineRegistryValue(text, wowKey, "Path"), "C:\\F2");
-    EXPECT_EQ(ReadWineRegistryValue(text, wowKey, ""), "C:\\F2\\fallout2.exe");
-    EXPECT_EQ(ReadWineRegistryValue(text, kKey, "Path"), std::nullopt);
+    EXPECT_EQ(textOf(text, wowKey, "Path"), "C:\\F2");
+    EXPECT_EQ(textOf(text, wowKey, ""), "C:\\F2\\fallout2.exe");
+    EXPECT_EQ(textOf(text, kKey, "Path"), std::nullopt);
 }
 
 // Every cut of a file: before the header's end the key is unknown, until the closing quote the value is
@@ -186,7 +192,7 @@ TEST(WineRegistryText, TruncatedFileGivesNothingOrTheWholeValue)
     const std::size_t valueEnd = text.find(line) + line.size();
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         SCOPED_TRACE(cut);
-        const auto value = ReadWineRegistryValue(std::string_view(text).substr(0, cut), kKey, "Path");
+        const auto value = textOf(std::string_view(text).substr(0, cut), kKey, "Path");
         if (cut < headerEnd) {
             EXPECT_EQ(value, std::nullopt);
         } else if (cut < valueEnd) {
@@ -200,7 +206,7 @@ TEST(WineRegistryText, TruncatedFileGivesNothingOrTheWholeValue)
 TEST(WineRegistryText, TruncatedHexDataIsSkipped)
 {
     const std::string text = kSection + "\"Path\"=\"C:\\\\Old\"\n\"Path\"=hex(2):43,00,\\\n";
-    EXPECT_EQ(ReadWineRegistryValue(text, kKey, "Path"), "C:\\Old");
+    EXPECT_EQ(textOf(text, kKey, "Path"), "C:\\Old");
 }
 
 TEST(WineRegistryText, BinaryGarbageIsMetCalmly)
@@ -214,14 +220,16 @@ TEST(WineRegistryText, BinaryGarbageIsMetCalmly)
         for (char& c : garbage) {
             c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
         }
-        EXPECT_EQ(ReadWineRegistryValue(garbage, kKey, "Path"), std::nullopt);
+        EXPECT_EQ(textOf(garbage, kKey, "Path"), std::nullopt);
         // The same garbage inside the key: whatever is read, it is text without a NUL, or a type error.
-        try {
-            const auto value = ReadWineRegistryValue(kSection + garbage, kKey, "Path");
+        Failure failure;
+        const auto value = ReadWineRegistryValue(kSection + garbage, kKey, "Path", failure);
+        if (failure) {
+            EXPECT_EQ(failure, Failure(Failure::Kind::RegistryValueNotText, "Path"));
+            EXPECT_EQ(value, std::nullopt);
+        } else {
             ASSERT_TRUE(value.has_value());
             EXPECT_EQ(value->find('\0'), std::string::npos);
-        } catch (const RegistryException& e) {
-            EXPECT_STREQ(e.what(), "Invalid data type for 'Path'");
         }
     }
 }
@@ -230,7 +238,7 @@ TEST(WineRegistryText, GarbageAfterTheValueLeavesIt)
 {
     static const char kGarbage[] = "\xff\xfe\0[\"\\\n\"Path\"=hex(2):zz\n\"Path\"=\"open\\";
     const std::string garbage(kGarbage, sizeof kGarbage - 1);
-    EXPECT_EQ(ReadWineRegistryValue(kSection + "\"Path\"=\"C:\\\\F2\"\n" + garbage, kKey, "Path"), "C:\\F2");
+    EXPECT_EQ(textOf(kSection + "\"Path\"=\"C:\\\\F2\"\n" + garbage, kKey, "Path"), "C:\\F2");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "base/Exception.h"
+#include "base/Failure.h"
 #include "testkit/ScopedEnv.h"
 #include "testkit/TempFolder.h"
 
@@ -123,7 +123,14 @@ protected:
     }
     void TearDown() override { removeKey(kTestKey); }
 
-    static std::string read() { return ReadRegistryText(HKEY_LOCAL_MACHINE, kTestKey, L"Path"); }
+    // The text where none of another type is expected.
+    static std::string read()
+    {
+        Failure failure;
+        std::string text = ReadRegistryText(HKEY_LOCAL_MACHINE, kTestKey, L"Path", failure);
+        EXPECT_FALSE(failure) << failure.subject;
+        return text;
+    }
 };
 
 TEST_F(RegistryTest, TextValues)
@@ -189,12 +196,9 @@ TEST_F(RegistryTest, OtherTypesAreAnError)
                           Case{"REG_MULTI_SZ", REG_MULTI_SZ, multi.c_str(), 7 * sizeof(wchar_t)}}) {
         removeKey(kTestKey);
         ASSERT_TRUE(setValue(kTestKey, KEY_WOW64_64KEY, c.type, c.data, c.size));
-        try {
-            read();
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const RegistryException& e) {
-            EXPECT_STREQ(e.what(), "Invalid data type for 'Path'") << c.name;
-        }
+        Failure failure;
+        EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, kTestKey, L"Path", failure), "") << c.name;
+        EXPECT_EQ(failure, Failure(Failure::Kind::RegistryValueNotText, "Path")) << c.name;
     }
 }
 

@@ -538,6 +538,35 @@ TEST_F(InspectTest, GamesListsEveryGameFolderAndSlotsTakeAPath)
     EXPECT_EQ(none.err, "No game folder found\n");
 }
 
+// The App Paths value of another type: with no game anywhere the lookup says why, as the window does; a game
+// another source finds is listed, and the value is among what was passed over.
+TEST_F(InspectTest, RegistryValueNotTextIsSaidOrPassedOver)
+{
+    const fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix / "drive_c");
+    writeTextFile(prefix / "system.reg",
+                  "WINE REGISTRY Version 2\n\n"
+                  "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\fallout2.exe] 1\n"
+                  "\"Path\"=dword:00000001\n");
+    const std::string env =
+        "HOME=" + ShellQuoted((dir / "home").string()) + " WINEPREFIX=" + ShellQuoted(prefix.string());
+    ProgramRun slots = inspect(dir, {"slots", "--catalog", catalogPath}, env);
+    EXPECT_EQ(slots.exitCode, 1);
+    EXPECT_EQ(slots.out, "");
+    EXPECT_EQ(slots.err, "Invalid data type for 'Path'\n");
+
+    const fs::path steam = dir / "home" / ".local" / "share" / "Steam";
+    const fs::path game = steam / "steamapps" / "common" / "Fallout 2";
+    fs::create_directories(game);
+    writeTextFile(steam / "steamapps" / "appmanifest_38410.acf", "\"AppState\" { \"installdir\" \"Fallout 2\" }");
+    writeTextFile(game / "fallout2.exe", "MZ");
+    ProgramRun games = inspect(dir, {"games", "-v"}, env);
+    EXPECT_EQ(games.exitCode, 0) << games.err;
+    EXPECT_EQ(lines(games.out), (std::vector<std::string>{"game\tSteam library\t" + game.string() + "\t" +
+                                                              (game / "data/savegame").string(),
+                                                          "skipped\tWine App Paths\tInvalid data type for 'Path'"}));
+}
+
 // With the item facts of the game and with the catalog that ships beside the program alike.
 TEST_F(InspectTest, RealSavesShowWhatTheEditorWould)
 {

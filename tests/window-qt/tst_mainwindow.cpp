@@ -70,6 +70,7 @@ private slots:
     void errorBoxText_data();
     void errorBoxText();
     void escapedExceptionShowsErrorBox();
+    void registryValueNotTextIsSaid();
     void catalogFailure_data();
     void catalogFailure();
     void applicationTitle_data();
@@ -580,12 +581,12 @@ void TestMainWindow::errorBoxText()
 
 void TestMainWindow::escapedExceptionShowsErrorBox()
 {
-    // A registry value of the wrong type escapes FormCreate: the error box, then the window opens anyway.
+    // A fault that escapes FormCreate (a lookup that throws): the error box, then the window opens anyway.
     m_form.reset();
     BoxSeen seen;
     vrok::test::answerNextBox(seen);
     auto form = std::make_unique<TMainForm>(vrok::test::testPlatform(
-        VROK_ITEM_INFO_FILE, vrok::test::FailingAppPathsLookup("Invalid data type for 'Path'", '/')));
+        VROK_ITEM_INFO_FILE, []() -> vrok::FoundGame { throw vrok::Exception("Invalid data type for 'Path'"); }));
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Vrok"));
     QCOMPARE(seen.text, QStringLiteral("Invalid data type for 'Path'")); // an apostrophe gets no full stop
@@ -596,6 +597,25 @@ void TestMainWindow::escapedExceptionShowsErrorBox()
 
     // The rest of FormCreate was skipped: no catalog; the program runs on.
     QCOMPARE(form->editor().catalog().ItemCount(), 0);
+    QVERIFY(!form->terminateRequested());
+    QVERIFY(vrok::test::showAndActivate(*form));
+}
+
+void TestMainWindow::registryValueNotTextIsSaid()
+{
+    // The App Paths value of the wrong type and no game found elsewhere: said in the plain box, then the start-up
+    // goes on with the item info file.
+    m_form.reset();
+    BoxSeen seen;
+    vrok::test::answerNextBox(seen);
+    auto form = std::make_unique<TMainForm>(
+        vrok::test::testPlatform(VROK_ITEM_INFO_FILE, vrok::test::FailingAppPathsLookup('/')));
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Vrok"));
+    QCOMPARE(seen.text, QStringLiteral("Invalid data type for 'Path'"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
+    QVERIFY(form->editor().catalog().ItemCount() > 0);
     QVERIFY(!form->terminateRequested());
     QVERIFY(vrok::test::showAndActivate(*form));
 }

@@ -498,7 +498,7 @@ TEST_F(WindowTest, InfoShowsTheNoticeUnderTheCaptionWhileTheWindowWaits)
 TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
 {
     vrok::EditorPlatform platform = vrok::NativePlatform();
-    platform.locateGame = vrok::test::FailingAppPathsLookup("Invalid data type for 'Path'", '\\');
+    platform.locateGame = []() -> vrok::FoundGame { throw vrok::Exception("Invalid data type for 'Path'"); };
     BoxAnswerer answer(IDOK, nullptr);
     TMainForm form(std::move(platform));
     const BoxSeen seen = answer.seen();
@@ -508,6 +508,25 @@ TEST(WindowStart, ExceptionEscapingStartUpGoesToTheStopBoxAndTheWindowOpens)
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
     EXPECT_EQ(form.editor().catalog().ItemCount(), 0);
+    form.show();
+    EXPECT_TRUE(IsWindowVisible(form.handle()));
+}
+
+// The App Paths value of the wrong type and no game found elsewhere: said in the plain box, then the start-up goes
+// on with the item info file beside the program.
+TEST(WindowStart, RegistryValueNotTextIsSaidAndTheItemsLoad)
+{
+    vrok::EditorPlatform platform = vrok::NativePlatform();
+    platform.locateGame = vrok::test::FailingAppPathsLookup('\\');
+    BoxAnswerer answer(IDOK, nullptr);
+    TMainForm form(std::move(platform));
+    const BoxSeen seen = answer.seen();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, vrok::ApplicationTitle());
+    EXPECT_EQ(seen.text, L"Invalid data type for 'Path'");
+    EXPECT_FALSE(seen.icon);
+    EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_GT(form.editor().catalog().ItemCount(), 0);
     form.show();
     EXPECT_TRUE(IsWindowVisible(form.handle()));
 }
