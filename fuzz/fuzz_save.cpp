@@ -57,6 +57,10 @@ public:
     }
 
     void removeLeftovers(const std::string& path) override { memory.removeLeftovers(path); }
+    bool isNewFileName(std::string_view name, std::string_view candidate) const override
+    {
+        return memory.isNewFileName(name, candidate);
+    }
     std::unique_ptr<WriteLock> lockWriters(const std::string& path) override { return memory.lockWriters(path); }
     bool canKeepAccess(const std::string& path) override { return memory.canKeepAccess(path); }
     FileStatus status(const std::string& path) override { return memory.status(path); }

@@ -296,11 +296,19 @@ void MemoryFileSystem::removeLeftovers(const std::string& path)
 {
     const std::string prefix = path + ".tmp";
     for (auto it = m_files.lower_bound(prefix); it != m_files.end() && it->first.starts_with(prefix);) {
-        const std::string_view number = std::string_view(it->first).substr(prefix.size());
-        const bool numbered =
-            !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool numbered = isNewFileName(path, it->first);
         it = numbered && m_making.count(it->first) == 0 ? m_files.erase(it) : std::next(it);
     }
+}
+
+bool MemoryFileSystem::isNewFileName(std::string_view name, std::string_view candidate) const
+{
+    // Whole paths here, or names alone: the same pattern.
+    if (candidate.size() <= name.size() + 4 || !candidate.starts_with(name) ||
+        candidate.substr(name.size(), 4) != ".tmp")
+        return false;
+    const std::string_view number = candidate.substr(name.size() + 4);
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::unique_ptr<WriteLock> MemoryFileSystem::lockWriters(const std::string& path)

@@ -41,6 +41,7 @@ public:
     std::unique_ptr<NewFile> createBeside(const std::string& path) override;
     // Removes the files named by `path` plus ".tmp" and a number that no NewFile of this file system still holds.
     void removeLeftovers(const std::string& path) override;
+    bool isNewFileName(std::string_view name, std::string_view candidate) const override;
     // One holder at a time, without waiting: null while the path's lock is held.
     std::unique_ptr<WriteLock> lockWriters(const std::string& path) override;
     bool canKeepAccess(const std::string& path) override;

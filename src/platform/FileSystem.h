@@ -49,6 +49,8 @@ public:
     // Removes the new files createBeside(path) made and no rename took (left by a program killed before its
     // rename); only names of its own pattern beside `path`, only plain files.
     virtual void removeLeftovers(const std::string& path) = 0;
+    // Whether `candidate`, a name in a folder, is one createBeside gives a new file beside the file `name`.
+    virtual bool isNewFileName(std::string_view name, std::string_view candidate) const;
 
     // Locks out every other writer of the file at `path` that asks for this lock too (this program's windows and
     // tools, in this or another process) until the lock is let go: the file the path names when the lock is had.

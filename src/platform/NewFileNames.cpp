@@ -27,4 +27,9 @@ bool IsNewFileName(std::string_view name, std::string_view candidate)
     return number.size() <= 6 && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool FileSystem::isNewFileName(std::string_view name, std::string_view candidate) const
+{
+    return IsNewFileName(name, candidate);
+}
+
 } // namespace vrok

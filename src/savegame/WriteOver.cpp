@@ -1,5 +1,6 @@
 #include "savegame/WriteOver.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -78,6 +79,21 @@ std::string besidePath(const std::string& path, const std::string& name)
 
 void RemoveWriteLeftovers(FileSystem& files, const std::string& besidePath)
 {
+    // Nearly always there is nothing to remove: one listing tells, and the writers' lock is taken only when
+    // there is (a folder that cannot be listed as spelled is looked at the careful way).
+    const std::size_t separator = besidePath.find_last_of("\\/");
+    const std::string folder = separator == std::string::npos ? std::string(".")
+                               : separator == 0               ? besidePath.substr(0, 1)
+                                                              : besidePath.substr(0, separator);
+    const std::string name = besidePath.substr(separator == std::string::npos ? 0 : separator + 1);
+    std::vector<std::string> names;
+    const bool listed = files.list(folder, names);
+    const bool any = !listed || std::any_of(names.begin(), names.end(), [&](const std::string& candidate) {
+        return files.isNewFileName(name, candidate) || files.isNewFileName(name + kBackupSuffix, candidate) ||
+               files.isNewFileName(name + kWrittenRecordSuffix, candidate);
+    });
+    if (!any)
+        return;
     if (const std::unique_ptr<WriteLock> lock = files.lockWriters(besidePath))
         removeLeftovers(files, besidePath);
 }

@@ -33,8 +33,8 @@ Failure WriteOver(FileSystem& files, const std::string& path, const std::vector<
                   const std::vector<std::uint8_t>& bytes, std::unique_ptr<OpenFile>* held = nullptr);
 
 // Under the file's write lock, removes the new files a write over `besidePath` left (the file's own, the backup's,
-// the record's): a write killed before its rename. `besidePath` is the folder as given and the name as the folder
-// spells it. Nothing when another writer holds the lock.
+// the record's): a write killed before its rename; the lock is not taken when the folder holds none. `besidePath` is
+// the folder as given and the name as the folder spells it. Nothing when another writer holds the lock.
 void RemoveWriteLeftovers(FileSystem& files, const std::string& besidePath);
 
 } // namespace vrok
