@@ -177,25 +177,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(outcome.name == fuzz::kSaveName);
     const std::size_t fileSize = input.file.size();
     const std::size_t length = fileSize > kWindowOffset ? std::min(kWindowCapacity, fileSize - kWindowOffset) : 0;
-    FUZZ_CHECK(save.WindowLength() == length);
-    FUZZ_CHECK(length == 0 || std::memcmp(save.window(), input.file.data() + kWindowOffset, length) == 0);
+    FUZZ_CHECK(save.bytes().windowLength() == length);
+    FUZZ_CHECK(length == 0 || std::memcmp(save.bytes().window(), input.file.data() + kWindowOffset, length) == 0);
     FUZZ_CHECK(files.writes.empty());
 
     FUZZ_CHECK(!outcome.failure || outcome.failure == Failure::Kind::NoInventory ||
                outcome.failure == Failure::Kind::InventoryCorrupted);
     FUZZ_CHECK(!outcome.failure || outcome.rows.empty());
-    FUZZ_CHECK(static_cast<std::size_t>(save.listedCount()) == outcome.rows.size());
+    FUZZ_CHECK(static_cast<std::size_t>(save.bytes().listedCount()) == outcome.rows.size());
     // Found by the save's structure the walk may run to the file's end; else it stays in the window.
-    const bool structural = save.LocateInventory(catalog).structural;
+    const bool structural = save.bytes().LocateInventory(catalog).structural;
     const std::size_t fileEnd = fileSize - std::min(fileSize, kWindowOffset);
     const std::size_t bound = structural ? fileEnd : length;
     FUZZ_CHECK(structural || outcome.rows.size() <= 255);
 
     // Every listed entry lies wholly inside the bytes read, after the one before it, and its row is its text.
-    const std::uint8_t* window = save.window();
+    const std::uint8_t* window = save.bytes().window();
     std::size_t previousEnd = 0;
-    for (int i = 0; i < save.listedCount(); ++i) {
-        const int position = save.EntryTable(i);
+    for (int i = 0; i < save.bytes().listedCount(); ++i) {
+        const int position = save.bytes().EntryTable(i);
         FUZZ_CHECK(position >= 0);
         const auto entry = static_cast<std::size_t>(position);
         FUZZ_CHECK(entry >= previousEnd);
@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = entry + static_cast<std::size_t>(EntrySize(catalog.item(item).Category));
         FUZZ_CHECK(end <= bound);
         previousEnd = end;
-        FUZZ_CHECK(save.EntryText(position, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
+        FUZZ_CHECK(save.bytes().EntryText(position, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
         FUZZ_CHECK(expectedRow(window, entry, catalog) == outcome.rows[static_cast<std::size_t>(i)]);
     }
 
@@ -217,35 +217,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SaveGame copy(files);
     copy.setWindow(loadedWindow.data(), loadedWindow.size());
-    const LocateResult located = copy.LocateInventory(catalog);
+    const LocateResult located = copy.bytes().LocateInventory(catalog);
     std::vector<std::string> rows;
     Failure failure;
     if (located.status == LocateStatus::NotFound)
         failure = Failure::Kind::NoInventory;
     else if (located.status == LocateStatus::Found)
-        failure = copy.ListInventory(located.count, located.first, catalog, rows);
+        failure = copy.bytes().ListInventory(located.count, located.first, catalog, rows);
     FUZZ_CHECK(structural || failure == outcome.failure);
     FUZZ_CHECK(structural || rows == outcome.rows);
     if (located.status == LocateStatus::Found && !structural) {
         FUZZ_CHECK(located.count >= 1 && located.count <= 255);
-        FUZZ_CHECK(outcome.rows.empty() || save.EntryTable(0) == located.first);
+        FUZZ_CHECK(outcome.rows.empty() || save.bytes().EntryTable(0) == located.first);
     }
 
     // An edit of the first entry, then the write-back: the whole file anew, changed only in the window.
-    if (save.listedCount() > 0) {
-        const int first = save.EntryTable(0);
-        const std::int32_t count = save.ReadBigEndian32(first + kCountOffset);
+    if (save.bytes().listedCount() > 0) {
+        const int first = save.bytes().EntryTable(0);
+        const std::int32_t count = save.bytes().read32(first + kCountOffset);
         FUZZ_CHECK(save.bytes().write32(first + kCountOffset, count == INT32_MAX ? 0 : count + 1));
-        FUZZ_CHECK(!save.EntryText(first, catalog).empty());
+        FUZZ_CHECK(!save.bytes().EntryText(first, catalog).empty());
     }
     const int offsetEnd = static_cast<int>(fileEnd);
     FUZZ_CHECK(!save.bytes().write32(-static_cast<int>(std::min(fileSize, kWindowOffset)) - 1, 0));
     FUZZ_CHECK(!save.bytes().write32(offsetEnd - 3, 0));
-    FUZZ_CHECK(save.ReadBigEndian32(offsetEnd - 3) == 0);
+    FUZZ_CHECK(save.bytes().read32(offsetEnd - 3) == 0);
     const std::vector<std::uint8_t> edited = save.bytes().bytes();
 
     FUZZ_CHECK(!save.WriteSaveWindow());
-    FUZZ_CHECK(save.WindowLength() == length);
+    FUZZ_CHECK(save.bytes().windowLength() == length);
     // The file as loaded, taken before the write, then the save's new file and the record of it; nothing else left
     // beside them.
     FUZZ_CHECK((files.created == std::vector<std::string>{kPath + ".bak", kPath, kPath + ".written"}));
@@ -261,10 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(differing <= 4);
 
     // A random edit; what it leaves walks again, and a save found by its structure loads again as listed.
-    if (save.listedCount() > 0 && size > fuzz::kInputHeader + 3) {
+    if (save.bytes().listedCount() > 0 && size > fuzz::kInputHeader + 3) {
         SaveBytes& bytes = save.bytes();
         const std::uint8_t pick = data[size - 2];
-        const int row = pick % save.listedCount();
+        const int row = pick % save.bytes().listedCount();
         Failure refused;
         EditDone done;
         switch (data[size - 1] % 3) {

@@ -111,24 +111,24 @@ bool genericRealSave(std::vector<std::uint8_t>& file, const ItemCatalog& real)
     if (file.size() <= kWindowOffset)
         return false;
     save.setWindow(file.data() + kWindowOffset, file.size() - kWindowOffset);
-    const LocateResult located = save.LocateInventory(real);
+    const LocateResult located = save.bytes().LocateInventory(real);
     std::vector<std::string> rows;
-    if (located.status != LocateStatus::Found || save.ListInventory(located.count, located.first, real, rows))
+    if (located.status != LocateStatus::Found || save.bytes().ListInventory(located.count, located.first, real, rows))
         return false;
 
     std::uint8_t* w = file.data() + kWindowOffset;
     const std::function<int(int)> remap = [&](int at) {
-        const std::int32_t item = save.ReadBigEndian32(at + kItemNumberOffset);
+        const std::int32_t item = save.bytes().read32(at + kItemNumberOffset);
         const ItemCategory category = real.item(item).Category;
         const std::vector<std::uint8_t> generic = bigEndian(itemOf(category));
         std::copy(generic.begin(), generic.end(), w + at + kItemNumberOffset);
         int next = at + EntrySize(category);
-        for (std::int32_t i = 0; i < save.ReadBigEndian32(at + kContentsLengthOffset); ++i)
+        for (std::int32_t i = 0; i < save.bytes().read32(at + kContentsLengthOffset); ++i)
             next = remap(next);
         return next;
     };
-    for (int i = 0; i < save.listedCount(); ++i)
-        remap(save.EntryTable(i));
+    for (int i = 0; i < save.bytes().listedCount(); ++i)
+        remap(save.bytes().EntryTable(i));
     return true;
 }
 
