@@ -31,7 +31,7 @@ struct CatalogStart {
 struct EditorPlatform {
     FileSystem* files = nullptr;
     char pathSeparator = '\\';
-    // Where the game and its saves are; may throw Exception. None given: no game.
+    // Where the game and its saves are (a lookup's failure in the game it gives). None given: no game.
     std::function<FoundGame()> locateGame;
     // Fills the catalog for the game's saves. None given: an empty catalog.
     std::function<CatalogStart(const FoundGame&, ItemCatalog&)> loadCatalog;

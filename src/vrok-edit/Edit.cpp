@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "app/StartUp.h"
-#include "base/Exception.h"
 #include "catalog/ItemCatalog.h"
 #include "discovery/GameFinder.h"
 #include "editing/CountText.h"
@@ -157,15 +156,9 @@ EditOutcome RunEdit(const std::vector<std::string>& args, FileSystem& files, con
         return {2};
     }
     ItemCatalog catalog;
-    SaveCatalog chosen;
-    try {
-        chosen = ChooseSaveCatalog(command.file, {command.catalog, command.game},
-                                   search ? search(command.file) : NativeGameSearch(command.file), defaultCatalog,
-                                   files, catalog);
-    } catch (const Exception& e) {
-        err << e.what() << '\n';
-        return {1};
-    }
+    const SaveCatalog chosen = ChooseSaveCatalog(command.file, {command.catalog, command.game},
+                                                 search ? search(command.file) : NativeGameSearch(command.file),
+                                                 defaultCatalog, files, catalog);
     for (const Failure& failure : chosen.failures)
         err << MessageText(failure) << '\n';
     if (!chosen.usable)
