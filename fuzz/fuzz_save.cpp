@@ -65,6 +65,9 @@ public:
     bool canKeepAccess(const std::string& path) override { return memory.canKeepAccess(path); }
     FileStatus status(const std::string& path) override { return memory.status(path); }
     bool list(const std::string& path, std::vector<std::string>& names) override { return memory.list(path, names); }
+    std::string absolutePath(const std::string& path) override { return memory.absolutePath(path); }
+    std::string canonicalPath(const std::string& path) override { return memory.canonicalPath(path); }
+    std::string linkTarget(const std::string& path) override { return memory.linkTarget(path); }
     std::unique_ptr<ByteSource> map(const std::string& path) override { return memory.map(path); }
 
 private:

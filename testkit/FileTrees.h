@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/PathSeparator.h"
@@ -48,10 +49,13 @@ private:
 // Under a folder that is on no disk: what is read from here can only come from memory.
 class MemoryTree final : public FileTree {
 public:
+    // Under `root`; an absolute one for what makes paths absolute (the lookup's command line).
+    explicit MemoryTree(std::string root = kRoot) : m_root(std::move(root)) {}
+
     FileSystem& files() override { return m_files; }
     std::string path(const std::string& relative) const override
     {
-        std::string path = kRoot;
+        std::string path = m_root;
         if (!relative.empty()) {
             path += kPathSeparator;
             for (const char c : relative) {
@@ -70,6 +74,7 @@ public:
     static constexpr const char* kRoot = "vrok-only-in-memory";
 
 private:
+    std::string m_root;
     MemoryFileSystem m_files;
 };
 

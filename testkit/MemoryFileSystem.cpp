@@ -1,6 +1,7 @@
 #include "testkit/MemoryFileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -273,6 +274,39 @@ bool MemoryFileSystem::list(const std::string& path, std::vector<std::string>& n
     }
     names.assign(found.begin(), found.end());
     return !names.empty();
+}
+
+std::string MemoryFileSystem::absolutePath(const std::string& path)
+{
+    if (path.empty()) {
+        return {};
+    }
+    const bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) != 0;
+    const std::size_t first = path.find_first_of("/\\");
+    const char separator = first != std::string::npos ? path[first] : drive ? '\\' : '/';
+    std::vector<std::string_view> names;
+    const std::string_view rest = std::string_view(path).substr(drive ? 2 : 0);
+    for (std::size_t from = 0; from <= rest.size();) {
+        const std::size_t end = std::min(rest.find_first_of("/\\", from), rest.size());
+        const std::string_view name = rest.substr(from, end - from);
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        from = end + 1;
+    }
+    std::string absolute = drive ? path.substr(0, 2) : std::string();
+    absolute += separator;
+    for (const std::string_view name : names) {
+        absolute.append(name).push_back(separator);
+    }
+    if (!names.empty()) {
+        absolute.pop_back();
+    }
+    return absolute;
 }
 
 std::unique_ptr<ByteSource> MemoryFileSystem::map(const std::string& path)

@@ -51,6 +51,11 @@ public:
     FileStatus status(const std::string& path) override;
     bool list(const std::string& path, std::vector<std::string>& names) override;
     std::unique_ptr<ByteSource> map(const std::string& path) override;
+    // Lexically normal, and absolute from "/" (from the drive's root for a path that starts with one, "C:\\"); its
+    // separator the first one the path has. There are no links, so canonicalPath is absolutePath.
+    std::string absolutePath(const std::string& path) override;
+    std::string canonicalPath(const std::string& path) override { return absolutePath(path); }
+    std::string linkTarget(const std::string&) override { return {}; }
 
 private:
     class File;

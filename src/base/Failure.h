@@ -35,6 +35,10 @@ struct [[nodiscard]] Failure {
         StoreFileTooLarge,       // the largest read in KiB
         RegistryValueNotText,    // a value of another type than text
         RegistryValueUnreadable, // its data could not be fetched after its size was read
+        // A list longer than any real one, looked at only up to its limit (the fact); subject: where it is.
+        TooManySteamLibraries, // libraryfolders.vdf
+        TooManyLutrisGames,    // Lutris's folder of game files
+        RegistryLineTooLong,   // the registry file; the longest line read in KiB
         // The game's data archives; subject: the archive's path; facts: the numbers read, the entry's name first.
         ArchiveCannotOpen,
         ArchiveTooShort,

@@ -30,12 +30,7 @@ std::vector<FoundGame> Finder::run()
 
 void Finder::add(const std::string& how, const std::string& folder, const std::string& winePrefix)
 {
-    std::error_code error;
-    fs::path key = fs::weakly_canonical(FsPath(folder), error);
-    if (error) {
-        key = FsPath(folder).lexically_normal();
-    }
-    std::string name = Utf8Path(key);
+    std::string name = files().canonicalPath(folder);
     while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) {
         name.pop_back();
     }
@@ -87,12 +82,11 @@ void Finder::commandLine()
     if (m_search.commandLinePath.empty()) {
         return;
     }
-    std::error_code error;
-    fs::path p = fs::absolute(FsPath(m_search.commandLinePath), error);
-    if (error) {
+    const std::string absolute = files().absolutePath(m_search.commandLinePath);
+    if (absolute.empty()) {
         return;
     }
-    p = p.lexically_normal();
+    fs::path p = FsPath(absolute);
     const fs::path given = p;
     if (!p.has_filename()) {
         p = p.parent_path();

@@ -29,6 +29,9 @@ public:
 
     // The Wine prefix behind it; empty for the system's own registry.
     virtual std::string winePrefix() const = 0;
+
+    // What reading it passed over so far (a line of a registry file longer than any value the lookup wants).
+    virtual std::vector<Failure> passedOver() const { return {}; }
 };
 
 // Where the lookup looks. NativeGameSearch fills it from the system; tests build their own homes.

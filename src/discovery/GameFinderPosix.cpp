@@ -46,7 +46,7 @@ bool isGameSection(std::string_view header)
 // to megabytes, and each value looked up would read all of it again. Wine starts every section's line with its '[',
 // which no value line does. Read in pieces through one small buffer: a whole prefix's worth of fresh memory costs
 // more in page faults than the scan itself.
-std::string readGameSections(FileSystem& files, const std::string& path)
+std::string readGameSections(FileSystem& files, const std::string& path, std::vector<Failure>& passedOver)
 {
     const FileStatus status = files.status(path);
     if (status.kind != FileKind::PlainFile || status.size > kMaxRegistryFileSize) {
@@ -60,10 +60,16 @@ std::string readGameSections(FileSystem& files, const std::string& path)
     std::string kept;
     std::string line; // the line a piece ended inside, cut after kMaxRegistryLine bytes
     bool keeping = false;
+    bool cut = false;
     // A line longer than any the lookup wants is passed over, and so is what would keep more than a real prefix has.
     const auto take = [&](std::string_view whole) {
         const bool tooLong = whole.size() > kMaxRegistryLine;
-        if (!whole.empty() && whole.front() == '[') {
+        const bool header = !whole.empty() && whole.front() == '[';
+        if (tooLong && !cut && (keeping || (header && isGameSection(whole)))) {
+            cut = true;
+            passedOver.push_back({Failure::Kind::RegistryLineTooLong, path, {std::to_string(kMaxRegistryLine / 1024)}});
+        }
+        if (header) {
             keeping = !tooLong && isGameSection(whole);
         }
         if (keeping && !tooLong && kept.size() + whole.size() <= kMaxKeptRegistry) {
@@ -126,23 +132,25 @@ public:
 
     std::string localPath(const std::string& path) const override
     {
-        return ResolveCaseBlind(m_files, MapWinePath(path, m_prefix));
+        return ResolveCaseBlind(m_files, MapWinePath(path, m_prefix, m_files));
     }
 
     std::string winePrefix() const override { return m_prefix; }
+
+    std::vector<Failure> passedOver() const override { return m_passedOver; }
 
 private:
     const std::string& machine()
     {
         if (!m_machine) {
-            m_machine = readGameSections(m_files, m_prefix + "/system.reg");
+            m_machine = readGameSections(m_files, m_prefix + "/system.reg", m_passedOver);
         }
         return *m_machine;
     }
     const std::string& user()
     {
         if (!m_user) {
-            m_user = readGameSections(m_files, m_prefix + "/user.reg");
+            m_user = readGameSections(m_files, m_prefix + "/user.reg", m_passedOver);
         }
         return *m_user;
     }
@@ -151,6 +159,7 @@ private:
     FileSystem& m_files;
     std::optional<std::string> m_machine;
     std::optional<std::string> m_user;
+    std::vector<Failure> m_passedOver;
 };
 
 std::string homeFolder()

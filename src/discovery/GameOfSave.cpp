@@ -14,12 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path onDisk(const std::string& utf8)
+fs::path onDisk(FileSystem& files, const std::string& utf8)
 {
-    std::error_code error;
-    const fs::path path(std::u8string(utf8.begin(), utf8.end()));
-    fs::path real = fs::weakly_canonical(path, error);
-    return error ? fs::absolute(path, error).lexically_normal() : real;
+    const std::string real = files.canonicalPath(utf8);
+    return fs::path(std::u8string(real.begin(), real.end()));
 }
 
 bool sameName(const fs::path& a, const fs::path& b)
@@ -38,13 +36,13 @@ bool sameName(const fs::path& a, const fs::path& b)
 
 } // namespace
 
-bool FolderHolds(const std::string& folder, const std::string& file)
+bool FolderHolds(FileSystem& files, const std::string& folder, const std::string& file)
 {
     if (folder.empty() || file.empty()) {
         return false;
     }
-    const fs::path outer = onDisk(folder);
-    const fs::path inner = onDisk(file);
+    const fs::path outer = onDisk(files, folder);
+    const fs::path inner = onDisk(files, file);
     auto o = outer.begin();
     auto i = inner.begin();
     for (; o != outer.end() && !o->empty(); ++o, ++i) {
@@ -61,7 +59,7 @@ FoundGame GameOfSave(const std::string& file, GameSearch search)
     const std::vector<FoundGame> games = FindGames(search);
     const auto holder = std::find_if(games.begin(), games.end(), [&file, &search](const FoundGame& game) {
         return IsGameFolder(game.gameFolder, *search.files) &&
-               (FolderHolds(game.saveFolder, file) || FolderHolds(game.virtualStoreFolder, file));
+               (FolderHolds(*search.files, game.saveFolder, file) || FolderHolds(*search.files, game.virtualStoreFolder, file));
     });
     if (holder != games.end()) {
         return *holder;

@@ -12,7 +12,7 @@ namespace vrok {
 // file alone). None (no game folder, no save folder) when not even that.
 FoundGame GameOfSave(const std::string& file, GameSearch search);
 
-// `folder` holds `file`, at any depth; both as they lie on disk, links followed.
-bool FolderHolds(const std::string& folder, const std::string& file);
+// `folder` holds `file`, at any depth; both as they lie in `files`, links followed.
+bool FolderHolds(FileSystem& files, const std::string& folder, const std::string& file);
 
 } // namespace vrok

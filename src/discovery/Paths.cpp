@@ -114,7 +114,7 @@ std::optional<std::string> AbsolutePath(FileSystem& files, const std::string& pa
     if (winePrefix.empty()) {
         return std::nullopt; // a Windows path, and no Wine prefix to find its drive in
     }
-    return ResolvedCase(files, MapWinePath(path, winePrefix));
+    return ResolvedCase(files, MapWinePath(path, winePrefix, files));
 #endif
 }
 

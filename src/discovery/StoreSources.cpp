@@ -85,26 +85,29 @@ void Finder::registrySources(GameRegistry& registry)
         steamHome(
             steam, wine + "Steam library", [&registry](const std::string& p) { return registry.localPath(p); }, prefix);
     });
+    for (Failure& unread : registry.passedOver()) {
+        passOver(wine + "registry", std::move(unread));
+    }
 }
 
 // Steam's own folder is its first library; libraryfolders.vdf lists the others, SD cards too.
 void Finder::steamHome(const std::string& home, const std::string& how,
                        const std::function<std::string(const std::string&)>& localPath, const std::string& winePrefix)
 {
-    std::error_code error;
-    if (!IsFolder(files(), home) || !m_steamHomes.insert(Utf8Path(fs::weakly_canonical(FsPath(home), error))).second) {
+    if (!IsFolder(files(), home) || !m_steamHomes.insert(files().canonicalPath(home)).second) {
         return; // ~/.steam/steam is most often a link to one of the others
     }
     const std::string apps = ChildIgnoringCase(files(), home, "steamapps");
-    std::string vdf = readStoreFile(how, ChildIgnoringCase(files(), apps, "libraryfolders.vdf"), kMaxStoreFileSize);
+    std::string vdfPath = ChildIgnoringCase(files(), apps, "libraryfolders.vdf");
+    std::string vdf = readStoreFile(how, vdfPath, kMaxStoreFileSize);
     if (vdf.empty()) {
-        vdf = readStoreFile(
-            how, ChildIgnoringCase(files(), ChildIgnoringCase(files(), home, "config"), "libraryfolders.vdf"),
-            kMaxStoreFileSize);
+        vdfPath = ChildIgnoringCase(files(), ChildIgnoringCase(files(), home, "config"), "libraryfolders.vdf");
+        vdf = readStoreFile(how, vdfPath, kMaxStoreFileSize);
     }
     std::vector<std::string> libraries{home};
     for (const std::string& path : SteamLibraryPaths(vdf)) {
         if (libraries.size() > kMaxSteamLibraries) {
+            passOver(how, {Failure::Kind::TooManySteamLibraries, vdfPath, {std::to_string(kMaxSteamLibraries)}});
             break;
         }
         // The file lists Steam's own folder too; each library is looked at once.
@@ -189,7 +192,10 @@ void Finder::lutris()
             }
         }
         std::sort(names.begin(), names.end());
-        names.resize(std::min(names.size(), kMaxLutrisGames));
+        if (names.size() > kMaxLutrisGames) {
+            passOver("Lutris", {Failure::Kind::TooManyLutrisGames, folder, {std::to_string(kMaxLutrisGames)}});
+            names.resize(kMaxLutrisGames);
+        }
         for (const std::string& name : names) {
             tolerant([&] { lutrisGame(JoinPath(folder, name)); });
         }

@@ -37,6 +37,11 @@ std::string MessageText(const Failure& failure)
     // As the registry reader of the system the design ran on worded them.
     case Failure::Kind::RegistryValueNotText: return "Invalid data type for '" + s + "'";
     case Failure::Kind::RegistryValueUnreadable: return "Failed to get data for '" + s + "'";
+    case Failure::Kind::TooManySteamLibraries:
+        return "More Steam libraries listed in " + s + " than the " + fact(0) + " looked at";
+    case Failure::Kind::TooManyLutrisGames: return "More game files in " + s + " than the " + fact(0) + " looked at";
+    case Failure::Kind::RegistryLineTooLong:
+        return "A line of " + s + " is longer than any the lookup reads (" + fact(0) + " KiB at most)";
     case Failure::Kind::ArchiveCannotOpen: return data + "cannot open the archive " + s;
     case Failure::Kind::ArchiveTooShort: return data + archive + "too short for an archive";
     case Failure::Kind::ArchiveSizeNotFileSize:

@@ -72,6 +72,19 @@ public:
     // `names` empty, when `path` is no folder or cannot be listed.
     virtual bool list(const std::string& path, std::vector<std::string>& names) = 0;
 
+    // `path` made absolute (a relative one from the current folder) and lexically normal, no link followed; empty
+    // when that cannot be done.
+    virtual std::string absolutePath(const std::string& path) = 0;
+
+    // `path` made absolute with its links resolved as far as it exists, the rest appended lexically normal (as
+    // std::filesystem::weakly_canonical); absolutePath's answer where the links cannot be read. Two paths to one
+    // folder give the same answer.
+    virtual std::string canonicalPath(const std::string& path) = 0;
+
+    // What the link at `path` names, as the link spells it (absolute, or from the link's folder); empty when no link
+    // is there. The link is read, not followed.
+    virtual std::string linkTarget(const std::string& path) = 0;
+
     // The plain file at `path` opened for reading, its bytes mapped into memory where the system can; an empty
     // file gives an empty source. Null when it cannot be opened or is no plain file: a pipe or a folder is refused
     // at once, without waiting for a writer.

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string_view>
@@ -624,6 +625,27 @@ public:
             return {FileKind::PlainFile, static_cast<std::uint64_t>(st.st_size)};
         }
         return {S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other, 0};
+    }
+
+    std::string absolutePath(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return error ? std::string() : absolute.lexically_normal().string();
+    }
+
+    std::string canonicalPath(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+        return error ? absolutePath(path) : real.string();
+    }
+
+    std::string linkTarget(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        return error ? std::string() : target.string();
     }
 
     bool list(const std::string& path, std::vector<std::string>& names) override

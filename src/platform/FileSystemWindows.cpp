@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string_view>
@@ -339,6 +340,12 @@ bool isWritableDiskFile(HANDLE handle)
            (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
+std::string utf8(const std::filesystem::path& path)
+{
+    const std::wstring& wide = path.native();
+    return Utf8FromWide(wide.data(), wide.size());
+}
+
 class WindowsFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> openExisting(const std::string& path, Failure& failure) override
@@ -476,6 +483,27 @@ public:
             return {FileKind::Folder, 0};
         }
         return {FileKind::PlainFile, std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow};
+    }
+
+    std::string absolutePath(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(WideFromUtf8(path), error);
+        return error ? std::string() : utf8(absolute.lexically_normal());
+    }
+
+    std::string canonicalPath(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(WideFromUtf8(path), error);
+        return error ? absolutePath(path) : utf8(real);
+    }
+
+    std::string linkTarget(const std::string& path) override
+    {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(WideFromUtf8(path), error);
+        return error ? std::string() : utf8(target);
     }
 
     bool list(const std::string& path, std::vector<std::string>& names) override

@@ -45,7 +45,7 @@ std::string WinePrefix()
     return home && *home ? std::string(home) + "/.wine" : std::string();
 }
 
-std::string MapWinePath(const std::string& windowsPath, const std::string& prefix)
+std::string MapWinePath(const std::string& windowsPath, const std::string& prefix, FileSystem& files)
 {
     if (windowsPath.empty()) {
         return windowsPath;
@@ -65,15 +65,9 @@ std::string MapWinePath(const std::string& windowsPath, const std::string& prefi
 
     const std::string link = devices + letter + ":";
     std::string drive;
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(link, error);
-    if (!error && std::filesystem::is_symlink(status)) {
-        const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-        drive =
-            error
-                ? link
-                : (target.is_absolute() ? target : std::filesystem::path(devices) / target).lexically_normal().string();
-    } else if (letter == 'c' && (error || !std::filesystem::exists(status))) {
+    if (const std::filesystem::path target = files.linkTarget(link); !target.empty()) {
+        drive = (target.is_absolute() ? target : std::filesystem::path(devices) / target).lexically_normal().string();
+    } else if (letter == 'c' && files.status(link).kind == FileKind::None) {
         drive = withoutTrailingSlashes(prefix) + "/drive_c";
     } else {
         drive = link; // a folder of its own; or no such drive, and a later open fails there and says so

@@ -18,6 +18,9 @@ public:
     bool canKeepAccess(const std::string& path) override;
     FileStatus status(const std::string& path) override;
     bool list(const std::string& path, std::vector<std::string>& names) override;
+    std::string absolutePath(const std::string& path) override { return m_files.absolutePath(path); }
+    std::string canonicalPath(const std::string& path) override { return m_files.canonicalPath(path); }
+    std::string linkTarget(const std::string& path) override { return m_files.linkTarget(path); }
     std::unique_ptr<ByteSource> map(const std::string& path) override;
 
 protected:

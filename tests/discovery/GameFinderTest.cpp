@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "discovery/SaveLocation.h"
 #include "testkit/FailurePrinter.h"
+#include "testkit/FileTrees.h"
 #include "testkit/TempFolder.h"
 
 namespace vrok {
@@ -385,6 +387,61 @@ TEST_F(GameFinderTest, CommandLineIntoACopyOfTheSavesAlone)
     EXPECT_TRUE(FindGames(s).empty());
 }
 
+// The command line's cases on the disk and in memory alike: a folder, a slot or a save walked up to the game
+// folder; a copy of the saves alone; a save file alone; a path that names none of them.
+TEST(CommandLineSource, OnDiskAndInMemory)
+{
+    for (const test::TreeKind kind : {test::TreeKind::Disk, test::TreeKind::Memory}) {
+        SCOPED_TRACE(test::TreeKindName(kind));
+        const std::unique_ptr<test::FileTree> tree = kind == test::TreeKind::Disk
+                                                         ? test::MakeTree(kind)
+                                                         : std::make_unique<test::MemoryTree>("/vrok-only-in-memory");
+        tree->write("Fallout 2/fallout2HR.exe", "MZ");
+        tree->write("Fallout 2/DATA/SAVEGAME/SLOT03/SAVE.DAT", "");
+        tree->write("copy/Data/SaveGame/slot02/SAVE.DAT", "");
+        const std::string alone = tree->write("Desktop/backup/SAVE.DAT", "save");
+        tree->write("SAVEGAME/SLOT01/SAVE.DAT", "");
+        const std::string game = tree->path("Fallout 2");
+        const std::string copy = tree->path("copy");
+        const struct {
+            std::string path;
+            std::string gameFolder; // all three empty: nothing found
+            std::string saveFolder;
+            std::string saveFile;
+        } cases[] = {
+            {"Fallout 2", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/fallout2HR.exe", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/DATA/SAVEGAME/SLOT03", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/DATA/SAVEGAME/SLOT03/SAVE.DAT", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/DATA/SAVEGAME/SLOT99/SAVE.DAT", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/DATA/../DATA/./SAVEGAME/SLOT03", game, game + "/DATA/SAVEGAME", ""},
+            {"copy/Data/SaveGame", copy, copy + "/Data/SaveGame", ""},
+            {"copy/Data/SaveGame/slot02/SAVE.DAT", copy, copy + "/Data/SaveGame", ""},
+            {"Desktop/backup/SAVE.DAT", "", tree->path("Desktop/backup"), alone},
+            {"SAVEGAME/SLOT01", "", "", ""}, // only named like a save folder, no data folder around it
+            {"elsewhere/x", "", "", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            GameSearch s;
+            s.commandLinePath = tree->path(c.path);
+            s.files = &tree->files();
+            s.separator = '/';
+            const std::vector<FoundGame> games = FindGames(s);
+            if (c.saveFolder.empty()) {
+                EXPECT_TRUE(games.empty());
+                continue;
+            }
+            ASSERT_EQ(games.size(), 1u);
+            EXPECT_EQ(games[0].how, "command line");
+            EXPECT_EQ(games[0].gameFolder, c.gameFolder);
+            EXPECT_EQ(games[0].saveFolder, c.saveFolder);
+            EXPECT_EQ(games[0].saveFile, c.saveFile);
+        }
+    }
+}
+
 // Store files far larger than any real one are passed over, quietly, and so is a list longer than any real one:
 // a hostile or broken file cannot stall the start-up.
 TEST_F(GameFinderTest, OversizedStoreFilesAndListsArePassedOver)
@@ -431,7 +488,11 @@ TEST_F(GameFinderTest, HugeWineRegistryValueIsPassedOver)
     const std::string game = makeGame(m_root, "wine/drive_c/GOG Games/Fallout 2");
     GameSearch s = search();
     s.registry = WinePrefixRegistry(prefix);
-    EXPECT_EQ(hows(FindGames(s)), std::vector<std::string>{"Wine GOG " + game});
+    std::vector<PassedOver> passedOver;
+    EXPECT_EQ(hows(FindGames(s, &passedOver)), std::vector<std::string>{"Wine GOG " + game});
+    EXPECT_EQ(passedOver, (std::vector<PassedOver>{
+                              {"Wine registry", {Failure::Kind::RegistryLineTooLong, prefix + "/system.reg", {"256"}}},
+                          }));
     Failure failure;
     EXPECT_EQ(s.registry->text(RegistryHive::LocalMachine, "Software\\GOG.com\\Games\\1440151285", "junk", failure)
                   .value_or(std::string()),

@@ -89,6 +89,16 @@ TEST_F(StoresInMemory, EachSourcePassedOverKeepsWhy)
         write("home/.config/heroic/gog_store/installed.json",
               R"({"installed":[{"appName":"1440151285","install_path":")" + installPath + R"("}]})");
     };
+    // Past the 64th library listed and the 500th Lutris game file none is looked at, and that is said.
+    std::vector<std::string> gone;
+    std::vector<PassedOver> libraries{
+        {"Steam library", {Kind::TooManySteamLibraries, "home/.steam/steam/steamapps/libraryfolders.vdf", {"64"}}},
+        {"Steam library", {Kind::NoSteamGame, "home/.steam/steam"}}};
+    for (int i = 0; i < 64; ++i) {
+        gone.push_back("gone" + std::to_string(i));
+        libraries.push_back({"Steam library", {Kind::NoSuchFolder, gone.back()}});
+    }
+    gone.push_back("sd");
     const struct {
         const char* name;
         std::function<void()> make;
@@ -136,6 +146,23 @@ TEST_F(StoresInMemory, EachSourcePassedOverKeepsWhy)
          {{"Steam library",
            {Kind::StoreFileTooLarge, "home/.steam/steam/steamapps/common/Fallout 2/fallout2.cfg", {"1024"}}}},
          1},
+        {"more Steam libraries listed than looked at",
+         [&] {
+             steam("home/.steam/steam", gone);
+             steamGame("sd");
+         },
+         libraries,
+         0},
+        {"more Lutris game files than looked at",
+         [&] {
+             for (int i = 0; i < 500; ++i) {
+                 write("home/.config/lutris/games/a" + std::to_string(1000 + i) + ".yml", "game:\n  exe: /x/x.exe\n");
+             }
+             write("home/.config/lutris/games/b.yml", "game:\n  exe: /f2/fallout2.exe\n");
+             m_tree->memory().addTextFile("/f2/fallout2.exe", "MZ"); // a game the 501st file names
+         },
+         {{"Lutris", {Kind::TooManyLutrisGames, "home/.config/lutris/games", {"500"}}}},
+         0},
         {"Heroic without the game",
          [&] {
              write("home/.config/heroic/gog_store/installed.json",
