@@ -408,6 +408,7 @@ TEST(CommandLineSource, OnDiskAndInMemory)
             std::string gameFolder; // all three empty: nothing found
             std::string saveFolder;
             std::string saveFile;
+            bool relative = false; // given from the current folder ("/" in memory)
         } cases[] = {
             {"Fallout 2", game, game + "/DATA/SAVEGAME", ""},
             {"Fallout 2/", game, game + "/DATA/SAVEGAME", ""},
@@ -416,6 +417,7 @@ TEST(CommandLineSource, OnDiskAndInMemory)
             {"Fallout 2/DATA/SAVEGAME/SLOT03/SAVE.DAT", game, game + "/DATA/SAVEGAME", ""},
             {"Fallout 2/DATA/SAVEGAME/SLOT99/SAVE.DAT", game, game + "/DATA/SAVEGAME", ""},
             {"Fallout 2/DATA/../DATA/./SAVEGAME/SLOT03", game, game + "/DATA/SAVEGAME", ""},
+            {"Fallout 2/DATA/SAVEGAME/SLOT03", game, game + "/DATA/SAVEGAME", "", true},
             {"copy/Data/SaveGame", copy, copy + "/Data/SaveGame", ""},
             {"copy/Data/SaveGame/slot02/SAVE.DAT", copy, copy + "/Data/SaveGame", ""},
             {"Desktop/backup/SAVE.DAT", "", tree->path("Desktop/backup"), alone},
@@ -426,6 +428,11 @@ TEST(CommandLineSource, OnDiskAndInMemory)
             SCOPED_TRACE(c.path);
             GameSearch s;
             s.commandLinePath = tree->path(c.path);
+            if (c.relative) {
+                s.commandLinePath = kind == test::TreeKind::Memory
+                                        ? s.commandLinePath.substr(1)
+                                        : std::filesystem::relative(s.commandLinePath).string();
+            }
             s.files = &tree->files();
             s.separator = '/';
             const std::vector<FoundGame> games = FindGames(s);
