@@ -59,7 +59,8 @@ FoundGame GameOfSave(const std::string& file, GameSearch search)
     const std::vector<FoundGame> games = FindGames(search);
     const auto holder = std::find_if(games.begin(), games.end(), [&file, &search](const FoundGame& game) {
         return IsGameFolder(game.gameFolder, *search.files) &&
-               (FolderHolds(*search.files, game.saveFolder, file) || FolderHolds(*search.files, game.virtualStoreFolder, file));
+               (FolderHolds(*search.files, game.saveFolder, file) ||
+                FolderHolds(*search.files, game.virtualStoreFolder, file));
     });
     if (holder != games.end()) {
         return *holder;

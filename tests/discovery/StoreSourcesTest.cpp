@@ -151,8 +151,7 @@ TEST_F(StoresInMemory, EachSourcePassedOverKeepsWhy)
              steam("home/.steam/steam", gone);
              steamGame("sd");
          },
-         libraries,
-         0},
+         libraries, 0},
         {"more Lutris game files than looked at",
          [&] {
              for (int i = 0; i < 500; ++i) {
