@@ -65,6 +65,7 @@ TEST(FindGames, TheGamesLanguageFromItsConfiguration)
 std::vector<std::string> hows(const std::vector<FoundGame>& games)
 {
     std::vector<std::string> out;
+    out.reserve(games.size());
     for (const FoundGame& game : games) {
         out.push_back(game.how + " " + game.gameFolder);
     }
@@ -85,7 +86,7 @@ protected:
     // A Wine prefix with drive c: where Wine puts it, its registry files holding `machine` and `user`.
     std::string makePrefix(const std::string& name, const std::string& machine, const std::string& user = {})
     {
-        const std::string prefix = m_root.path(name);
+        std::string prefix = m_root.path(name);
         std::filesystem::create_directories(prefix + "/drive_c");
         std::filesystem::create_directories(prefix + "/dosdevices");
         std::filesystem::create_directory_symlink("../drive_c", prefix + "/dosdevices/c:");
@@ -186,8 +187,9 @@ TEST_F(GameFinderTest, WineKeyAcrossTheRegistryReadsPieces)
         const std::string end = "\"\n\n";
         const std::size_t filler = static_cast<std::size_t>(65536 + shift) - header.size() - start.size() - end.size();
         const std::string name = "wine" + std::to_string(shift + 100);
-        const std::string prefix =
-            makePrefix(name, start + std::string(filler, 'a') + end + gogKey + "\"Path\"=\"C:\\\\GOG\"\n");
+        std::string machine = start;
+        machine.append(filler, 'a').append(end).append(gogKey).append("\"Path\"=\"C:\\\\GOG\"\n");
+        const std::string prefix = makePrefix(name, machine);
         const std::string game = makeGame(m_root, name + "/drive_c/GOG");
         GameSearch s = search();
         s.registry = WinePrefixRegistry(prefix);
@@ -457,6 +459,7 @@ TEST_F(GameFinderTest, OversizedStoreFilesAndListsArePassedOver)
     const std::string json = "{\"installed\": [{\"appName\": \"1440151285\", \"install_path\": \"" + heroic + "\"}]}";
     const std::string padding(std::size_t{2} * 1024 * 1024, ' ');
     std::vector<std::string> sdLibraries;
+    sdLibraries.reserve(100);
     for (int i = 0; i < 100; ++i) {
         sdLibraries.push_back(m_root.path("sd/library" + std::to_string(i)));
     }
