@@ -120,13 +120,20 @@ void Editor::loadParty(const std::string& path)
             m_view.showMessage(MessageText(failure));
         return;
     }
-    const CritterNames names = m_platform.critterNames ? m_platform.critterNames(m_location.Game()) : CritterNames{};
     for (std::size_t m = 0; m < m_party.members().size(); ++m) {
         OwnerRow row;
-        row.name = MemberName(m_party, m, m_catalog, names);
+        row.name = MemberName(m_party, m, m_catalog, critterNames());
         row.onMap = m_party.members()[m].record >= 0;
         m_owners.push_back(row);
     }
+}
+
+// The game does not change while the editor runs: its texts are read once, at the first party shown.
+const CritterNames& Editor::critterNames()
+{
+    if (!m_critterNames)
+        m_critterNames = m_platform.critterNames ? m_platform.critterNames(m_location.Game()) : CritterNames{};
+    return *m_critterNames;
 }
 
 const SceneryTypes& Editor::sceneryTypes()

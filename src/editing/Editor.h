@@ -138,12 +138,14 @@ private:
     // Marks an edit of the owner shown, so Save writes its file.
     void edited();
     // The game's scenery types, read at the first Add that asks for them.
+    const CritterNames& critterNames();
     const SceneryTypes& sceneryTypes();
 
     std::vector<OwnerRow> m_owners;
     int m_shownOwner = -1;
     SlotParty m_party;
     bool m_playerModified = false;
+    std::optional<CritterNames> m_critterNames;
     SceneryTypes m_scenery;
     bool m_sceneryRead = false;
 };

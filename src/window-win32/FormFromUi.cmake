@@ -107,10 +107,4 @@ inline constexpr int kComboVisibleItems = ${visible_items};
 
 } // namespace ${NAMESPACE}
 ")
-# Written only when it changed, so an unchanged description rebuilds nothing.
-if(EXISTS "${OUT}")
-    file(READ "${OUT}" old)
-endif()
-if(NOT old STREQUAL header)
-    file(WRITE "${OUT}" "${header}")
-endif()
+write_header_if_changed("${OUT}" "${header}")

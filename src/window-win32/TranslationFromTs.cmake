@@ -51,9 +51,4 @@ ${body}};
 
 } // namespace ${NAMESPACE}
 ")
-if(EXISTS "${OUT}")
-    file(READ "${OUT}" old)
-endif()
-if(NOT old STREQUAL header)
-    file(WRITE "${OUT}" "${header}")
-endif()
+write_header_if_changed("${OUT}" "${header}")

@@ -1,4 +1,5 @@
-# The texts of Qt's XML files (Unit1.ui, vrok_<language>.ts) as the bodies of C++ wide string literals.
+# What the form and translation readers share: the texts of Qt's XML files (Unit1.ui, vrok_<language>.ts) as C++
+# wide string literals, and the header written.
 
 # The entities Qt's tools write, undone; "&amp;" last, so "&amp;lt;" stays "&lt;".
 function(xml_text text out)
@@ -15,4 +16,15 @@ function(wide_literal text out)
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
     set(${out} "L\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# Written only when it changed, so an unchanged description rebuilds nothing.
+function(write_header_if_changed path header)
+    set(old "")
+    if(EXISTS "${path}")
+        file(READ "${path}" old)
+    endif()
+    if(NOT old STREQUAL header)
+        file(WRITE "${path}" "${header}")
+    endif()
 endfunction()
